@@ -1,0 +1,132 @@
+// The live drive map: rebuilt when TUNVERA_DRIVES changes or the kernel reports a change of
+// the mount table, and otherwise served from memory.
+
+#include "platform/drives/drivemap.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <mutex>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tunvera::platform {
+namespace drives {
+namespace {
+
+std::string ReadSmallFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string text;
+    std::getline(in, text);
+    return text;
+}
+
+std::string ReadAll(int fd) {
+    std::string text;
+    if (lseek(fd, 0, SEEK_SET) != 0) return text;
+    char buffer[8192];
+    while (true) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) return text;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+std::filesystem::path HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* entry = getpwuid(geteuid()); entry && entry->pw_dir) return entry->pw_dir;
+    return "/";
+}
+
+bool IsRemovableDevice(const std::string& device) {
+    const std::filesystem::path sys = "/sys/dev/block/" + device;
+    std::error_code error;
+    const auto real = std::filesystem::canonical(sys, error);
+    if (error) return false;
+    if (real.native().find("/usb") != std::string::npos) return true;
+    // A partition carries no flag of its own; its disk does.
+    for (const auto& folder : {real, real.parent_path()})
+        if (ReadSmallFile(folder / "removable") == "1") return true;
+    return false;
+}
+
+int EmptyOpticalDrives(const std::vector<MountInfoEntry>& mounts) {
+    int count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/sys/block", error)) {
+        if (!entry.path().filename().string().starts_with("sr")) continue;
+        const std::string device = ReadSmallFile(entry.path() / "dev");
+        bool mounted = false;
+        for (const auto& mount : mounts) mounted = mounted || mount.device == device;
+        if (!mounted) ++count;
+    }
+    return count;
+}
+
+class DriveCache {
+public:
+    std::shared_ptr<const DriveList> Get() {
+        std::lock_guard lock(mutex_);
+        if (const char* spec = std::getenv("TUNVERA_DRIVES")) {
+            if (!drives_ || !fromSpec_ || spec_ != spec) {
+                spec_ = spec;
+                fromSpec_ = true;
+                drives_ = std::make_shared<const DriveList>(ParseDriveSpec(spec_));
+            }
+            return drives_;
+        }
+        if (!drives_ || fromSpec_ || MountTableChanged()) {
+            fromSpec_ = false;
+            drives_ = std::make_shared<const DriveList>(FromMountTable());
+        }
+        return drives_;
+    }
+
+private:
+    // The kernel flags a poll of the mount table with POLLPRI after each change.
+    bool MountTableChanged() {
+        if (mountFd_ < 0) return true;
+        pollfd watch{mountFd_, POLLPRI, 0};
+        return poll(&watch, 1, 0) > 0 && (watch.revents & (POLLPRI | POLLERR)) != 0;
+    }
+
+    DriveList FromMountTable() {
+        if (mountFd_ < 0) mountFd_ = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+        const auto mounts = ParseMountInfo(mountFd_ < 0 ? std::string() : ReadAll(mountFd_));
+        return DefaultDrives(mounts, HomeFolder(), IsRemovableDevice, EmptyOpticalDrives(mounts));
+    }
+
+    std::mutex mutex_;
+    std::shared_ptr<const DriveList> drives_;
+    bool fromSpec_ = false;
+    std::string spec_;
+    int mountFd_ = -1;
+};
+
+}  // namespace
+
+std::shared_ptr<const DriveList> CurrentDrives() {
+    static DriveCache cache;
+    return cache.Get();
+}
+
+}  // namespace drives
+
+std::vector<Drive> Drives() { return *drives::CurrentDrives(); }
+
+std::optional<Drive> FindDrive(char letter) {
+    const auto upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    for (const auto& drive : *drives::CurrentDrives())
+        if (drive.letter == upper) return drive;
+    return std::nullopt;
+}
+
+bool IsReady(const Drive& drive) {
+    struct stat info {};
+    return drive.hasMedium && !drive.root.empty() && stat(drive.root.c_str(), &info) == 0 &&
+           S_ISDIR(info.st_mode);
+}
+
+}  // namespace tunvera::platform
