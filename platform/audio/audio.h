@@ -1,0 +1,50 @@
+#pragma once
+// Audio outputs and the two volumes the program sets: the process's own playback volume
+// (the wave-out volume) and the master volume of the default output.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tunvera::platform::audio {
+
+// The number of audio outputs: the sound server's sinks, or the sound cards' playback
+// devices when no server answers; 0 when there is neither.
+int OutputCount();
+
+// The wave-out volume: low word the left channel, high word the right, each 0-65535.
+// One value for the whole process, applied to every stream the process plays.
+std::uint32_t WaveOutVolume();
+void SetWaveOutVolume(std::uint32_t value);
+// The stream level for a wave-out value, 0-1 on the server's (cubic) percentage scale.
+// Streams carry one level, so the louder channel sets it.
+double StreamLevel(std::uint32_t value);
+// Called after every write with the new value; the MCI device table applies it to its streams.
+void SetWaveOutVolumeListener(std::function<void(std::uint32_t)> listener);
+
+class PulseConnection;
+
+// The master volume of the default output; 0-65535 maps linearly onto the server's 0-100%.
+class MasterMixer {
+public:
+    // nullptr and the reason when no sound server answers.
+    static std::unique_ptr<MasterMixer> Open(std::string* whyNot = nullptr);
+    ~MasterMixer();
+    MasterMixer(const MasterMixer&) = delete;
+    MasterMixer& operator=(const MasterMixer&) = delete;
+
+    // The louder channel's volume; nothing when the server does not answer.
+    std::optional<std::uint16_t> Volume();
+    // Sets every channel of the default output; false when the server does not answer.
+    bool SetVolume(std::uint16_t value);
+
+private:
+    explicit MasterMixer(std::unique_ptr<PulseConnection> pulse);
+    PulseConnection* Connection();
+
+    std::unique_ptr<PulseConnection> pulse_;
+};
+
+}  // namespace tunvera::platform::audio

@@ -1,0 +1,82 @@
+#include "platform/audio/audio.h"
+#include "platform/audio/pulse_connection.h"
+
+#include <pulse/introspect.h>
+#include <pulse/volume.h>
+
+#include <algorithm>
+
+namespace tunvera::platform::audio {
+namespace {
+
+constexpr const char* kDefaultSink = "@DEFAULT_SINK@";
+
+pa_volume_t ToPulse(std::uint16_t value) {
+    return static_cast<pa_volume_t>((value * std::uint64_t{PA_VOLUME_NORM} + 32767) / 65535);
+}
+
+std::uint16_t FromPulse(pa_volume_t volume) {
+    const std::uint64_t v = (volume * std::uint64_t{65535} + PA_VOLUME_NORM / 2) / PA_VOLUME_NORM;
+    return static_cast<std::uint16_t>(std::min<std::uint64_t>(v, 65535));
+}
+
+struct SinkVolume {
+    bool found = false;
+    pa_cvolume volume{};
+};
+
+std::optional<pa_cvolume> DefaultSinkVolume(PulseConnection& pulse) {
+    SinkVolume sink;
+    auto onSink = [](pa_context*, const pa_sink_info* info, int eol, void* data) {
+        if (eol != 0 || !info) return;
+        auto* out = static_cast<SinkVolume*>(data);
+        out->found = true;
+        out->volume = info->volume;
+    };
+    if (!pulse.Complete(pa_context_get_sink_info_by_name(pulse.context(), kDefaultSink, onSink,
+                                                         &sink)) ||
+        !sink.found)
+        return std::nullopt;
+    return sink.volume;
+}
+
+}  // namespace
+
+MasterMixer::MasterMixer(std::unique_ptr<PulseConnection> pulse) : pulse_(std::move(pulse)) {}
+MasterMixer::~MasterMixer() = default;
+
+std::unique_ptr<MasterMixer> MasterMixer::Open(std::string* whyNot) {
+    auto pulse = PulseConnection::Connect(whyNot);
+    if (!pulse) return nullptr;
+    return std::unique_ptr<MasterMixer>(new MasterMixer(std::move(pulse)));
+}
+
+PulseConnection* MasterMixer::Connection() {
+    // A restarted server drops the connection; make one new attempt per call.
+    if (!pulse_ || !pulse_->ready()) pulse_ = PulseConnection::Connect(nullptr);
+    return pulse_.get();
+}
+
+std::optional<std::uint16_t> MasterMixer::Volume() {
+    PulseConnection* pulse = Connection();
+    if (!pulse) return std::nullopt;
+    const auto volume = DefaultSinkVolume(*pulse);
+    if (!volume) return std::nullopt;
+    return FromPulse(pa_cvolume_max(&*volume));
+}
+
+bool MasterMixer::SetVolume(std::uint16_t value) {
+    PulseConnection* pulse = Connection();
+    if (!pulse) return false;
+    // Every channel the same, so that a balance set elsewhere does not survive.
+    auto volume = DefaultSinkVolume(*pulse);
+    if (!volume) return false;
+    pa_cvolume_set(&*volume, volume->channels, ToPulse(value));
+    auto onDone = [](pa_context*, int success, void* data) { *static_cast<int*>(data) = success; };
+    int success = 0;
+    return pulse->Complete(pa_context_set_sink_volume_by_name(pulse->context(), kDefaultSink,
+                                                              &*volume, onDone, &success)) &&
+           success;
+}
+
+}  // namespace tunvera::platform::audio

@@ -1,0 +1,77 @@
+#include "platform/audio/pulse_connection.h"
+
+#include <pulse/error.h>
+
+#include <chrono>
+
+namespace tunvera::platform::audio {
+namespace {
+
+constexpr auto kWait = std::chrono::seconds(3);
+
+int RemainingMs(std::chrono::steady_clock::time_point deadline) {
+    const auto left = deadline - std::chrono::steady_clock::now();
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count());
+}
+
+}  // namespace
+
+PulseConnection::PulseConnection()
+    : loop_(pa_mainloop_new()), context_(pa_context_new(pa_mainloop_get_api(loop_), "Tunvera")) {}
+
+PulseConnection::~PulseConnection() {
+    if (context_) {
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+    }
+    pa_mainloop_free(loop_);
+}
+
+std::unique_ptr<PulseConnection> PulseConnection::Connect(std::string* whyNot) {
+    std::unique_ptr<PulseConnection> c(new PulseConnection());
+    auto fail = [&](const std::string& reason) {
+        if (whyNot) *whyNot = "no sound server answers: " + reason;
+        return nullptr;
+    };
+    if (!c->context_) return fail("cannot create a client context");
+    // Never start a server of our own: no answer means no server.
+    if (pa_context_connect(c->context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        return fail(pa_strerror(pa_context_errno(c->context_)));
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    for (;;) {
+        const pa_context_state_t state = pa_context_get_state(c->context_);
+        if (state == PA_CONTEXT_READY) return c;
+        if (!PA_CONTEXT_IS_GOOD(state)) return fail(pa_strerror(pa_context_errno(c->context_)));
+        const int left = RemainingMs(deadline);
+        if (left <= 0 || !c->Step(left)) return fail("time-out");
+    }
+}
+
+bool PulseConnection::ready() const {
+    return pa_context_get_state(context_) == PA_CONTEXT_READY;
+}
+
+bool PulseConnection::Step(int timeoutMs) {
+    if (pa_mainloop_prepare(loop_, timeoutMs * 1000) < 0) return false;
+    if (pa_mainloop_poll(loop_) < 0) return false;
+    return pa_mainloop_dispatch(loop_) >= 0;
+}
+
+bool PulseConnection::Complete(pa_operation* operation) {
+    if (!operation) return false;
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    bool ok = true;
+    while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) {
+        const int left = RemainingMs(deadline);
+        if (left <= 0 || !ready() || !Step(left)) {
+            pa_operation_cancel(operation);
+            ok = false;
+            break;
+        }
+    }
+    ok = ok && pa_operation_get_state(operation) == PA_OPERATION_DONE;
+    pa_operation_unref(operation);
+    return ok;
+}
+
+}  // namespace tunvera::platform::audio

@@ -1,0 +1,201 @@
+#include "platform/mci/device.h"
+
+#include "platform/mci/mci.h"
+
+#include <gst/audio/streamvolume.h>
+#include <gst/gst.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace tunvera::platform::mci {
+namespace {
+
+constexpr GstClockTime kReadyWait = 5 * GST_SECOND;
+constexpr guint kAudioOnly = 0x2;  // playbin's "audio" flag alone: no video, text or soft volume
+
+bool GStreamerReady() {
+    static const bool ready = gst_init_check(nullptr, nullptr, nullptr);
+    return ready;
+}
+
+// Only the end of the media and errors are ever read; dropping the rest keeps the bus
+// short however long nobody sends a command.
+GstBusSyncReply KeepEndAndErrors(GstBus*, GstMessage* message, gpointer) {
+    const GstMessageType type = GST_MESSAGE_TYPE(message);
+    return type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR ? GST_BUS_PASS : GST_BUS_DROP;
+}
+
+int CheckFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return MCIERR_FILE_NOT_FOUND;
+    if (!std::filesystem::is_regular_file(file, ec) || !std::ifstream(file, std::ios::binary))
+        return MCIERR_INVALID_FILE;
+    return 0;
+}
+
+std::int32_t ToMilliseconds(gint64 time) {
+    return static_cast<std::int32_t>(std::clamp<gint64>(time / GST_MSECOND, 0, INT32_MAX));
+}
+
+}  // namespace
+
+std::unique_ptr<Device> Device::Open(const std::filesystem::path& file, double level,
+                                     int* error) {
+    if (!GStreamerReady()) {
+        *error = MCIERR_CANNOT_LOAD_DRIVER;
+        return nullptr;
+    }
+    if ((*error = CheckFile(file)) != 0) return nullptr;
+    gchar* uri = gst_filename_to_uri(file.c_str(), nullptr);
+    GstElement* playbin = uri ? gst_element_factory_make("playbin", nullptr) : nullptr;
+    if (!playbin) {
+        g_free(uri);
+        *error = MCIERR_CANNOT_LOAD_DRIVER;
+        return nullptr;
+    }
+    std::unique_ptr<Device> device(new Device(playbin, uri));
+    g_free(uri);
+    device->SetLevel(level);
+    if (!device->Preroll(error)) return nullptr;
+    return device;
+}
+
+Device::Device(GstElement* playbin, std::string uri)
+    : playbin_(GST_ELEMENT(gst_object_ref_sink(playbin))),
+      bus_(gst_element_get_bus(playbin_)),
+      uri_(std::move(uri)) {
+    g_object_set(playbin_, "uri", uri_.c_str(), "flags", kAudioOnly, nullptr);
+    gst_bus_set_sync_handler(bus_, KeepEndAndErrors, nullptr, nullptr);
+    g_signal_connect(playbin_, "about-to-finish", G_CALLBACK(OnAboutToFinish), this);
+}
+
+Device::~Device() {
+    // NULL joins the streaming threads, so none can call back into this object afterwards.
+    gst_element_set_state(playbin_, GST_STATE_NULL);
+    gst_object_unref(bus_);
+    gst_object_unref(playbin_);
+}
+
+bool Device::Preroll(int* error) {
+    GstStateChangeReturn result = gst_element_set_state(playbin_, GST_STATE_PAUSED);
+    if (result == GST_STATE_CHANGE_ASYNC)
+        result = gst_element_get_state(playbin_, nullptr, nullptr, kReadyWait);
+    if (result == GST_STATE_CHANGE_ASYNC) {
+        *error = MCIERR_DEVICE_NOT_READY;
+        return false;
+    }
+    gint audioStreams = 0;
+    gint64 duration = 0;
+    if (result != GST_STATE_CHANGE_FAILURE)
+        g_object_get(playbin_, "n-audio", &audioStreams, nullptr);
+    if (audioStreams < 1 || !gst_element_query_duration(playbin_, GST_FORMAT_TIME, &duration) ||
+        duration <= 0) {
+        *error = MCIERR_INVALID_FILE;
+        return false;
+    }
+    length_ = ToMilliseconds(duration);
+    return true;
+}
+
+// Runs on a streaming thread shortly before the media runs out: queuing the same file
+// again repeats it without a gap and without waiting for the next command.
+void Device::OnAboutToFinish(GstElement* playbin, void* self) {
+    auto* device = static_cast<Device*>(self);
+    if (device->repeat_) g_object_set(playbin, "uri", device->uri_.c_str(), nullptr);
+}
+
+void Device::Update() {
+    while (GstMessage* message = gst_bus_pop(bus_)) {
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+            // The file vanished or broke while playing: release it and stand at the end, so
+            // that a host polling for the end moves on.
+            broken_ = true;
+            gst_element_set_state(playbin_, GST_STATE_NULL);
+            ReachEnd();
+        } else if (!broken_) {
+            gst_element_set_state(playbin_, GST_STATE_PAUSED);
+            ReachEnd();
+        }
+        gst_message_unref(message);
+    }
+}
+
+void Device::ReachEnd() {
+    atEnd_ = true;
+    repeat_ = false;
+    HoldAt(length_, Mode::Stopped);
+}
+
+void Device::HoldAt(std::int32_t position, Mode mode) {
+    position_ = position;
+    mode_ = mode;
+}
+
+std::int32_t Device::Position() {
+    gint64 time = 0;
+    if (mode_ == Mode::Playing && gst_element_query_position(playbin_, GST_FORMAT_TIME, &time))
+        position_ = std::min(ToMilliseconds(time), length_);
+    return position_;
+}
+
+int Device::Play(bool repeat) {
+    if (atEnd_) {
+        // Playing from the end plays nothing; repeating starts over.
+        if (!repeat || broken_) {
+            mode_ = Mode::Stopped;
+            return 0;
+        }
+        if (const int error = Seek(0); error != 0) return error;
+    }
+    if (gst_element_set_state(playbin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+        return MCIERR_HARDWARE;
+    repeat_ = repeat;
+    mode_ = Mode::Playing;
+    return 0;
+}
+
+int Device::Pause() {
+    if (mode_ == Mode::Playing) {
+        Position();
+        gst_element_set_state(playbin_, GST_STATE_PAUSED);
+    }
+    mode_ = Mode::Paused;
+    return 0;
+}
+
+int Device::Resume() { return mode_ == Mode::Paused ? Play(repeat_) : 0; }
+
+int Device::Stop() {
+    if (mode_ == Mode::Playing) {
+        Position();
+        gst_element_set_state(playbin_, GST_STATE_PAUSED);
+    }
+    repeat_ = false;
+    mode_ = Mode::Stopped;
+    return 0;
+}
+
+int Device::Seek(std::int32_t milliseconds) {
+    if (broken_) return MCIERR_HARDWARE;
+    if (milliseconds > length_) return MCIERR_OUTOFRANGE;
+    // A seek stops the device where it lands.
+    if (mode_ == Mode::Playing) gst_element_set_state(playbin_, GST_STATE_PAUSED);
+    Update();
+    if (broken_) return MCIERR_HARDWARE;
+    const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+    if (!gst_element_seek_simple(playbin_, GST_FORMAT_TIME, flags,
+                                 static_cast<gint64>(milliseconds) * GST_MSECOND))
+        return MCIERR_HARDWARE;
+    atEnd_ = milliseconds == length_;
+    repeat_ = false;
+    HoldAt(milliseconds, Mode::Stopped);
+    return 0;
+}
+
+void Device::SetLevel(double level) {
+    gst_stream_volume_set_volume(GST_STREAM_VOLUME(playbin_), GST_STREAM_VOLUME_FORMAT_CUBIC,
+                                 level);
+}
+
+}  // namespace tunvera::platform::mci

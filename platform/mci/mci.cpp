@@ -1,0 +1,184 @@
+#include "platform/mci/mci.h"
+
+#include "platform/audio/audio.h"
+#include "platform/drives/drives.h"
+#include "platform/mci/device.h"
+#include "platform/mci/tokens.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <vector>
+
+namespace tunvera::platform {
+namespace {
+
+using mci::AsciiLower;
+using mci::Device;
+using mci::IsKeyword;
+using mci::Token;
+using Args = std::span<const Token>;
+
+MciResult Fail(int code) { return {code, {}}; }
+MciResult Done(std::string reply = {}) { return {0, std::move(reply)}; }
+
+struct Entry {
+    int id;
+    std::string key;  // the alias, or else the file name, in lower case
+    std::unique_ptr<Device> device;
+};
+
+MciResult Play(Device& device, Args args) {
+    if (args.size() > 1 || (args.size() == 1 && !IsKeyword(args[0], "repeat")))
+        return Fail(MCIERR_UNRECOGNIZED_KEYWORD);
+    return {device.Play(!args.empty()), {}};
+}
+
+MciResult Seek(Device& device, Args args) {
+    if (args.size() < 2) return Fail(MCIERR_MISSING_PARAMETER);
+    if (!IsKeyword(args[0], "to") || args.size() > 2) return Fail(MCIERR_UNRECOGNIZED_KEYWORD);
+    std::optional<std::int32_t> target;
+    if (IsKeyword(args[1], "start"))
+        target = 0;
+    else if (IsKeyword(args[1], "end"))
+        target = device.length();
+    else
+        target = mci::ParseMilliseconds(args[1].text);
+    if (!target) return Fail(MCIERR_BAD_INTEGER);
+    return {device.Seek(*target), {}};
+}
+
+MciResult Set(Args args) {
+    if (args.empty()) return Fail(MCIERR_MISSING_PARAMETER);
+    if (!IsKeyword(args[0], "time")) return Fail(MCIERR_UNRECOGNIZED_KEYWORD);
+    if (args.size() < 3) return Fail(MCIERR_MISSING_PARAMETER);
+    if (!IsKeyword(args[1], "format") || args.size() > 3) return Fail(MCIERR_UNRECOGNIZED_KEYWORD);
+    // Milliseconds is the only time format an audio file has here.
+    if (!IsKeyword(args[2], "milliseconds") && !IsKeyword(args[2], "ms"))
+        return Fail(MCIERR_BAD_TIME_FORMAT);
+    return Done();
+}
+
+MciResult Status(Device& device, Args args) {
+    if (args.empty()) return Fail(MCIERR_MISSING_PARAMETER);
+    if (args.size() > 1) return Fail(MCIERR_UNRECOGNIZED_KEYWORD);
+    if (IsKeyword(args[0], "mode")) {
+        switch (device.mode()) {
+        case mci::Mode::Playing: return Done("playing");
+        case mci::Mode::Paused: return Done("paused");
+        case mci::Mode::Stopped: return Done("stopped");
+        }
+    }
+    if (IsKeyword(args[0], "length")) return Done(std::to_string(device.length()));
+    if (IsKeyword(args[0], "position")) return Done(std::to_string(device.Position()));
+    return Fail(MCIERR_UNRECOGNIZED_KEYWORD);
+}
+
+MciResult NoArguments(Args args, int code) {
+    return args.empty() ? MciResult{code, {}} : Fail(MCIERR_UNRECOGNIZED_KEYWORD);
+}
+
+class DeviceTable {
+public:
+    DeviceTable() {
+        audio::SetWaveOutVolumeListener([this](std::uint32_t volume) {
+            std::lock_guard lock(mutex_);
+            for (auto& entry : entries_) entry.device->SetLevel(audio::StreamLevel(volume));
+        });
+    }
+    ~DeviceTable() { audio::SetWaveOutVolumeListener(nullptr); }
+
+    MciResult Handle(std::string_view command) {
+        std::lock_guard lock(mutex_);
+        for (auto& entry : entries_) entry.device->Update();
+        const auto tokens = mci::Tokenize(command);
+        if (!tokens) return Fail(MCIERR_NO_CLOSING_QUOTE);
+        if (tokens->empty()) return Fail(MCIERR_MISSING_COMMAND_STRING);
+        const std::string verb = tokens->front().quoted ? "" : AsciiLower(tokens->front().text);
+        const Args args(tokens->begin() + 1, tokens->end());
+        if (verb == "open") return Open(args);
+        if (verb == "close") return Close(args);
+        if (verb != "play" && verb != "pause" && verb != "resume" && verb != "stop" &&
+            verb != "seek" && verb != "set" && verb != "status")
+            return Fail(MCIERR_UNRECOGNIZED_COMMAND);
+        if (args.empty()) return Fail(MCIERR_MISSING_DEVICE_NAME);
+        if (IsKeyword(args[0], "all")) return Fail(MCIERR_CANNOT_USE_ALL);
+        const auto entry = Find(args[0].text);
+        if (entry == entries_.end()) return Fail(MCIERR_INVALID_DEVICE_NAME);
+        Device& device = *entry->device;
+        const Args rest = args.subspan(1);
+        if (verb == "play") return Play(device, rest);
+        if (verb == "pause") return NoArguments(rest, rest.empty() ? device.Pause() : 0);
+        if (verb == "resume") return NoArguments(rest, rest.empty() ? device.Resume() : 0);
+        if (verb == "stop") return NoArguments(rest, rest.empty() ? device.Stop() : 0);
+        if (verb == "seek") return Seek(device, rest);
+        if (verb == "set") return Set(rest);
+        return Status(device, rest);
+    }
+
+private:
+    std::vector<Entry>::iterator Find(std::string_view name) {
+        const std::string key = AsciiLower(name);
+        return std::find_if(entries_.begin(), entries_.end(),
+                            [&](const Entry& e) { return e.key == key; });
+    }
+
+    // Device identifiers are small numbers; a closed one is given out again, lowest first.
+    int FreeId() const {
+        for (int id = 1;; ++id)
+            if (std::none_of(entries_.begin(), entries_.end(),
+                             [&](const Entry& e) { return e.id == id; }))
+                return id;
+    }
+
+    MciResult Open(Args args) {
+        if (args.empty()) return Fail(MCIERR_MISSING_PARAMETER);
+        const std::string& file = args[0].text;
+        std::string alias;
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            if (!IsKeyword(args[i], "alias")) return Fail(MCIERR_UNRECOGNIZED_KEYWORD);
+            if (++i == args.size() || args[i].text.empty()) return Fail(MCIERR_MISSING_PARAMETER);
+            alias = args[i].text;
+        }
+        if (file.empty()) return Fail(MCIERR_FILENAME_REQUIRED);
+        const std::string& name = alias.empty() ? file : alias;
+        if (AsciiLower(name) == "all") return Fail(MCIERR_CANNOT_USE_ALL);
+        if (Find(name) != entries_.end())
+            return Fail(alias.empty() ? MCIERR_DEVICE_OPEN : MCIERR_DUPLICATE_ALIAS);
+        const auto host = ToHostPath(file);
+        if (!host) return Fail(MCIERR_FILE_NOT_FOUND);
+        int error = 0;
+        auto device = Device::Open(*host, audio::StreamLevel(audio::WaveOutVolume()), &error);
+        if (!device) return Fail(error);
+        const int id = FreeId();
+        entries_.push_back({id, AsciiLower(name), std::move(device)});
+        return Done(std::to_string(id));
+    }
+
+    MciResult Close(Args args) {
+        if (args.empty()) return Fail(MCIERR_MISSING_DEVICE_NAME);
+        if (args.size() > 1) return Fail(MCIERR_UNRECOGNIZED_KEYWORD);
+        if (IsKeyword(args[0], "all")) {
+            entries_.clear();
+            return Done();
+        }
+        const auto entry = Find(args[0].text);
+        if (entry == entries_.end()) return Fail(MCIERR_INVALID_DEVICE_NAME);
+        entries_.erase(entry);
+        return Done();
+    }
+
+    std::mutex mutex_;
+    std::vector<Entry> entries_;
+};
+
+}  // namespace
+
+MciResult mciSendString(std::string_view command) {
+    static DeviceTable table;
+    return table.Handle(command);
+}
+
+}  // namespace tunvera::platform

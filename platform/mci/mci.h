@@ -1,0 +1,43 @@
+#pragma once
+// MCI command strings ("open \"C:\\a.mp3\" alias med", "status med position", ...) over a
+// device table that belongs to the whole process. Each device plays one file through
+// GStreamer on the system's default audio output.
+
+#include <string>
+#include <string_view>
+
+namespace tunvera::platform {
+
+// MCI's own error numbers; 0 is success.
+enum MciError : int {
+    MCIERR_INVALID_DEVICE_ID = 257,
+    MCIERR_UNRECOGNIZED_KEYWORD = 259,
+    MCIERR_UNRECOGNIZED_COMMAND = 261,
+    MCIERR_HARDWARE = 262,
+    MCIERR_INVALID_DEVICE_NAME = 263,
+    MCIERR_DEVICE_OPEN = 265,
+    MCIERR_CANNOT_LOAD_DRIVER = 266,
+    MCIERR_MISSING_COMMAND_STRING = 267,
+    MCIERR_BAD_INTEGER = 270,
+    MCIERR_MISSING_PARAMETER = 273,
+    MCIERR_FILE_NOT_FOUND = 275,
+    MCIERR_DEVICE_NOT_READY = 276,
+    MCIERR_CANNOT_USE_ALL = 279,
+    MCIERR_OUTOFRANGE = 282,
+    MCIERR_DUPLICATE_ALIAS = 289,
+    MCIERR_MISSING_DEVICE_NAME = 292,
+    MCIERR_BAD_TIME_FORMAT = 293,
+    MCIERR_NO_CLOSING_QUOTE = 294,
+    MCIERR_INVALID_FILE = 296,
+    MCIERR_FILENAME_REQUIRED = 304,
+};
+
+struct MciResult {
+    int code = 0;       // 0 on success, otherwise an MciError
+    std::string reply;  // empty whenever the command failed
+};
+
+// Handles one command string. File names are Windows-form paths on the drive map.
+MciResult mciSendString(std::string_view command);
+
+}  // namespace tunvera::platform
