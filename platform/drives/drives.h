@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 namespace tunvera::platform {
@@ -36,6 +37,8 @@ bool IsReady(const Drive& drive);
 struct HostLocation {
     Drive drive;
     std::filesystem::path path;  // inside drive.root, or drive.root itself
+    // The lstat() of path when the exact lookup found it, so callers need not ask again.
+    std::optional<struct stat> status;
 };
 
 // The drive and host path a Windows-form path names, also for a drive that is not ready.

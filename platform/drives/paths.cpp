@@ -115,11 +115,16 @@ std::optional<WindowsPath> Parse(std::string_view path) {
 }
 
 // Exact names first, one stat for the whole path; only a miss costs a look at the folders.
-std::string Resolve(const std::filesystem::path& root, const std::vector<std::string>& parts) {
+std::string Resolve(const std::filesystem::path& root, const std::vector<std::string>& parts,
+                    std::optional<struct stat>& status) {
     std::string full = root.native();
     for (const auto& part : parts) Join(full, part);
     struct stat info {};
-    if (parts.empty() || lstat(full.c_str(), &info) == 0) return full;
+    if (lstat(full.c_str(), &info) == 0) {
+        status = info;
+        return full;
+    }
+    if (parts.empty()) return full;
 
     const auto lastSlash = full.rfind('/');
     std::string parent = lastSlash == 0 ? std::string("/") : full.substr(0, lastSlash);
@@ -157,7 +162,9 @@ std::optional<HostLocation> Locate(std::string_view windowsPath) {
     for (const auto& drive : *drives) {
         if (drive.letter != parsed->letter) continue;
         if (drive.root.empty()) return std::nullopt;
-        return HostLocation{drive, Resolve(drive.root, parsed->parts)};
+        HostLocation location{drive, {}, std::nullopt};
+        location.path = Resolve(drive.root, parsed->parts, location.status);
+        return location;
     }
     return std::nullopt;
 }

@@ -1,0 +1,29 @@
+#include "app/fs/clsdrive.h"
+
+#include "app/fs/drivequery.h"
+#include "platform/fso/fso.h"
+
+namespace tunvera::app {
+
+bool cls_Drive::Is_Ready(const std::string& drive) { return detail::AskDriveReady(boxes_, drive); }
+
+bool cls_Drive::Is_CD_ROM_DRIVE(const std::string& drive) {
+    return IsOfType(drive, static_cast<int>(platform::DriveType::CdRom));
+}
+
+bool cls_Drive::Is_Network_Drive(const std::string& drive) {
+    return IsOfType(drive, static_cast<int>(platform::DriveType::Network));
+}
+
+bool cls_Drive::IsOfType(const std::string& drive, int type) {
+    if (drive.size() < 2 || drive[1] != ':') return false;
+    const std::string letter = drive.substr(0, 2);
+    try {
+        if (!platform::fso::DriveExists(letter) || !Is_Ready(letter)) return false;
+        return detail::ReadDriveType(letter) == type;
+    } catch (const platform::fso::Error&) {
+        return false;
+    }
+}
+
+}  // namespace tunvera::app

@@ -1,0 +1,41 @@
+#include "app/fs/drivequery.h"
+
+#include "platform/fso/fso.h"
+
+#include <cctype>
+
+namespace tunvera::app::detail {
+namespace {
+
+void ShowDeviceUnavailable(platform::ui::MessageBoxes& boxes, char letter) {
+    const std::string text = std::string("Device drive:  (") + letter + ":" + "\\ )  is not available" +
+                             "\r\nPossible causes:" + "\r\n1. Removable media has been removed" +
+                             "\r\n2. The file has been moved, deleted, or renamed" + "\r\n" +
+                             "\r\nPlease re-insert removable media" +
+                             "\r\nor re-run the 'Scan' function'";
+    boxes.Show({"Device is not available", text, platform::ui::Buttons::OkOnly,
+                platform::ui::Icon::Critical});
+}
+
+}  // namespace
+
+bool AskDriveReady(platform::ui::MessageBoxes& boxes, std::string_view text) {
+    if (text.empty()) return false;
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    if (letter < 'A' || letter > 'Z') return false;
+    try {
+        return platform::fso::GetDrive(std::string{letter, ':'}).IsReady();
+    } catch (const platform::fso::Error& error) {
+        if (error.number() == platform::fso::kDeviceUnavailable) ShowDeviceUnavailable(boxes, letter);
+        return false;
+    }
+}
+
+int ReadDriveType(std::string_view drive) {
+    const auto object = platform::fso::GetDrive(drive);
+    // Only the type is used, but a drive whose properties cannot be read does not count.
+    (void)object.Properties();
+    return object.DriveType();
+}
+
+}  // namespace tunvera::app::detail

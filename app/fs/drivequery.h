@@ -1,0 +1,18 @@
+#pragma once
+// Drive questions shared by clsFSO and cls_Drive.
+
+#include "platform/ui/messageboxes.h"
+
+#include <string_view>
+
+namespace tunvera::app::detail {
+
+// Whether the drive of the text's first character is ready. A letter that names no drive shows
+// "Device is not available"; any other failure answers false silently.
+bool AskDriveReady(platform::ui::MessageBoxes& boxes, std::string_view text);
+
+// The drive type of a known, ready drive, after reading every descriptive property as the
+// drive object offers them; raises fso::Error when one cannot be read.
+int ReadDriveType(std::string_view drive);
+
+}  // namespace tunvera::app::detail

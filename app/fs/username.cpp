@@ -1,0 +1,37 @@
+#include "app/fs/username.h"
+
+#include "app/fs/text.h"
+#include "platform/drives/drives.h"
+#include "platform/fso/error.h"
+
+namespace tunvera::app {
+
+std::string Get_User_Name() {
+    // The name must fit a buffer of 255 characters with its terminating NUL.
+    constexpr size_t kBufferSize = 255;
+    constexpr int kInsufficientBuffer = 122;
+    std::string name = platform::LoginName();
+    if (name.size() >= kBufferSize)
+        throw platform::fso::Error(kInsufficientBuffer, "A system call returned an error code of " +
+                                                            std::to_string(kInsufficientBuffer));
+    return name.substr(0, name.find('\0'));
+}
+
+std::string My_Music_Folder(std::string_view temporaryFolder, std::string_view userName) {
+    return std::string(temporaryFolder.substr(0, 1)) + ":\\Documents and Settings\\" +
+           text::Trim(userName) + "\\My Documents\\My Music";
+}
+
+std::string My_Playlists_Folder(std::string_view temporaryFolder, std::string_view userName) {
+    return My_Music_Folder(temporaryFolder, userName) + "\\My Playlists";
+}
+
+std::string Get_My_Music_Folder() {
+    return My_Music_Folder(platform::TemporaryFolder(), Get_User_Name());
+}
+
+std::string Get_My_Playlists_Folder() {
+    return My_Playlists_Folder(platform::TemporaryFolder(), Get_User_Name());
+}
+
+}  // namespace tunvera::app

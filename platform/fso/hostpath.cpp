@@ -1,0 +1,47 @@
+#include "platform/fso/hostpath.h"
+
+#include "platform/drives/drives.h"
+
+#include <cerrno>
+
+namespace tunvera::platform::fso::detail {
+
+std::optional<struct stat> StatOnReadyDrive(std::string_view path) {
+    const auto location = Locate(path);
+    if (!location || !location->drive.hasMedium) return std::nullopt;
+    // A name found below the root proves the root is there; only a link needs a second look.
+    if (location->status && !S_ISLNK(location->status->st_mode) &&
+        location->path.native().size() > location->drive.root.native().size())
+        return location->status;
+    struct stat info {};
+    if (!IsReady(location->drive) || stat(location->path.c_str(), &info) != 0) return std::nullopt;
+    return info;
+}
+
+std::string HostPathOrRaise(std::string_view path, ErrorNumber missing) {
+    auto location = Locate(path);
+    if (!location) throw Error(missing);
+    if (!IsReady(location->drive)) throw Error(kDeviceUnavailable);
+    return std::move(location->path).native();
+}
+
+void RaiseErrno(int error, ErrorNumber missing) {
+    switch (error) {
+    case ENOENT: throw Error(missing);
+    case ENOTDIR:
+    case ELOOP: throw Error(kPathNotFound);
+    case ENAMETOOLONG:
+    case EINVAL: throw Error(kBadFileName);
+    case EEXIST:
+    case ENOTEMPTY: throw Error(kFileAlreadyExists);
+    case ENOSPC:
+    case EDQUOT: throw Error(kDiskFull);
+    case ENODEV:
+    case ENXIO:
+    case EIO:
+    case ENOMEDIUM: throw Error(kDeviceUnavailable);
+    default: throw Error(kPermissionDenied);
+    }
+}
+
+}  // namespace tunvera::platform::fso::detail

@@ -1,0 +1,105 @@
+#include "platform/fso/fso.h"
+#include "platform/fso/hostpath.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tunvera::platform::fso {
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool HasDriveLetter(std::string_view path) { return path.size() >= 2 && path[1] == ':'; }
+
+// The part of a path that names its root: "C:\", "C:" or "\".
+size_t RootLength(std::string_view path) {
+    if (HasDriveLetter(path)) return path.size() > 2 && IsSeparator(path[2]) ? 3 : 2;
+    return !path.empty() && IsSeparator(path[0]) ? 1 : 0;
+}
+
+// Characters that Windows does not allow in a name.
+bool IsAllowedName(std::string_view name) {
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 32 || std::string_view("<>:\"|?*").find(c) != std::string_view::npos)
+            return false;
+    return true;
+}
+
+std::string_view LastName(std::string_view path) {
+    while (!path.empty() && IsSeparator(path.back())) path.remove_suffix(1);
+    const auto slash = path.find_last_of("\\/");
+    return slash == std::string_view::npos ? path.substr(std::min<size_t>(path.size(), 2)) : path.substr(slash + 1);
+}
+
+bool IsFolder(const std::string& host) {
+    struct stat info {};
+    return stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+bool FileExists(std::string_view path) {
+    const auto info = detail::StatOnReadyDrive(path);
+    return info && S_ISREG(info->st_mode);
+}
+
+bool FolderExists(std::string_view path) {
+    const auto info = detail::StatOnReadyDrive(path);
+    return info && S_ISDIR(info->st_mode);
+}
+
+std::string GetParentFolderName(std::string_view path) {
+    const size_t root = RootLength(path);
+    while (path.size() > root && IsSeparator(path.back())) path.remove_suffix(1);
+    if (path.size() <= root) return "";
+    const auto slash = path.find_last_of("\\/");
+    if (slash == std::string_view::npos || slash < root) return std::string(path.substr(0, root));
+    size_t end = slash;
+    while (end > root && IsSeparator(path[end - 1])) --end;
+    return std::string(path.substr(0, std::max(end, root)));
+}
+
+std::vector<std::string> SubFolderNames(std::string_view folder) {
+    const std::string host = detail::HostPathOrRaise(folder, kPathNotFound);
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(host.c_str()), closedir);
+    if (!dir) detail::RaiseErrno(errno, kPathNotFound);
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        // A name holding "\" has no Windows form that would lead back to it.
+        if (name == "." || name == ".." || name.find('\\') != std::string_view::npos) continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            isFolder = fstatat(dirfd(dir.get()), entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+        }
+        if (isFolder) names.emplace_back(name);
+    }
+    return names;
+}
+
+void CreateFolder(std::string_view path) {
+    const std::string host = detail::HostPathOrRaise(path, kPathNotFound);
+    if (!IsAllowedName(LastName(path))) throw Error(kBadFileName);
+    struct stat info {};
+    if (lstat(host.c_str(), &info) == 0) throw Error(kFileAlreadyExists);
+    if (mkdir(host.c_str(), 0777) != 0) detail::RaiseErrno(errno, kPathNotFound);
+}
+
+void DeleteFile(std::string_view path) {
+    const std::string host = detail::HostPathOrRaise(path, kPathNotFound);
+    struct stat info {};
+    if (lstat(host.c_str(), &info) != 0) {
+        const auto parent = host.substr(0, host.rfind('/'));
+        throw Error(IsFolder(parent.empty() ? "/" : parent) ? kFileNotFound : kPathNotFound);
+    }
+    if (S_ISDIR(info.st_mode)) throw Error(kFileNotFound);
+    // Without force, a read-only file is not deleted.
+    if (!S_ISLNK(info.st_mode) && (info.st_mode & S_IWUSR) == 0) throw Error(kPermissionDenied);
+    if (unlink(host.c_str()) != 0) detail::RaiseErrno(errno, kFileNotFound);
+}
+
+}  // namespace tunvera::platform::fso
