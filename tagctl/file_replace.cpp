@@ -1,0 +1,118 @@
+#include "file_replace.h"
+
+#include "tagctl/error.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace brevimark {
+
+namespace {
+
+constexpr std::size_t kCopyChunk = 1 << 20;
+
+class TempFile {
+public:
+    TempFile(const std::string& folder, const File& old) : old_(old) {
+        path_ = folder + "/.brevimark-XXXXXX";
+        fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
+        if (fd_ < 0) {
+            path_.clear();
+            old_.Fail(errno);
+        }
+    }
+    ~TempFile() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!path_.empty()) ::unlink(path_.c_str());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    void Write(ByteView bytes) {
+        for (std::size_t done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) old_.Fail(n < 0 ? errno : EIO);
+            done += static_cast<std::size_t>(n);
+        }
+    }
+
+    void Copy(std::int64_t offset, std::int64_t length) {
+        loff_t in = offset;
+        while (length > 0) {
+            const ssize_t n = ::copy_file_range(
+                old_.Descriptor(), &in, fd_, nullptr,
+                static_cast<std::size_t>(std::min<std::int64_t>(length, kCopyChunk)), 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 &&
+                (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
+                return CopyByReading(in, length);
+            if (n < 0) old_.Fail(errno);
+            if (n == 0) old_.Fail(EIO); // the file shrank under us
+            in += n;
+            length -= n;
+        }
+    }
+
+    // Keeps the old file's permission bits and owner, then makes the content durable and
+    // puts it in the old file's place.
+    void Commit(const std::string& target, const std::string& folder) {
+        struct stat st {};
+        if (::fstat(old_.Descriptor(), &st) != 0) old_.Fail(errno);
+        if (::fchmod(fd_, st.st_mode & 07777) != 0) old_.Fail(errno);
+        if (::fchown(fd_, st.st_uid, st.st_gid) != 0 && errno != EPERM) old_.Fail(errno);
+        if (::fsync(fd_) != 0) old_.Fail(errno);
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) old_.Fail(errno);
+        if (::rename(path_.c_str(), target.c_str()) != 0) old_.Fail(errno);
+        path_.clear();
+        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
+
+private:
+    void CopyByReading(std::int64_t offset, std::int64_t length) {
+        while (length > 0) {
+            const Bytes chunk = old_.ReadAt(
+                offset, static_cast<std::size_t>(std::min<std::int64_t>(length, kCopyChunk)));
+            if (chunk.empty()) old_.Fail(EIO);
+            Write(chunk);
+            offset += static_cast<std::int64_t>(chunk.size());
+            length -= static_cast<std::int64_t>(chunk.size());
+        }
+    }
+
+    const File& old_;
+    std::string path_;
+    int fd_ = -1;
+};
+
+// The file a path names, through any symbolic links, so that a link stays a link.
+std::string RealPath(const File& file) {
+    char resolved[PATH_MAX];
+    if (!::realpath(file.Path().c_str(), resolved)) file.Fail(errno);
+    return resolved;
+}
+
+} // namespace
+
+void ReplaceFile(const File& old, const std::vector<Piece>& pieces) {
+    const std::string target = RealPath(old);
+    const std::string folder = target.substr(0, std::max<std::size_t>(1, target.find_last_of('/')));
+    TempFile temp(folder, old);
+    for (const Piece& piece : pieces) {
+        if (!piece.bytes.empty()) temp.Write(piece.bytes);
+        if (piece.length > 0) temp.Copy(piece.offset, piece.length);
+    }
+    temp.Commit(target, folder);
+}
+
+} // namespace brevimark

@@ -1,0 +1,70 @@
+#include "fileio.h"
+
+#include "tagctl/error.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace brevimark {
+
+File::File(const std::string& path, Mode mode, std::string source)
+    : path_(path), source_(std::move(source)) {
+    if (path.empty()) throw Error(52, source_, "Bad file name or number");
+    fd_ = ::open(path.c_str(), (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    if (fd_ < 0) Fail(errno);
+    struct stat st {};
+    if (fstat(fd_, &st) != 0) Fail(errno);
+    if (S_ISDIR(st.st_mode)) Fail(EISDIR);
+    // Root may write anything; the owner's write bit is what a read-only attribute means.
+    if (mode == Mode::Write && !(st.st_mode & S_IWUSR)) Fail(EACCES);
+    length_ = S_ISREG(st.st_mode) ? st.st_size : 0;
+}
+
+File::~File() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void File::Fail(int errnum) const {
+    throw SystemError(errnum, path_, source_);
+}
+
+Bytes File::ReadAt(std::int64_t offset, std::size_t count) const {
+    // Never more than the file holds, whatever a size field claims.
+    const std::int64_t left = offset < length_ ? length_ - offset : 0;
+    if (static_cast<std::uint64_t>(left) < count) count = static_cast<std::size_t>(left);
+    Bytes out(count);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(fd_, out.data() + done, count - done,
+                                  static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) Fail(errno);
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    out.resize(done);
+    return out;
+}
+
+void File::WriteAt(std::int64_t offset, ByteView bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                                   static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) Fail(n < 0 ? errno : EIO);
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+bool File::Truncate(std::int64_t length) noexcept {
+    return ::ftruncate(fd_, static_cast<off_t>(length)) == 0;
+}
+
+void File::Sync() {
+    if (::fdatasync(fd_) != 0) Fail(errno);
+}
+
+} // namespace brevimark

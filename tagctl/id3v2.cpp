@@ -1,0 +1,239 @@
+#include "tagctl/id3v2.h"
+
+#include "fileio.h"
+#include "id3v2_reader.h"
+#include "id3v2_writer.h"
+#include "tagctl/error.h"
+#include "tagctl/genres.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace brevimark {
+
+namespace {
+
+struct Known {
+    const char* id;
+    cMP3ID3v2::Text property;
+    bool nulFirst; // stored after a NUL character, as the frame's body once began
+};
+
+constexpr Known kKnown[] = {
+    {"TIT2", cMP3ID3v2::kTitle, false},       {"TPE1", cMP3ID3v2::kArtist, false},
+    {"TALB", cMP3ID3v2::kAlbum, false},       {"TYER", cMP3ID3v2::kYear, false},
+    {"COMM", cMP3ID3v2::kComment, true},      {"TRCK", cMP3ID3v2::kTrack, false},
+    {"PCNT", cMP3ID3v2::kPlayCounter, false}, {"TENC", cMP3ID3v2::kEncodedBy, false},
+    {"WXXX", cMP3ID3v2::kLinkTo, true},       {"TOPE", cMP3ID3v2::kOriginalArtist, false},
+    {"TCOM", cMP3ID3v2::kComposer, false},    {"TCOP", cMP3ID3v2::kCopyright, false},
+    {"WOAF", cMP3ID3v2::kAudioURL, false},    {"WCOM", cMP3ID3v2::kBuyURL, false},
+    {"WOAR", cMP3ID3v2::kArtistURL, false},   {"USLT", cMP3ID3v2::kLyrics, true}};
+
+const Known& KnownOf(cMP3ID3v2::Text property) {
+    return *std::find_if(std::begin(kKnown), std::end(kKnown),
+                         [&](const Known& k) { return k.property == property; });
+}
+
+bool SameId(const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// Numeric text as a genre number: blanks around it, a fraction rounded half to even.
+std::optional<int> GenreNumber(const std::string& s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return std::nullopt;
+    const std::string t = s.substr(first, s.find_last_not_of(' ') - first + 1);
+    std::size_t i = (t[0] == '+' || t[0] == '-') ? 1 : 0;
+    const std::size_t digitsStart = i;
+    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])))
+        ++i;
+    bool digits = i > digitsStart;
+    if (i < t.size() && t[i] == '.') {
+        const std::size_t fraction = ++i;
+        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])))
+            ++i;
+        digits = digits || i > fraction;
+    }
+    if (!digits || i != t.size() || t.size() > 32) return std::nullopt;
+    const double rounded = std::nearbyint(std::strtod(t.c_str(), nullptr));
+    if (rounded < 0 || rounded > 255) return std::nullopt;
+    return static_cast<int>(rounded);
+}
+
+} // namespace
+
+cMP3ID3v2::cMP3ID3v2() : frames_(std::make_unique<std::vector<FrameEntry>>()) {}
+cMP3ID3v2::~cMP3ID3v2() = default;
+
+std::string cMP3ID3v2::GenreName(std::uint8_t genre) const {
+    return brevimark::GenreName(genre);
+}
+
+void cMP3ID3v2::SetMP3File(const std::string& path) {
+    mp3File_ = path;
+    frames_->clear();
+    tagPosition_ = 0;
+    tagVersion_ = 0;
+    for (auto& t : text_)
+        t.clear();
+    otherGenreName_.clear();
+    genre_ = 255;
+
+    const File file(path, File::Mode::Read, kSourceID3v2);
+    const std::int64_t p = FindTagStart(file);
+    if (p == 0 || p > std::numeric_limits<std::int32_t>::max()) return;
+    tagPosition_ = static_cast<std::int32_t>(p);
+    TagScan scan = ScanTag(file, p - 4);
+    tagVersion_ = scan.version;
+    for (ParsedFrame& f : scan.frames) {
+        const int at = Find(f.id);
+        if (at < 0) {
+            frames_->push_back({f.id, {}});
+        }
+        (*frames_)[at < 0 ? frames_->size() - 1 : static_cast<std::size_t>(at)].values.push_back(
+            f.value);
+        StoreFrame(f.id, f.value.text);
+    }
+    // Version 4 keeps the year in its recording time.
+    const int recorded = Find("TDRC");
+    if (Find("TYER") < 0 && recorded >= 0)
+        text_[kYear] =
+            (*frames_)[static_cast<std::size_t>(recorded)].values.back().text.substr(0, 4);
+}
+
+void cMP3ID3v2::StoreFrame(const std::string& id, const std::string& value) {
+    if (id == "TCON") return ParseGenre(value);
+    if (id == "COMM") {
+        text_[kComment] = text_[kComment].empty() ? value : text_[kComment] + '\0' + "\r\n" + value;
+        return;
+    }
+    for (const Known& k : kKnown)
+        if (id == k.id) text_[k.property] = value;
+}
+
+void cMP3ID3v2::ParseGenre(const std::string& t) {
+    const auto open = t.find('('), close = t.find(')');
+    if (open != std::string::npos && close != std::string::npos && close > open) {
+        if (const auto number = GenreNumber(t.substr(open + 1, close - open - 1))) {
+            genre_ = static_cast<std::uint8_t>(*number);
+            const std::string after = t.substr(close + 1);
+            otherGenreName_ = text::CharCount(after) >= 2 ? after : GenreName(genre_);
+            return;
+        }
+    }
+    otherGenreName_ = t;
+}
+
+int cMP3ID3v2::Find(const std::string& id) const {
+    for (std::size_t i = 0; i < frames_->size(); ++i)
+        if (SameId((*frames_)[i].id, id)) return static_cast<int>(i);
+    return -1;
+}
+
+int cMP3ID3v2::Position(std::int32_t frame) const {
+    return frame >= 1 && frame <= FrameCount() ? frame - 1 : -1;
+}
+
+std::int32_t cMP3ID3v2::FrameCount() const {
+    return static_cast<std::int32_t>(frames_->size());
+}
+
+std::string cMP3ID3v2::Frame(std::int32_t index) const {
+    const int at = Position(index);
+    if (at < 0) throw OutOfRange(kSourceID3v2);
+    return (*frames_)[static_cast<std::size_t>(at)].id;
+}
+
+std::vector<std::string> cMP3ID3v2::FrameValues(std::int32_t index) const {
+    const int at = Position(index);
+    if (at < 0) throw OutOfRange(kSourceID3v2);
+    std::vector<std::string> values;
+    for (const FrameValue& v : (*frames_)[static_cast<std::size_t>(at)].values)
+        values.push_back(v.text);
+    return values;
+}
+
+std::int32_t cMP3ID3v2::TagsInFrame(const std::string& frame) const {
+    const int at = Find(frame);
+    return at < 0
+               ? 0
+               : static_cast<std::int32_t>((*frames_)[static_cast<std::size_t>(at)].values.size());
+}
+
+std::int32_t cMP3ID3v2::TagsInFrame(std::int32_t frame) const {
+    const int at = Position(frame);
+    return at < 0
+               ? 0
+               : static_cast<std::int32_t>((*frames_)[static_cast<std::size_t>(at)].values.size());
+}
+
+void cMP3ID3v2::RemoveFrame(const std::string& frame) {
+    const int at = Find(frame);
+    if (at < 0) throw InvalidArgument(kSourceID3v2);
+    frames_->erase(frames_->begin() + at);
+}
+
+void cMP3ID3v2::RemoveFrame(std::int32_t frame) {
+    const int at = Position(frame);
+    if (at < 0) throw OutOfRange(kSourceID3v2);
+    frames_->erase(frames_->begin() + at);
+}
+
+void cMP3ID3v2::AddTag(const std::string& sFrame, const std::string& sTag) {
+    const int at = Find(sFrame);
+    if (at < 0) {
+        frames_->push_back({sFrame, {FrameValue{sTag, std::nullopt}}});
+    } else {
+        (*frames_)[static_cast<std::size_t>(at)].values.push_back({sTag, std::nullopt});
+    }
+}
+
+void cMP3ID3v2::RemoveTag(const std::string& sFrame, std::int32_t tagIndex) {
+    const int at = Find(sFrame);
+    if (at < 0) throw InvalidArgument(kSourceID3v2);
+    auto& values = (*frames_)[static_cast<std::size_t>(at)].values;
+    if (tagIndex < 1 || tagIndex > static_cast<std::int32_t>(values.size()))
+        throw InvalidArgument(kSourceID3v2);
+    values.erase(values.begin() + (tagIndex - 1));
+    if (values.empty()) frames_->erase(frames_->begin() + at);
+}
+
+void cMP3ID3v2::SetText(Text property, const std::string& value) {
+    const Known& k = KnownOf(property);
+    text_[property] = value;
+    if (const int at = Find(k.id); at >= 0) frames_->erase(frames_->begin() + at);
+    AddTag(k.id, k.nulFirst ? std::string(1, '\0') + value : value);
+}
+
+void cMP3ID3v2::SetYear(const std::string& v) {
+    // A version-4 recording time would otherwise keep the old year for other readers.
+    if (const int at = Find("TDRC"); at >= 0) frames_->erase(frames_->begin() + at);
+    SetText(kYear, v);
+}
+
+void cMP3ID3v2::ReplaceTcon() {
+    if (const int at = Find("TCON"); at >= 0) frames_->erase(frames_->begin() + at);
+    AddTag("TCON", "(" + std::to_string(genre_) + ")" + otherGenreName_);
+}
+
+void cMP3ID3v2::SetGenre(std::uint8_t v) {
+    genre_ = v;
+    ReplaceTcon();
+}
+
+void cMP3ID3v2::SetOtherGenreName(const std::string& v) {
+    otherGenreName_ = v;
+    ReplaceTcon();
+}
+
+void cMP3ID3v2::Update() {
+    WriteTag(mp3File_, BuildTag(*frames_, kSourceID3v2), kSourceID3v2);
+}
+
+} // namespace brevimark

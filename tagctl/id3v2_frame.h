@@ -1,0 +1,40 @@
+#pragma once
+// One ID3v2 frame: the value it gives and the bytes it is written back with.
+
+#include "textcodec.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace brevimark {
+
+// A frame's flags and body as a version-3 tag holds them.
+struct RawFrame {
+    std::array<std::uint8_t, 2> flags{};
+    Bytes body;
+};
+
+// A value of the frame list. Values read from a file keep their frame's bytes, so that an
+// unchanged frame is written back exactly; values set by the host are rendered from text.
+struct FrameValue {
+    std::string text;
+    std::optional<RawFrame> raw;
+};
+
+struct ParsedFrame {
+    std::string id; // the version-3 identifier
+    FrameValue value;
+};
+
+// Turns a frame of a version 2, 3 or 4 tag into its version-3 form and its value. Frames of
+// version 2 without a version-3 counterpart give nothing. `flags` is empty for version 2.
+std::optional<ParsedFrame> ParseFrame(int version, std::string_view id, ByteView flags, Bytes body);
+
+// Appends one version-3 frame under the four identifier bytes `id`.
+void RenderFrame(Bytes& out, ByteView id, const FrameValue& value);
+
+Bytes RemoveUnsynchronisation(ByteView data);
+
+} // namespace brevimark

@@ -1,0 +1,172 @@
+#include "id3v2_reader.h"
+
+#include "bytereader.h"
+#include "tagctl/error.h"
+
+#include <algorithm>
+
+namespace brevimark {
+
+namespace {
+
+constexpr std::int64_t kBlock = 4096;
+constexpr std::int64_t kHeader = 10;
+
+template <typename T> T Clamp(T v, T lo, T hi) {
+    return std::max(lo, std::min(v, hi));
+}
+
+// The tag's bytes, read from the file only as far as parsing goes.
+class TagBytes {
+public:
+    TagBytes(const File& file, std::int64_t start, std::int64_t limit)
+        : file_(&file), start_(start), limit_(limit) {}
+    explicit TagBytes(Bytes data)
+        : data_(std::move(data)), limit_(static_cast<std::int64_t>(data_.size())) {}
+
+    std::int64_t Limit() const { return limit_; }
+    // Up to `n` bytes at `pos`; fewer where the tag or the file ends.
+    ByteView Get(std::int64_t pos, std::int64_t n) {
+        const std::int64_t end = std::min(limit_, pos + n);
+        if (pos >= end) return {};
+        Load(end);
+        return ByteView(data_).subspan(static_cast<std::size_t>(pos),
+                                       static_cast<std::size_t>(end - pos));
+    }
+
+private:
+    void Load(std::int64_t end) {
+        const auto have = static_cast<std::int64_t>(data_.size());
+        if (end <= have || !file_) return;
+        const std::int64_t want = std::min(limit_, std::max({end, have * 2, kBlock}));
+        const Bytes more = file_->ReadAt(start_ + have, static_cast<std::size_t>(want - have));
+        data_.insert(data_.end(), more.begin(), more.end());
+        if (static_cast<std::int64_t>(data_.size()) < want)
+            limit_ = static_cast<std::int64_t>(data_.size());
+    }
+
+    const File* file_ = nullptr;
+    Bytes data_;
+    std::int64_t start_ = 0;
+    std::int64_t limit_;
+};
+
+bool ValidId(ByteView id) {
+    return std::all_of(id.begin(), id.end(), [](std::uint8_t c) {
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+bool AllZero(ByteView b) {
+    return std::all_of(b.begin(), b.end(), [](std::uint8_t c) { return c == 0; });
+}
+
+// Flags the standard leaves undefined must be clear in a header we trust.
+bool SoundFlags(int version, std::uint8_t flags) {
+    const std::uint8_t undefined = version == 2 ? 0x3F : version == 3 ? 0x1F : 0x0F;
+    return (flags & undefined) == 0;
+}
+
+std::int64_t SkipExtendedHeader(TagBytes& tag, int version, std::int64_t pos) {
+    const ByteView size = tag.Get(pos, 4);
+    if (version == 3) return pos + 4 + BigEndian(size);
+    return pos + std::max<std::int64_t>(4, Synchsafe(size));
+}
+
+} // namespace
+
+std::int64_t FindTagStart(const File& file) {
+    const std::int64_t length = file.Length();
+    if (length == 0) throw InvalidArgument(file.Source());
+    for (std::int64_t off = 1;; off += kBlock - 3) {
+        const bool last = off + kBlock >= length;
+        const std::int64_t count = last ? length - off : kBlock;
+        const Bytes block = file.ReadAt(off - 1, static_cast<std::size_t>(count));
+        static constexpr std::uint8_t kId3[] = {'I', 'D', '3'};
+        const auto id3 = std::search(block.begin(), block.end(), std::begin(kId3), std::end(kId3));
+        if (id3 != block.end()) return off + (id3 - block.begin()) + 3;
+        static constexpr std::uint8_t kSync[] = {0xFF, 0xFB};
+        if (last || std::search(block.begin(), block.end(), std::begin(kSync), std::end(kSync)) !=
+                        block.end())
+            return 0;
+    }
+}
+
+TagScan ScanTag(const File& file, std::int64_t start) {
+    TagScan scan;
+    const std::int64_t available = std::max<std::int64_t>(0, file.Length() - start);
+    TagBytes head(file, start, std::min(available, kHeader));
+    ByteReader header(head.Get(0, kHeader));
+    header.Take(3);
+    scan.version = header.Byte();
+    if (scan.version < 2 || scan.version > 4) return scan;
+    header.Byte();
+    const std::uint8_t flags = header.Byte();
+    const ByteView sizeField = header.Take(4);
+    std::copy(sizeField.begin(), sizeField.end(), scan.sizeBytes.begin());
+    const ByteView size(scan.sizeBytes);
+
+    // Published tags count a synchsafe size after the header; ours counted the whole tag as
+    // a plain integer. Frames are read as far as either reading allows.
+    const std::int64_t plain = BigEndian(size);
+    const bool safe = IsSynchsafe(size);
+    const std::int64_t synchsafe = Synchsafe(size) + kHeader;
+    const bool unsynchronised = (flags & 0x80) && scan.version < 4;
+    const std::int64_t bound = unsynchronised ? synchsafe
+                               : safe         ? std::max(plain, synchsafe)
+                                              : plain;
+
+    TagBytes tag = unsynchronised ? [&] {
+        Bytes data = file.ReadAt(start, static_cast<std::size_t>(std::min(bound, available)));
+        Bytes body = RemoveUnsynchronisation(ByteView(data).subspan(std::min<std::size_t>(10, data.size())));
+        data.resize(std::min<std::size_t>(10, data.size()));
+        data.insert(data.end(), body.begin(), body.end());
+        return TagBytes(std::move(data));
+    }()
+                                  : TagBytes(file, start, std::min(bound, available));
+
+    const bool compressedTag = scan.version == 2 && (flags & 0x40);
+    std::int64_t pos = kHeader;
+    if (scan.version > 2 && (flags & 0x40)) pos = SkipExtendedHeader(tag, scan.version, pos);
+    const std::int64_t idSize = scan.version == 2 ? 3 : 4;
+    const std::int64_t headerSize = scan.version == 2 ? 6 : 10;
+    while (!compressedTag && pos + headerSize <= bound) {
+        const ByteView h = tag.Get(pos, headerSize);
+        if (static_cast<std::int64_t>(h.size()) < headerSize) break;
+        const ByteView id = h.first(static_cast<std::size_t>(idSize));
+        if (AllZero(id) || !ValidId(id)) break;
+        const ByteView sizeBytes = h.subspan(static_cast<std::size_t>(idSize), idSize == 3 ? 3 : 4);
+        const std::int64_t n = scan.version == 4 && IsSynchsafe(sizeBytes) ? Synchsafe(sizeBytes)
+                                                                           : BigEndian(sizeBytes);
+        if (pos + headerSize + n > bound) break;
+        const ByteView body = tag.Get(pos + headerSize, n);
+        const std::string_view name(reinterpret_cast<const char*>(id.data()), id.size());
+        auto frame = ParseFrame(scan.version, name,
+                                h.subspan(static_cast<std::size_t>(idSize) + (idSize == 3 ? 3 : 4)),
+                                Bytes(body.begin(), body.end()));
+        if (frame) scan.frames.push_back(std::move(*frame));
+        pos += headerSize + n;
+    }
+
+    if (!SoundFlags(scan.version, flags)) return scan;
+    std::int64_t extent;
+    if (unsynchronised) {
+        extent = synchsafe;
+    } else if (!safe || pos > synchsafe) {
+        // Frames run past the synchsafe reading: the tag is of the plain form, and its
+        // room ends where the zero padding after the frames ends.
+        extent = pos;
+        for (ByteView b; extent < plain && !(b = tag.Get(extent, kBlock)).empty();) {
+            const auto nonZero = std::find_if(b.begin(), b.end(), [](std::uint8_t c) { return c; });
+            extent += nonZero - b.begin();
+            if (nonZero != b.end()) break;
+        }
+        extent = std::min(extent, plain);
+    } else {
+        extent = std::min(plain, synchsafe + (scan.version == 4 && (flags & 0x10) ? kHeader : 0));
+    }
+    scan.extent = Clamp(extent, std::min(kHeader, available), available);
+    return scan;
+}
+
+} // namespace brevimark

@@ -1,0 +1,60 @@
+#include "id3v2_writer.h"
+
+#include "bytereader.h"
+#include "file_replace.h"
+#include "id3v2_reader.h"
+#include "tagctl/error.h"
+
+#include <algorithm>
+
+namespace brevimark {
+
+namespace {
+
+constexpr std::int64_t kRoomStep = 2048;
+constexpr std::int64_t kLargestTag = (std::int64_t{1} << 28) + 10; // what a synchsafe size holds
+
+} // namespace
+
+Bytes BuildTag(const std::vector<FrameEntry>& frames, const std::string& source) {
+    Bytes tag = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0};
+    for (const FrameEntry& entry : frames) {
+        if (entry.id.find("ID3") != std::string::npos) continue;
+        if (text::CharCount(entry.id) < 4) throw InvalidArgument(source);
+        const Bytes id = text::ToCp1252(entry.id);
+        for (const FrameValue& value : entry.values)
+            RenderFrame(tag, ByteView(id).first(4), value);
+    }
+    tag.insert(tag.end(), {0, 0, 0, 0});
+    return tag;
+}
+
+void WriteTag(const std::string& path, Bytes tag, const std::string& source) {
+    File file(path, File::Mode::Write, source);
+    const std::int64_t p = FindTagStart(file);
+    const std::int64_t start = p > 0 ? p - 4 : 0;
+    const TagScan old = p > 0 ? ScanTag(file, start) : TagScan();
+    const auto size = static_cast<std::int64_t>(tag.size());
+
+    if (old.extent > 0 && size < old.extent) {
+        // The old size field stays: every reader then sees the same room as before.
+        std::copy(old.sizeBytes.begin(), old.sizeBytes.end(), tag.begin() + 6);
+        file.WriteAt(start, tag);
+        file.Sync();
+        return;
+    }
+    const std::int64_t room = (size / kRoomStep + 1) * kRoomStep;
+    if (room > kLargestTag) throw InvalidArgument(source);
+    Bytes field;
+    // The published synchsafe form, so that other readers see the whole tag.
+    PutSynchsafe(field, static_cast<std::uint32_t>(room - 10));
+    std::copy(field.begin(), field.end(), tag.begin() + 6);
+    tag.resize(static_cast<std::size_t>(room), 0);
+    std::vector<Piece> pieces;
+    pieces.push_back({{}, 0, start});
+    pieces.push_back({std::move(tag), 0, 0});
+    pieces.push_back({{}, start + old.extent, file.Length() - start - old.extent});
+    ReplaceFile(file, pieces);
+}
+
+} // namespace brevimark
