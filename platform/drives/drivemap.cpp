@@ -79,6 +79,13 @@ DriveType TypeOfMount(const MountInfoEntry& mount, const std::function<bool(cons
     return DriveType::Fixed;
 }
 
+bool IsWithin(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    const std::string& text = path.native();
+    const std::string& base = folder.native();
+    return text.starts_with(base) &&
+           (text.size() == base.size() || base.back() == '/' || text[base.size()] == '/');
+}
+
 bool UnderVolumeFolder(const std::filesystem::path& mountPoint) {
     for (const std::string_view base : {"/media/", "/run/media/", "/mnt/"}) {
         const std::string& text = mountPoint.native();
@@ -141,10 +148,9 @@ DriveList DefaultDrives(const std::vector<MountInfoEntry>& mounts, const std::fi
 
     std::vector<const MountInfoEntry*> volumes;
     for (const auto& mount : mounts) {
-        if (!UnderVolumeFolder(mount.mountPoint)) continue;
-        // A folder mounted over twice is one drive; the last mount is the one that shows.
-        std::erase_if(volumes, [&](const MountInfoEntry* m) { return m->mountPoint == mount.mountPoint; });
-        volumes.push_back(&mount);
+        // A later mount on the same folder or on a folder above hides the earlier ones.
+        std::erase_if(volumes, [&](const MountInfoEntry* m) { return IsWithin(m->mountPoint, mount.mountPoint); });
+        if (UnderVolumeFolder(mount.mountPoint)) volumes.push_back(&mount);
     }
     std::sort(volumes.begin(), volumes.end(), [](const auto* a, const auto* b) {
         return a->mountPoint < b->mountPoint;

@@ -1,0 +1,49 @@
+// The default map follows the mount table while the program runs. The test mounts file
+// systems in a mount namespace of its own, so the machine's table is never touched.
+
+#include "platform/drives/drives.h"
+#include "testsupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+
+namespace tunvera::platform {
+namespace {
+
+TEST(MountTable, AVolumeMountedUnderMntBecomesADriveAndGoesAgain) {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        GTEST_SKIP() << "no private mount namespace here";
+    // An empty /mnt of our own, so that only our volumes are under it.
+    ASSERT_EQ(mount("tmpfs", "/mnt", "tmpfs", 0, nullptr), 0);
+    for (const char* folder : {"/media", "/run/media"}) {
+        if (std::filesystem::is_directory(folder)) {
+            ASSERT_EQ(mount("tmpfs", folder, "tmpfs", 0, nullptr), 0);
+        }
+    }
+    test::TempDir home;
+    unsetenv("TUNVERA_DRIVES");
+    setenv("HOME", home.path().c_str(), 1);
+
+    const auto before = Drives();
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(before[0].letter, 'C');
+    EXPECT_EQ(before[0].root, home.path());
+    EXPECT_EQ(Drives().size(), 1u);  // unchanged table, same map
+
+    std::filesystem::create_directory("/mnt/ram disk");
+    ASSERT_EQ(mount("tmpfs", "/mnt/ram disk", "tmpfs", 0, nullptr), 0);
+    const auto mounted = FindDrive('D');
+    ASSERT_TRUE(mounted.has_value());
+    EXPECT_EQ(mounted->root, "/mnt/ram disk");
+    EXPECT_EQ(mounted->type, DriveType::RamDisk);
+    EXPECT_EQ(*ToWindowsPath("/mnt/ram disk/a.mp3"), "D:\\a.mp3");
+
+    ASSERT_EQ(umount("/mnt/ram disk"), 0);
+    EXPECT_FALSE(FindDrive('D').has_value());
+}
+
+}  // namespace
+}  // namespace tunvera::platform
