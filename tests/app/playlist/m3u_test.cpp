@@ -1,0 +1,98 @@
+#include "app/playlist/m3u.h"
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace tunvera::playlist;
+using tunvera::test::Bytes;
+using tunvera::test::ReadBytes;
+using tunvera::test::TempDir;
+using tunvera::test::ToBytes;
+using tunvera::test::WriteBytes;
+
+namespace {
+
+QByteArray Raw(std::string_view s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+
+struct SplitCase {
+    const char* name;
+    std::string_view bytes;
+    QStringList lines;
+};
+
+TEST(M3uSplit, LineEndsBlanksAndForeignLines) {
+    const SplitCase cases[] = {
+        {"empty file", "", {}},
+        {"CR LF after every line, no empty last line", "a.mp3\r\nb.mp3\r\n", {"a.mp3", "b.mp3"}},
+        {"last line without an end", "a.mp3\r\nb.mp3", {"a.mp3", "b.mp3"}},
+        {"lone CR ends a line", "a.mp3\rb.mp3\r", {"a.mp3", "b.mp3"}},
+        {"lone LF stays inside the line", "a.mp3\nb.mp3\n", {"a.mp3\nb.mp3\n"}},
+        {"blank lines and blanks are kept", "\r\n  song.mp3 \r\n", {"", "  song.mp3 "}},
+        {"directives of other players are skipped",
+         "#EXTM3U\r\n#EXTINF:123,Artist - Title\r\nC:\\a.mp3\r\n", {"C:\\a.mp3"}},
+        {"byte-order mark is not part of the first line", "\xEF\xBB\xBF" "C:\\a.mp3\r\n", {"C:\\a.mp3"}},
+        {"UTF-8 text", "C:\\M\xC3\xBAsica\\\xE6\x97\xA5.mp3\r\n", {QString::fromUtf8("C:\\Música\\日.mp3")}},
+        {"Windows-1252 text", "C:\\M\xFAsica\\caf\xE9 \x80.mp3\r\n", {QString::fromUtf8("C:\\Música\\café €.mp3")}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Split_Playlist_Text(Raw(c.bytes)), c.lines) << c.name;
+}
+
+TEST(M3uResolve, DriveEntriesStandOthersJoinTheFolder) {
+    const QString folder = "C:\\Lists\\";
+    EXPECT_EQ(Resolve_Entry("D:\\b.mp3", folder), "D:\\b.mp3");
+    EXPECT_EQ(Resolve_Entry("Music\\a.mp3", folder), "C:\\Lists\\Music\\a.mp3");
+    EXPECT_EQ(Resolve_Entry("  song.mp3", folder), "C:\\Lists\\  song.mp3");
+    EXPECT_EQ(Resolve_Entry("", folder), "C:\\Lists\\");
+    EXPECT_EQ(Resolve_Entry("x", folder), "C:\\Lists\\x");
+    EXPECT_EQ(Resolve_Entry("\\\\server\\share\\a.mp3", folder), "C:\\Lists\\\\\\server\\share\\a.mp3");
+}
+
+TEST(M3uFlatten, BackslashesAndColonsBecomeUnderscores) {
+    EXPECT_EQ(Flatten_Folder_Name("C:\\Music\\Rock"), "C__Music_Rock");
+    EXPECT_EQ(Flatten_Folder_Name("E:\\"), "E__");
+}
+
+class M3uFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("TUNVERA_DRIVES", ("C=" + drive.path().string()).c_str(), 1);
+    }
+    TempDir drive{"m3u-drive"};
+};
+
+TEST_F(M3uFiles, WritesEveryLineWithCrLfAndReadsItBack) {
+    const QStringList lines = {"C:\\Music\\a.mp3", "b.mp3", "", QString::fromUtf8("C:\\Música\\ü.mp3")};
+    ASSERT_TRUE(Write_Playlist_Lines("C:\\list.m3u", lines));
+    EXPECT_EQ(ReadBytes(drive / "list.m3u"),
+              ToBytes("C:\\Music\\a.mp3\r\nb.mp3\r\n\r\nC:\\M\xC3\xBAsica\\\xC3\xBC.mp3\r\n"));
+    EXPECT_EQ(Read_Playlist_Lines("C:\\list.m3u"), lines);
+}
+
+TEST_F(M3uFiles, RewriteReplacesAndEmptyListGivesEmptyFile) {
+    WriteBytes(drive / "list.m3u", ToBytes("old line one\r\nold line two\r\nold line three\r\n"));
+    ASSERT_TRUE(Write_Playlist_Lines("C:\\list.m3u", {"C:\\new.mp3"}));
+    EXPECT_EQ(ReadBytes(drive / "list.m3u"), ToBytes("C:\\new.mp3\r\n"));
+    ASSERT_TRUE(Write_Playlist_Lines("C:\\list.m3u", {}));
+    EXPECT_TRUE(ReadBytes(drive / "list.m3u").empty());
+}
+
+TEST_F(M3uFiles, UnreadableAndUnwritablePlaylistsAreReportedAndLeftAlone) {
+    EXPECT_FALSE(Read_Playlist_Lines("C:\\missing.m3u"));
+    EXPECT_FALSE(Read_Playlist_Lines("Q:\\no drive.m3u"));
+    std::filesystem::create_directory(drive / "folder.m3u");
+    EXPECT_FALSE(Read_Playlist_Lines("C:\\folder.m3u"));
+    EXPECT_FALSE(Write_Playlist_Lines("C:\\folder.m3u", {"x"}));
+    EXPECT_FALSE(Write_Playlist_Lines("C:\\no such folder\\x.m3u", {"x"}));
+    EXPECT_FALSE(Write_Playlist_Lines("Q:\\x.m3u", {"x"}));
+
+    const Bytes kept = ToBytes("C:\\keep.mp3\r\n");
+    WriteBytes(drive / "locked.m3u", kept);
+    std::filesystem::permissions(drive / "locked.m3u", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    EXPECT_FALSE(Write_Playlist_Lines("C:\\locked.m3u", {"C:\\other.mp3"}));
+    EXPECT_EQ(ReadBytes(drive / "locked.m3u"), kept);
+}
+
+}  // namespace
