@@ -32,7 +32,9 @@ bool cPlayer::OpenMedia(const std::string& fName) {
     return opened;
 }
 
-void cPlayer::MediaReset() { Send_Command("close all"); }
+void cPlayer::MediaReset() {
+    Send_Command("close all");
+}
 
 void cPlayer::MediaPlay() {
     Send_Command("play med");
@@ -49,7 +51,9 @@ void cPlayer::MediaPause() {
     if (events_) events_->Pause();
 }
 
-void cPlayer::MediaPlayRepeat() { Send_Command("play med repeat"); }
+void cPlayer::MediaPlayRepeat() {
+    Send_Command("play med repeat");
+}
 
 std::int32_t cPlayer::MediaStatus() {
     const std::string mode = Send_Command("status med mode");
@@ -58,7 +62,9 @@ std::int32_t cPlayer::MediaStatus() {
     return 0;
 }
 
-std::int32_t cPlayer::MediaLength() { return ReadReplyNumber(Send_Command("status med length")); }
+std::int32_t cPlayer::MediaLength() {
+    return ReadReplyNumber(Send_Command("status med length"));
+}
 
 void cPlayer::MediaSeek(std::int32_t lPos) {
     Send_Command("Seek med to " + std::to_string(lPos));
@@ -71,7 +77,9 @@ std::int32_t cPlayer::MediaPosition() {
     return position;
 }
 
-void cPlayer::EndPlay() { MediaStop(); }
+void cPlayer::EndPlay() {
+    MediaStop();
+}
 
 std::string cPlayer::SecondsAsTimeString(std::int32_t Seconds) {
     const std::int64_t s = Seconds;
@@ -80,7 +88,7 @@ std::string cPlayer::SecondsAsTimeString(std::int32_t Seconds) {
     };
     const std::int64_t hours = floorDiv(s, 3600);
     const std::int64_t minutes = floorDiv(s, 60) - 60 * hours;
-    const std::int64_t seconds = s % 60;  // keeps the sign of s
+    const std::int64_t seconds = s % 60; // keeps the sign of s
     // "00": at least two digits, a minus sign before them.
     const auto twoDigits = [](std::int64_t v) {
         const std::string digits = std::to_string(v < 0 ? -v : v);
@@ -89,4 +97,4 @@ std::string cPlayer::SecondsAsTimeString(std::int32_t Seconds) {
     return std::to_string(hours) + ":" + twoDigits(minutes) + ":" + twoDigits(seconds);
 }
 
-}  // namespace cadenzor
+} // namespace cadenzor

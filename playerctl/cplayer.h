@@ -54,4 +54,4 @@ private:
     cPlayerEvents* events_ = nullptr;
 };
 
-}  // namespace cadenzor
+} // namespace cadenzor

@@ -12,11 +12,11 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 MciPort& SystemMciPort() {
     static SystemPort port;
     return port;
 }
 
-}  // namespace cadenzor
+} // namespace cadenzor

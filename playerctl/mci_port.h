@@ -15,4 +15,4 @@ public:
 // The process's own device table.
 MciPort& SystemMciPort();
 
-}  // namespace cadenzor
+} // namespace cadenzor

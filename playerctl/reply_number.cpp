@@ -8,10 +8,13 @@
 namespace cadenzor {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::size_t SkipDigits(std::string_view text, std::size_t i) {
-    while (i < text.size() && IsDigit(text[i])) ++i;
+    while (i < text.size() && IsDigit(text[i]))
+        ++i;
     return i;
 }
 
@@ -36,11 +39,12 @@ std::size_t NumberEnd(std::string_view text, std::size_t start) {
     return end;
 }
 
-}  // namespace
+} // namespace
 
 std::int32_t ReadReplyNumber(std::string_view reply) {
     std::size_t start = 0;
-    while (start < reply.size() && (reply[start] == ' ' || reply[start] == '\t')) ++start;
+    while (start < reply.size() && (reply[start] == ' ' || reply[start] == '\t'))
+        ++start;
     const std::size_t end = NumberEnd(reply, start);
     if (end == start) return 0;
     std::string_view number = reply.substr(start, end - start);
@@ -61,4 +65,4 @@ std::int32_t ReadReplyNumber(std::string_view reply) {
     return static_cast<std::int32_t>(std::clamp(rounded, kMin, kMax));
 }
 
-}  // namespace cadenzor
+} // namespace cadenzor

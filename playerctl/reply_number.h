@@ -9,4 +9,4 @@ namespace cadenzor {
 // whole number (halves to even) and held within 32 bits; 0 when nothing reads as a number.
 std::int32_t ReadReplyNumber(std::string_view reply);
 
-}  // namespace cadenzor
+} // namespace cadenzor

@@ -47,4 +47,4 @@ private:
     std::unique_ptr<PulseConnection> pulse_;
 };
 
-}  // namespace tunvera::platform::audio
+} // namespace tunvera::platform::audio

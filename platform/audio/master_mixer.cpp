@@ -1,10 +1,9 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/pulse_connection.h"
 
+#include <algorithm>
 #include <pulse/introspect.h>
 #include <pulse/volume.h>
-
-#include <algorithm>
 
 namespace tunvera::platform::audio {
 namespace {
@@ -33,14 +32,14 @@ std::optional<pa_cvolume> DefaultSinkVolume(PulseConnection& pulse) {
         out->found = true;
         out->volume = info->volume;
     };
-    if (!pulse.Complete(pa_context_get_sink_info_by_name(pulse.context(), kDefaultSink, onSink,
-                                                         &sink)) ||
+    if (!pulse.Complete(
+            pa_context_get_sink_info_by_name(pulse.context(), kDefaultSink, onSink, &sink)) ||
         !sink.found)
         return std::nullopt;
     return sink.volume;
 }
 
-}  // namespace
+} // namespace
 
 MasterMixer::MasterMixer(std::unique_ptr<PulseConnection> pulse) : pulse_(std::move(pulse)) {}
 MasterMixer::~MasterMixer() = default;
@@ -79,4 +78,4 @@ bool MasterMixer::SetVolume(std::uint16_t value) {
            success;
 }
 
-}  // namespace tunvera::platform::audio
+} // namespace tunvera::platform::audio

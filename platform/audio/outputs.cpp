@@ -1,9 +1,8 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/pulse_connection.h"
 
-#include <pulse/introspect.h>
-
 #include <fstream>
+#include <pulse/introspect.h>
 #include <string>
 
 namespace tunvera::platform::audio {
@@ -18,7 +17,7 @@ int AlsaPlaybackDevices() {
     return count;
 }
 
-}  // namespace
+} // namespace
 
 int OutputCount() {
     auto pulse = PulseConnection::Connect(nullptr);
@@ -32,4 +31,4 @@ int OutputCount() {
     return sinks;
 }
 
-}  // namespace tunvera::platform::audio
+} // namespace tunvera::platform::audio

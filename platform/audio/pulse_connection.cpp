@@ -1,8 +1,7 @@
 #include "platform/audio/pulse_connection.h"
 
-#include <pulse/error.h>
-
 #include <chrono>
+#include <pulse/error.h>
 
 namespace tunvera::platform::audio {
 namespace {
@@ -14,7 +13,7 @@ int RemainingMs(std::chrono::steady_clock::time_point deadline) {
     return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count());
 }
 
-}  // namespace
+} // namespace
 
 PulseConnection::PulseConnection()
     : loop_(pa_mainloop_new()), context_(pa_context_new(pa_mainloop_get_api(loop_), "Tunvera")) {}
@@ -74,4 +73,4 @@ bool PulseConnection::Complete(pa_operation* operation) {
     return ok;
 }
 
-}  // namespace tunvera::platform::audio
+} // namespace tunvera::platform::audio

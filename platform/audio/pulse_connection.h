@@ -2,11 +2,10 @@
 // A blocking connection to the sound server over libpulse: every wait is bounded, so a
 // server that does not answer gives a failure, never a hang.
 
+#include <memory>
 #include <pulse/context.h>
 #include <pulse/mainloop.h>
 #include <pulse/operation.h>
-
-#include <memory>
 #include <string>
 
 namespace tunvera::platform::audio {
@@ -32,4 +31,4 @@ private:
     pa_context* context_;
 };
 
-}  // namespace tunvera::platform::audio
+} // namespace tunvera::platform::audio

@@ -8,7 +8,7 @@ namespace {
 
 struct WaveState {
     std::mutex mutex;
-    std::uint32_t value = 0xFFFFFFFFu;  // full volume on both channels, as a fresh system has
+    std::uint32_t value = 0xFFFFFFFFu; // full volume on both channels, as a fresh system has
     std::function<void(std::uint32_t)> listener;
 };
 
@@ -17,7 +17,7 @@ WaveState& State() {
     return state;
 }
 
-}  // namespace
+} // namespace
 
 std::uint32_t WaveOutVolume() {
     std::lock_guard lock(State().mutex);
@@ -45,4 +45,4 @@ void SetWaveOutVolumeListener(std::function<void(std::uint32_t)> listener) {
     State().listener = std::move(listener);
 }
 
-}  // namespace tunvera::platform::audio
+} // namespace tunvera::platform::audio

@@ -2,17 +2,16 @@
 
 #include "platform/mci/mci.h"
 
-#include <gst/audio/streamvolume.h>
-#include <gst/gst.h>
-
 #include <algorithm>
 #include <fstream>
+#include <gst/audio/streamvolume.h>
+#include <gst/gst.h>
 
 namespace tunvera::platform::mci {
 namespace {
 
 constexpr GstClockTime kReadyWait = 5 * GST_SECOND;
-constexpr guint kAudioOnly = 0x2;  // playbin's "audio" flag alone: no video, text or soft volume
+constexpr guint kAudioOnly = 0x2; // playbin's "audio" flag alone: no video, text or soft volume
 
 bool GStreamerReady() {
     static const bool ready = gst_init_check(nullptr, nullptr, nullptr);
@@ -38,10 +37,9 @@ std::int32_t ToMilliseconds(gint64 time) {
     return static_cast<std::int32_t>(std::clamp<gint64>(time / GST_MSECOND, 0, INT32_MAX));
 }
 
-}  // namespace
+} // namespace
 
-std::unique_ptr<Device> Device::Open(const std::filesystem::path& file, double level,
-                                     int* error) {
+std::unique_ptr<Device> Device::Open(const std::filesystem::path& file, double level, int* error) {
     if (!GStreamerReady()) {
         *error = MCIERR_CANNOT_LOAD_DRIVER;
         return nullptr;
@@ -61,17 +59,13 @@ std::unique_ptr<Device> Device::Open(const std::filesystem::path& file, double l
     return device;
 }
 
-Device::Device(GstElement* playbin, std::string uri)
-    : playbin_(GST_ELEMENT(gst_object_ref_sink(playbin))),
-      bus_(gst_element_get_bus(playbin_)),
-      uri_(std::move(uri)) {
-    g_object_set(playbin_, "uri", uri_.c_str(), "flags", kAudioOnly, nullptr);
+Device::Device(GstElement* playbin, const char* uri)
+    : playbin_(GST_ELEMENT(gst_object_ref_sink(playbin))), bus_(gst_element_get_bus(playbin_)) {
+    g_object_set(playbin_, "uri", uri, "flags", kAudioOnly, nullptr);
     gst_bus_set_sync_handler(bus_, KeepEndAndErrors, nullptr, nullptr);
-    g_signal_connect(playbin_, "about-to-finish", G_CALLBACK(OnAboutToFinish), this);
 }
 
 Device::~Device() {
-    // NULL joins the streaming threads, so none can call back into this object afterwards.
     gst_element_set_state(playbin_, GST_STATE_NULL);
     gst_object_unref(bus_);
     gst_object_unref(playbin_);
@@ -98,27 +92,30 @@ bool Device::Preroll(int* error) {
     return true;
 }
 
-// Runs on a streaming thread shortly before the media runs out: queuing the same file
-// again repeats it without a gap and without waiting for the next command.
-void Device::OnAboutToFinish(GstElement* playbin, void* self) {
-    auto* device = static_cast<Device*>(self);
-    if (device->repeat_) g_object_set(playbin, "uri", device->uri_.c_str(), nullptr);
-}
-
 void Device::Update() {
     while (GstMessage* message = gst_bus_pop(bus_)) {
-        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+        const bool error = GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR;
+        gst_message_unref(message);
+        if (error) {
             // The file vanished or broke while playing: release it and stand at the end, so
             // that a host polling for the end moves on.
             broken_ = true;
             gst_element_set_state(playbin_, GST_STATE_NULL);
             ReachEnd();
         } else if (!broken_) {
-            gst_element_set_state(playbin_, GST_STATE_PAUSED);
-            ReachEnd();
+            EndOfMedia();
         }
-        gst_message_unref(message);
     }
+}
+
+void Device::EndOfMedia() {
+    // Repeating: the first command after the end starts the media over.
+    if (repeat_ && gst_element_seek_simple(playbin_, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0)) {
+        position_ = 0;
+        return;
+    }
+    gst_element_set_state(playbin_, GST_STATE_PAUSED);
+    ReachEnd();
 }
 
 void Device::ReachEnd() {
@@ -164,7 +161,9 @@ int Device::Pause() {
     return 0;
 }
 
-int Device::Resume() { return mode_ == Mode::Paused ? Play(repeat_) : 0; }
+int Device::Resume() {
+    return mode_ == Mode::Paused ? Play(repeat_) : 0;
+}
 
 int Device::Stop() {
     if (mode_ == Mode::Playing) {
@@ -198,4 +197,4 @@ void Device::SetLevel(double level) {
                                  level);
 }
 
-}  // namespace tunvera::platform::mci
+} // namespace tunvera::platform::mci

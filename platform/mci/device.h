@@ -1,8 +1,8 @@
 #pragma once
 // One open MCI device: a GStreamer playbin on the default audio output. GStreamer's
-// messages are taken when a command is handled; no main loop of ours runs.
+// messages are taken when a command is handled; no main loop of ours runs, so the end of
+// the media (and, when repeating, the start over) is seen by the next command.
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -39,21 +39,20 @@ public:
     std::int32_t Position();
 
 private:
-    Device(GstElement* playbin, std::string uri);
+    Device(GstElement* playbin, const char* uri);
     bool Preroll(int* error);
     void HoldAt(std::int32_t position, Mode mode);
+    void EndOfMedia();
     void ReachEnd();
-    static void OnAboutToFinish(GstElement* playbin, void* self);
 
     GstElement* playbin_;
     GstBus* bus_;
-    const std::string uri_;
     std::int32_t length_ = 0;
-    std::int32_t position_ = 0;  // where a device that is not playing stands
+    std::int32_t position_ = 0; // where a device that is not playing stands
     Mode mode_ = Mode::Stopped;
     bool atEnd_ = false;
     bool broken_ = false;
-    std::atomic<bool> repeat_{false};  // read on a streaming thread
+    bool repeat_ = false;
 };
 
-}  // namespace tunvera::platform::mci
+} // namespace tunvera::platform::mci

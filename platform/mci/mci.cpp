@@ -21,12 +21,16 @@ using mci::IsKeyword;
 using mci::Token;
 using Args = std::span<const Token>;
 
-MciResult Fail(int code) { return {code, {}}; }
-MciResult Done(std::string reply = {}) { return {0, std::move(reply)}; }
+MciResult Fail(int code) {
+    return {code, {}};
+}
+MciResult Done(std::string reply = {}) {
+    return {0, std::move(reply)};
+}
 
 struct Entry {
     int id;
-    std::string key;  // the alias, or else the file name, in lower case
+    std::string key; // the alias, or else the file name, in lower case
     std::unique_ptr<Device> device;
 };
 
@@ -66,9 +70,12 @@ MciResult Status(Device& device, Args args) {
     if (args.size() > 1) return Fail(MCIERR_UNRECOGNIZED_KEYWORD);
     if (IsKeyword(args[0], "mode")) {
         switch (device.mode()) {
-        case mci::Mode::Playing: return Done("playing");
-        case mci::Mode::Paused: return Done("paused");
-        case mci::Mode::Stopped: return Done("stopped");
+        case mci::Mode::Playing:
+            return Done("playing");
+        case mci::Mode::Paused:
+            return Done("paused");
+        case mci::Mode::Stopped:
+            return Done("stopped");
         }
     }
     if (IsKeyword(args[0], "length")) return Done(std::to_string(device.length()));
@@ -85,14 +92,16 @@ public:
     DeviceTable() {
         audio::SetWaveOutVolumeListener([this](std::uint32_t volume) {
             std::lock_guard lock(mutex_);
-            for (auto& entry : entries_) entry.device->SetLevel(audio::StreamLevel(volume));
+            for (auto& entry : entries_)
+                entry.device->SetLevel(audio::StreamLevel(volume));
         });
     }
     ~DeviceTable() { audio::SetWaveOutVolumeListener(nullptr); }
 
     MciResult Handle(std::string_view command) {
         std::lock_guard lock(mutex_);
-        for (auto& entry : entries_) entry.device->Update();
+        for (auto& entry : entries_)
+            entry.device->Update();
         const auto tokens = mci::Tokenize(command);
         if (!tokens) return Fail(MCIERR_NO_CLOSING_QUOTE);
         if (tokens->empty()) return Fail(MCIERR_MISSING_COMMAND_STRING);
@@ -174,11 +183,11 @@ private:
     std::vector<Entry> entries_;
 };
 
-}  // namespace
+} // namespace
 
 MciResult mciSendString(std::string_view command) {
     static DeviceTable table;
     return table.Handle(command);
 }
 
-}  // namespace tunvera::platform
+} // namespace tunvera::platform

@@ -33,11 +33,11 @@ enum MciError : int {
 };
 
 struct MciResult {
-    int code = 0;       // 0 on success, otherwise an MciError
-    std::string reply;  // empty whenever the command failed
+    int code = 0;      // 0 on success, otherwise an MciError
+    std::string reply; // empty whenever the command failed
 };
 
 // Handles one command string. File names are Windows-form paths on the drive map.
 MciResult mciSendString(std::string_view command);
 
-}  // namespace tunvera::platform
+} // namespace tunvera::platform

@@ -5,9 +5,11 @@
 namespace tunvera::platform::mci {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
-}  // namespace
+} // namespace
 
 std::optional<std::vector<Token>> Tokenize(std::string_view command) {
     std::vector<Token> tokens;
@@ -25,7 +27,8 @@ std::optional<std::vector<Token>> Tokenize(std::string_view command) {
             continue;
         }
         std::size_t end = i;
-        while (end < command.size() && !IsBlank(command[end])) ++end;
+        while (end < command.size() && !IsBlank(command[end]))
+            ++end;
         tokens.push_back({std::string(command.substr(i, end - i)), false});
         i = end;
     }
@@ -51,4 +54,4 @@ std::optional<std::int32_t> ParseMilliseconds(std::string_view text) {
     return value;
 }
 
-}  // namespace tunvera::platform::mci
+} // namespace tunvera::platform::mci

@@ -26,4 +26,4 @@ std::string AsciiLower(std::string_view text);
 // A decimal number of milliseconds, 0 to 2^31-1; nothing for anything else.
 std::optional<std::int32_t> ParseMilliseconds(std::string_view text);
 
-}  // namespace tunvera::platform::mci
+} // namespace tunvera::platform::mci

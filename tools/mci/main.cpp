@@ -15,11 +15,12 @@ void Send(const std::string& command) {
     std::cout << result.code << '\t' << result.reply << std::endl;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1) {
-        for (int i = 1; i < argc; ++i) Send(argv[i]);
+        for (int i = 1; i < argc; ++i)
+            Send(argv[i]);
     } else {
         for (std::string line; std::getline(std::cin, line);) {
             if (!line.empty() && line.back() == '\r') line.pop_back();

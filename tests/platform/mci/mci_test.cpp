@@ -1,0 +1,265 @@
+// The MCI device table with real MP3 files playing into the sound server.
+
+#include "platform/mci/mci.h"
+#include "testsupport.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace tunvera::platform;
+using tunvera::test::MakeMp3;
+using tunvera::test::TempDir;
+using tunvera::test::ToBytes;
+using tunvera::test::WriteBytes;
+
+std::string Reply(const std::string& command) {
+    const MciResult result = mciSendString(command);
+    EXPECT_EQ(result.code, 0) << command;
+    return result.reply;
+}
+
+int Number(const std::string& command) {
+    return std::stoi(Reply(command));
+}
+
+// Waits, at most `seconds`, for something the player does by itself.
+bool Eventually(const std::function<bool()>& done, double seconds = 10) {
+    for (int i = 0; i < seconds * 20; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+class MciTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir = new TempDir("mci");
+        MakeMp3(*dir / "three.mp3", 3.0);
+        MakeMp3(*dir / "one.mp3", 1.0);
+        WriteBytes(*dir / "text.mp3", ToBytes("This is no audio at all, only a line of text.\n"));
+        std::vector<unsigned char> noise(20000);
+        for (std::size_t i = 0; i < noise.size(); ++i)
+            noise[i] = static_cast<unsigned char>(i * 7919 % 251);
+        WriteBytes(*dir / "noise.mp3", noise);
+        std::filesystem::create_directory(*dir / "folder.mp3");
+        setenv("TUNVERA_DRIVES", ("C=" + dir->path().string()).c_str(), 1);
+    }
+    static void TearDownTestSuite() {
+        mciSendString("close all");
+        delete dir;
+    }
+    void SetUp() override { ASSERT_EQ(mciSendString("close all").code, 0); }
+    void TearDown() override { mciSendString("close all"); }
+
+    static TempDir* dir;
+};
+TempDir* MciTest::dir = nullptr;
+
+TEST_F(MciTest, BadInputGivesAnErrorCodeAndNoReply) {
+    Reply("open \"C:\\three.mp3\" alias med");
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"", MCIERR_MISSING_COMMAND_STRING},
+        {" \t ", MCIERR_MISSING_COMMAND_STRING},
+        {"frob med", MCIERR_UNRECOGNIZED_COMMAND},
+        {"\"play\" med", MCIERR_UNRECOGNIZED_COMMAND},
+        {"play", MCIERR_MISSING_DEVICE_NAME},
+        {"play nosuch", MCIERR_INVALID_DEVICE_NAME},
+        {"play \"\"", MCIERR_INVALID_DEVICE_NAME},
+        {"play all", MCIERR_CANNOT_USE_ALL},
+        {"play med twice", MCIERR_UNRECOGNIZED_KEYWORD},
+        {"pause med now", MCIERR_UNRECOGNIZED_KEYWORD},
+        {"open \"C:\\one.mp3 alias x", MCIERR_NO_CLOSING_QUOTE},
+        {"open", MCIERR_MISSING_PARAMETER},
+        {"open \"\" alias x", MCIERR_FILENAME_REQUIRED},
+        {"open C:\\one.mp3 alias", MCIERR_MISSING_PARAMETER},
+        {"open C:\\one.mp3 alias med", MCIERR_DUPLICATE_ALIAS},
+        {"open C:\\one.mp3 alias all", MCIERR_CANNOT_USE_ALL},
+        {"open C:\\one.mp3 type mpegvideo", MCIERR_UNRECOGNIZED_KEYWORD},
+        {"open C:\\missing.mp3 alias x", MCIERR_FILE_NOT_FOUND},
+        {"open D:\\one.mp3 alias x", MCIERR_FILE_NOT_FOUND},
+        {"open one.mp3 alias x", MCIERR_FILE_NOT_FOUND},
+        {"open C:\\folder.mp3 alias x", MCIERR_INVALID_FILE},
+        {"open C:\\text.mp3 alias x", MCIERR_INVALID_FILE},
+        {"open C:\\noise.mp3 alias x", MCIERR_INVALID_FILE},
+        {"seek med", MCIERR_MISSING_PARAMETER},
+        {"seek med to", MCIERR_MISSING_PARAMETER},
+        {"seek med from 5", MCIERR_UNRECOGNIZED_KEYWORD},
+        {"seek med to -5", MCIERR_BAD_INTEGER},
+        {"seek med to 99999999999", MCIERR_BAD_INTEGER},
+        {"seek med to 12abc", MCIERR_BAD_INTEGER},
+        {"seek med to 2147483647", MCIERR_OUTOFRANGE},
+        {"set med", MCIERR_MISSING_PARAMETER},
+        {"set med time format", MCIERR_MISSING_PARAMETER},
+        {"set med time format frames", MCIERR_BAD_TIME_FORMAT},
+        {"set med audio all off", MCIERR_UNRECOGNIZED_KEYWORD},
+        {"status med", MCIERR_MISSING_PARAMETER},
+        {"status med volume", MCIERR_UNRECOGNIZED_KEYWORD},
+        {"status med mode now", MCIERR_UNRECOGNIZED_KEYWORD},
+        {"close", MCIERR_MISSING_DEVICE_NAME},
+        {"close nosuch", MCIERR_INVALID_DEVICE_NAME},
+        {"close med now", MCIERR_UNRECOGNIZED_KEYWORD},
+    };
+    for (const auto& [command, code] : cases) {
+        const MciResult result = mciSendString(command);
+        EXPECT_EQ(result.code, code) << command;
+        EXPECT_EQ(result.reply, "") << command;
+    }
+    // The device went through all of it untouched.
+    EXPECT_EQ(Reply("status med mode"), "stopped");
+    EXPECT_EQ(Reply("status med position"), "0");
+    EXPECT_EQ(mciSendString("status x mode").code, MCIERR_INVALID_DEVICE_NAME);
+}
+
+TEST_F(MciTest, OpenAnswersASmallDeviceIdentifierAndIsReadyAtOnce) {
+    EXPECT_EQ(Reply("open \"C:\\three.mp3\" alias a"), "1");
+    EXPECT_EQ(Reply("open C:\\one.mp3 alias b"), "2");
+    EXPECT_NEAR(Number("status a length"), 3000, 60);
+    EXPECT_NEAR(Number("status b length"), 1000, 60);
+    EXPECT_EQ(Reply("status a mode"), "stopped");
+    EXPECT_EQ(Reply("status a position"), "0");
+    Reply("close a");
+    EXPECT_EQ(Reply("open C:\\one.mp3 alias c"), "1");
+}
+
+TEST_F(MciTest, KeywordsAndNamesIgnoreCase) {
+    EXPECT_EQ(Reply("OPEN \"C:\\THREE.MP3\" ALIAS Tune"), "1");
+    Reply("Set TUNE Time Format MilliSeconds");
+    Reply("set tune time format ms");
+    EXPECT_NEAR(Number("Status tune LENGTH"), 3000, 60);
+    // Without an alias the device goes by its file name.
+    EXPECT_EQ(Reply("open C:\\one.mp3"), "2");
+    EXPECT_NEAR(Number("status c:\\ONE.mp3 length"), 1000, 60);
+    Reply("CLOSE ALL");
+    EXPECT_EQ(mciSendString("status tune mode").code, MCIERR_INVALID_DEVICE_NAME);
+}
+
+TEST_F(MciTest, PlaysPausesSeeksAndStops) {
+    Reply("open \"C:\\three.mp3\" alias med");
+    Reply("play med");
+    EXPECT_EQ(Reply("status med mode"), "playing");
+    ASSERT_TRUE(Eventually([] { return Number("status med position") > 0; }));
+
+    Reply("pause med");
+    EXPECT_EQ(Reply("status med mode"), "paused");
+    const int paused = Number("status med position");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(Number("status med position"), paused);
+    Reply("resume med");
+    EXPECT_EQ(Reply("status med mode"), "playing");
+
+    // A seek stops where it lands; play goes on from there.
+    Reply("seek med to 2000");
+    EXPECT_EQ(Reply("status med mode"), "stopped");
+    EXPECT_EQ(Reply("status med position"), "2000");
+    Reply("play med");
+    ASSERT_TRUE(Eventually([] { return Number("status med position") > 2000; }));
+
+    Reply("stop med");
+    EXPECT_EQ(Reply("status med mode"), "stopped");
+    const int stopped = Number("status med position");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(Number("status med position"), stopped);
+    EXPECT_GT(stopped, 2000);
+}
+
+TEST_F(MciTest, TheEndStopsWithThePositionAtTheLengthExactly) {
+    Reply("open \"C:\\one.mp3\" alias med");
+    const int length = Number("status med length");
+    Reply("seek med to " + std::to_string(length - 300));
+    Reply("play med");
+    ASSERT_TRUE(Eventually([] { return Reply("status med mode") == "stopped"; }));
+    EXPECT_EQ(Number("status med position"), length);
+    // Play at the end starts nothing.
+    Reply("play med");
+    EXPECT_EQ(Reply("status med mode"), "stopped");
+    EXPECT_EQ(Number("status med position"), length);
+    EXPECT_EQ(mciSendString("seek med to " + std::to_string(length + 1)).code, MCIERR_OUTOFRANGE);
+    // From the start it plays again.
+    Reply("seek med to start");
+    Reply("play med");
+    EXPECT_EQ(Reply("status med mode"), "playing");
+}
+
+TEST_F(MciTest, RepeatStartsOverAtTheEnd) {
+    Reply("open \"C:\\one.mp3\" alias med");
+    Reply("play med repeat");
+    int highest = 0;
+    ASSERT_TRUE(Eventually([&] {
+        const int position = Number("status med position");
+        highest = std::max(highest, position);
+        return highest > 500 && position < highest;
+    }));
+    EXPECT_EQ(Reply("status med mode"), "playing");
+}
+
+TEST_F(MciTest, CloseAllClosesEveryDeviceAndTheNextOpenTakesTheAlias) {
+    Reply("open \"C:\\three.mp3\" alias med");
+    Reply("open \"C:\\one.mp3\" alias other");
+    Reply("play med");
+    Reply("close all");
+    for (const char* command : {"status med mode", "status other mode", "play med", "close med"})
+        EXPECT_EQ(mciSendString(command).code, MCIERR_INVALID_DEVICE_NAME) << command;
+    EXPECT_EQ(Reply("open \"C:\\one.mp3\" alias med"), "1");
+    EXPECT_NEAR(Number("status med length"), 1000, 60);
+    EXPECT_EQ(Reply("close all"), "");
+}
+
+TEST_F(MciTest, AFileThatVanishesWhilePlayingEndsCleanly) {
+    const std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>>
+        cases = {
+            {"removed", [](const auto& file) { std::filesystem::remove(file); }},
+            {"emptied", [](const auto& file) { std::filesystem::resize_file(file, 0); }},
+        };
+    for (const auto& [name, vanish] : cases) {
+        SCOPED_TRACE(name);
+        const auto file = *dir / "vanishing.mp3";
+        std::filesystem::copy_file(*dir / "three.mp3", file,
+                                   std::filesystem::copy_options::overwrite_existing);
+        Reply("open \"C:\\vanishing.mp3\" alias med");
+        const int length = Number("status med length");
+        Reply("play med");
+        ASSERT_TRUE(Eventually([] { return Number("status med position") > 0; }));
+        vanish(file);
+        ASSERT_TRUE(Eventually([] { return Reply("status med mode") == "stopped"; }));
+        EXPECT_EQ(Number("status med position"), length);
+        Reply("play med");
+        EXPECT_EQ(Reply("status med mode"), "stopped");
+        Reply("close all");
+    }
+}
+
+TEST_F(MciTest, TheConsolePrintsOneLinePerCommandAndRunsWithoutASoundServer) {
+    // No server at all: the console still answers every command and ends.
+    const char* server = std::getenv("PULSE_SERVER");
+    const std::string saved = server ? server : "";
+    setenv("PULSE_SERVER", ("unix:" + (*dir / "no-server").string()).c_str(), 1);
+    const auto run = tunvera::test::Run({TUNVERA_MCI_CONSOLE, "open \"C:\\one.mp3\" alias med",
+                                         "status med mode", "frob", "close all"});
+    if (server)
+        setenv("PULSE_SERVER", saved.c_str(), 1);
+    else
+        unsetenv("PULSE_SERVER");
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = run.output.find('\n', start)) != std::string::npos;
+         start = end + 1)
+        lines.push_back(run.output.substr(start, end - start));
+    ASSERT_EQ(lines.size(), 4u) << run.output;
+    EXPECT_EQ(lines[2], "261\t");
+    EXPECT_EQ(lines[3], "0\t");
+    // Whether the file opens depends on a sound card; the two lines agree either way.
+    EXPECT_TRUE((lines[0] == "0\t1" && lines[1] == "0\tstopped") ||
+                (lines[0].rfind("0\t", 0) != 0 && lines[1] == "263\t"))
+        << run.output;
+}
+
+} // namespace

@@ -1,0 +1,104 @@
+// cPlayer on the process's own device table, playing real MP3 files into the sound server.
+
+#include "playerctl/cplayer.h"
+#include "testsupport.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <thread>
+#include <utility>
+
+namespace {
+
+using tunvera::test::MakeMp3;
+using tunvera::test::TempDir;
+
+class CountingHost : public cadenzor::cPlayerEvents {
+public:
+    void StopPlay() override {
+        ++stops;
+        if (auto once = std::exchange(onStopPlay, nullptr)) once();
+    }
+    int stops = 0;
+    std::function<void()> onStopPlay; // runs at the next StopPlay only
+};
+
+class CPlayerSystemTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir = new TempDir("cadenzor");
+        MakeMp3(*dir / "one.mp3", 1.0);
+        MakeMp3(*dir / "three.mp3", 3.0);
+        std::filesystem::create_directory(*dir / "Müsik");
+        std::filesystem::copy_file(*dir / "one.mp3", *dir / "Müsik" / "ünï.mp3");
+        setenv("TUNVERA_DRIVES", ("C=" + dir->path().string()).c_str(), 1);
+    }
+    static void TearDownTestSuite() {
+        cadenzor::cPlayer().MediaReset();
+        delete dir;
+    }
+    void TearDown() override { cadenzor::cPlayer().MediaReset(); }
+
+    // Polls as the main window does until StopPlay comes, at most `limit` polls of 50 ms.
+    static std::int32_t PollToTheEnd(cadenzor::cPlayer& player, CountingHost& host, int limit) {
+        const int stopsBefore = host.stops;
+        std::int32_t position = -1;
+        for (int i = 0; i < limit && host.stops == stopsBefore; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            position = player.MediaPosition();
+        }
+        return position;
+    }
+
+    static TempDir* dir;
+};
+TempDir* CPlayerSystemTest::dir = nullptr;
+
+TEST_F(CPlayerSystemTest, TwoInstancesShareTheOneDevice) {
+    cadenzor::cPlayer main, preview;
+    ASSERT_TRUE(main.OpenMedia("C:\\three.mp3"));
+    const std::int32_t threeLength = main.MediaLength();
+    ASSERT_TRUE(preview.OpenMedia("C:\\one.mp3"));
+    const std::int32_t oneLength = preview.MediaLength();
+    EXPECT_NEAR(threeLength, 3000, 60);
+    EXPECT_NEAR(oneLength, 1000, 60);
+    // The main window's player now reports on the preview's file.
+    EXPECT_EQ(main.MediaLength(), oneLength);
+    main.MediaSeek(500);
+    EXPECT_EQ(preview.MediaStatus(), 1);
+}
+
+TEST_F(CPlayerSystemTest, PollingFindsTheEndAndAHandlerPlaysTheNextFile) {
+    cadenzor::cPlayer player;
+    CountingHost host;
+    player.SetEventSink(&host);
+    ASSERT_TRUE(player.OpenMedia("C:\\one.mp3"));
+    player.MediaPlay();
+    host.onStopPlay = [&] {
+        ASSERT_TRUE(player.OpenMedia("C:\\Müsik\\ünï.mp3"));
+        player.MediaPlay();
+    };
+    PollToTheEnd(player, host, 200);
+    ASSERT_EQ(host.stops, 1);
+    EXPECT_EQ(player.MediaStatus(), 1);
+    const std::int32_t last = PollToTheEnd(player, host, 200);
+    ASSERT_EQ(host.stops, 2);
+    EXPECT_EQ(last, player.MediaLength());
+    EXPECT_EQ(player.MediaStatus(), 0);
+}
+
+TEST_F(CPlayerSystemTest, AFileThatCannotBeOpenedReadsZeroAndStopsOnEveryPoll) {
+    cadenzor::cPlayer player;
+    CountingHost host;
+    player.SetEventSink(&host);
+    EXPECT_FALSE(player.OpenMedia("C:\\missing.mp3"));
+    EXPECT_EQ(player.MediaLength(), 0);
+    EXPECT_EQ(player.MediaPosition(), 0);
+    EXPECT_EQ(player.MediaPosition(), 0);
+    EXPECT_EQ(host.stops, 2);
+    EXPECT_EQ(player.MediaStatus(), 0);
+}
+
+} // namespace
