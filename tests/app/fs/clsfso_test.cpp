@@ -1,0 +1,254 @@
+// clsFSO over a temporary world of drives, with message boxes recorded.
+
+#include "app/fs/clsfso.h"
+#include "app/fs/username.h"
+#include "driveworld.h"
+#include "platform/drives/drives.h"
+#include "platform/fso/error.h"
+#include "scriptedmessageboxes.h"
+
+#include <dirent.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <utility>
+
+namespace tunvera::app {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::ui::Buttons;
+using platform::ui::Icon;
+using platform::ui::MessageBox;
+
+const std::string kDeviceText = "Device drive:  (Q:\\ )  is not available\r\n"
+                                "Possible causes:\r\n"
+                                "1. Removable media has been removed\r\n"
+                                "2. The file has been moved, deleted, or renamed\r\n"
+                                "\r\n"
+                                "Please re-insert removable media\r\n"
+                                "or re-run the 'Scan' function'";
+
+class ClsFso : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world.MakeFile("C:\\Music\\song.mp3");
+        world.MakeFile("C:\\Music\\README");
+        world.MakeFile("C:\\Music\\Vol.2\\a.mp3");
+        world.MakeFile("C:\\Music\\Ünïcode.mp3");
+        world.MakeFile("E:\\track.mp3");
+        world.MakeFile("F:\\ghost.mp3");
+        world.MakeFile("U:\\odd.mp3");
+    }
+    test::DriveWorld world{"C={root}/C;D={root}/D:removable;E={root}/E:cdrom;F={root}/F:cdrom:notready;"
+                           "N={root}/N:network;U={root}/U:unknown"};
+    test::ScriptedMessageBoxes boxes;
+    clsFSO fso{boxes};
+};
+
+TEST_F(ClsFso, FileExist) {
+    const struct {
+        const char* path;
+        bool exists;
+    } cases[] = {
+        {"C:\\Music\\song.mp3", true},
+        {"c:\\music\\SONG.mp3", true},
+        {"C:\\Music\\Ünïcode.mp3", true},
+        {"E:\\track.mp3", true},
+        {"", false},
+        {"    ", false},
+        {" C:\\Music\\song.mp3", false},
+        {"C:\\Music", false},
+        {"C:\\Music\\Vol.2", false},
+        {"C:\\", false},
+        {"C:", false},
+        {"\\\\server\\share\\song.mp3", false},
+        {"C:\\Music\\README", false},  // no dot among the last five characters
+        {"C:\\Music\\missing.mp3", false},
+        {"F:\\ghost.mp3", false},  // a CD drive without a disc
+        {"Q:\\song.mp3", false},
+        {"U:\\odd.mp3", false},  // a drive of unknown type
+    };
+    for (const auto& c : cases) EXPECT_EQ(fso.File_Exist(c.path), c.exists) << c.path;
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(ClsFso, FolderExist) {
+    fs::remove_all(world.Host("C:\\Music\\Vol.2"));
+    const struct {
+        const char* path;
+        bool exists;
+    } cases[] = {
+        {"C:\\Music", true},          {"C:\\Music\\", true},         {"  C:\\Music\\  ", true},
+        {"C:\\Music\\Vol.2", true},  // tests C:\Music
+        {"C:\\Nope\\Vol.2", false},   {"C:\\Music\\song.mp3", true}, {"C:\\Music\\README", false},
+        {"C:", true},                 {"C:\\", true},                {"F:\\", false},
+        {"Q:\\", false},              {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fso.Folder_Exist(c.path), c.exists) << c.path;
+}
+
+TEST_F(ClsFso, DriveExistGivesTheType) {
+    const struct {
+        const char* path;
+        bool exists;
+        int type;
+    } cases[] = {
+        {"C:", true, 2},  {"d:\\x", true, 1}, {"E:", true, 4},  {"N:", true, 3},
+        {"U:", true, 0},  {"F:", false, 0},   {"Q:", false, 0}, {"\\\\server", false, 0},
+        {"C", false, 0},  {"", false, 0},
+    };
+    for (const auto& c : cases) {
+        int type = -1;
+        EXPECT_EQ(fso.Drive_Exist(c.path, type), c.exists) << c.path;
+        EXPECT_EQ(type, c.type) << c.path;
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(ClsFso, IsDriveReadyTellsOfALetterWithoutDrive) {
+    const struct {
+        const char* drive;
+        bool ready;
+        bool message;
+    } cases[] = {
+        {"c", true, false}, {"E:\\", true, false}, {"F:", false, false}, {"1:", false, false},
+        {" C", false, false}, {"", false, false}, {"q:", false, true},
+    };
+    for (const auto& c : cases) {
+        boxes.shown.clear();
+        EXPECT_EQ(fso.IsDriveReady(c.drive), c.ready) << c.drive;
+        EXPECT_EQ(boxes.shown.size(), c.message ? 1u : 0u) << c.drive;
+    }
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0], (MessageBox{"Device is not available", kDeviceText, Buttons::OkOnly, Icon::Critical}));
+}
+
+TEST_F(ClsFso, CreateDirStructCreatesEveryMissingFolder) {
+    EXPECT_TRUE(fso.Create_Dir_Struct("C:\\A\\B\\C"));
+    EXPECT_TRUE(fs::is_directory(world.Host("C:\\A\\B\\C")));
+    const auto created = fs::last_write_time(world.Host("C:\\A\\B"));
+    EXPECT_TRUE(fso.Create_Dir_Struct(" c:\\a\\b\\C\\ "));
+    EXPECT_EQ(fs::last_write_time(world.Host("C:\\A\\B")), created);
+    EXPECT_FALSE(fso.Create_Dir_Struct(""));
+    EXPECT_FALSE(fso.Create_Dir_Struct("   "));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(ClsFso, CreateDirStructTellsWhatFailed) {
+    const struct {
+        const char* path;
+        const char* text;
+    } cases[] = {
+        {"C:\\Music\\song.mp3\\x",
+         "Error: 58  File already exists\r\n\r\nAn error occured while trying to create C:\\Music\\song.mp3"},
+        {"F:\\x", "Error: 68  Device unavailable\r\n\r\nAn error occured while trying to create F:"},
+        {"C:\\New\\Sub\\bad?name\\x",
+         "Error: 52  Bad file name or number\r\n\r\nAn error occured while trying to create C:\\New\\Sub\\bad?name"},
+        {"\\\\server\\share\\x", "Error: 76  Path not found\r\n\r\nAn error occured while trying to create "},
+    };
+    for (const auto& c : cases) {
+        boxes.shown.clear();
+        EXPECT_FALSE(fso.Create_Dir_Struct(c.path)) << c.path;
+        ASSERT_EQ(boxes.shown.size(), 1u) << c.path;
+        EXPECT_EQ(boxes.shown[0], (MessageBox{"Error creating folder", c.text, Buttons::OkOnly, Icon::Information}));
+    }
+    // Folders made before the failure stay.
+    EXPECT_TRUE(fs::is_directory(world.Host("C:\\New\\Sub")));
+}
+
+TEST_F(ClsFso, PathTextHelpers) {
+    const struct {
+        const char* path;
+        const char* getPath;
+        const char* path_;
+        const char* added;
+        const char* removed;
+        const char* leftInVariable;
+    } cases[] = {
+        {"C:\\a\\b.mp3", "C:\\a", "C:\\a\\", "C:\\a\\b.mp3\\", "C:\\a\\b.mp3", "C:\\a\\b.mp3"},
+        {"C:\\a", "C:\\", "C:\\", "C:\\a\\", "C:\\a", "C:\\a"},
+        {" C:\\x\\ ", " C:\\x", " C:\\x\\", "C:\\x\\", "C:\\x", "C:\\x\\"},
+        {"b.mp3", "", "", "b.mp3\\", "b.mp3", "b.mp3"},
+        {"", "", "", "\\", "", ""},
+        {"C:\\", "", "C:\\", "C:\\", "C:", "C:\\"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(fso.Get_Path(c.path), c.getPath);
+        EXPECT_EQ(fso.Path(c.path), c.path_);
+        EXPECT_EQ(fso.Add_Trailing_Slash(c.path), c.added);
+        std::string variable = c.path;
+        EXPECT_EQ(fso.Remove_Trailing_Slash(variable), c.removed);
+        EXPECT_EQ(variable, c.leftInVariable);
+    }
+}
+
+TEST_F(ClsFso, SpecialFolders) {
+    EXPECT_EQ(fso.Get_Special_Folder(0), "C:\\WINDOWS");
+    EXPECT_EQ(fso.Get_Special_Folder(1), "C:\\WINDOWS\\system32");
+    EXPECT_EQ(fso.Get_Special_Folder(2), platform::TemporaryFolder());
+    EXPECT_EQ(fso.Get_Special_Folder(3), "");
+    EXPECT_EQ(fso.Get_Special_Folder(-1), "");
+}
+
+TEST_F(ClsFso, GetDirListJoinsTheSubFoldersInTheFileSystemsOrder) {
+    for (const char* name : {"y", "x", ".z", "Ölmusik"}) world.MakeFolder(std::string("C:\\f\\") + name);
+    world.MakeFile("C:\\f\\file.mp3");
+    world.MakeFolder("C:\\empty");
+    std::string expected;
+    DIR* dir = opendir(world.Host("C:\\f").c_str());
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != ".." && fs::is_directory(world.Host("C:\\f\\" + name)))
+            expected += (expected.empty() ? "C:\\f\\" : "|C:\\f\\") + name;
+    }
+    closedir(dir);
+
+    int events = 0;
+    clsFSO responsive(boxes, [&] { ++events; });
+    EXPECT_EQ(responsive.Get_DirList("C:\\f"), expected);
+    EXPECT_EQ(events, 5);  // before each of the four and once after
+    EXPECT_EQ(responsive.Get_DirList("C:\\f\\"), expected);
+    EXPECT_EQ(responsive.Get_DirList("C:\\empty"), "");
+    try {
+        responsive.Get_DirList("C:\\missing");
+        ADD_FAILURE() << "no error";
+    } catch (const platform::fso::Error& error) {
+        EXPECT_EQ(error.number(), 76);
+        EXPECT_EQ(error.description(), "Path not found");
+    }
+}
+
+TEST_F(ClsFso, GetDirListMayBeCalledAgainWhileItWorks) {
+    world.MakeFolder("C:\\f\\a");
+    world.MakeFolder("C:\\g\\b");
+    std::string inner;
+    bool entered = false;
+    clsFSO* self = nullptr;
+    clsFSO reentrant(boxes, [&] {
+        if (std::exchange(entered, true)) return;
+        inner = self->Get_DirList("C:\\g");
+    });
+    self = &reentrant;
+    EXPECT_EQ(reentrant.Get_DirList("C:\\f"), "C:\\f\\a");
+    EXPECT_EQ(inner, "C:\\g\\b");
+}
+
+TEST_F(ClsFso, DeleteFileLetsFailuresThrough) {
+    fso.Delete_File("C:\\Music\\song.mp3");
+    EXPECT_FALSE(fs::exists(world.Host("C:\\Music\\song.mp3")));
+    EXPECT_THROW(fso.Delete_File("C:\\Music\\song.mp3"), platform::fso::Error);
+}
+
+TEST(UserFolders, ComeFromTheTemporaryFoldersDriveAndTheUserName) {
+    EXPECT_EQ(My_Playlists_Folder("D:\\Temp", "ann "),
+              "D:\\Documents and Settings\\ann\\My Documents\\My Music\\My Playlists");
+    EXPECT_EQ(My_Music_Folder("C:\\x", " bob"), "C:\\Documents and Settings\\bob\\My Documents\\My Music");
+    EXPECT_EQ(Get_User_Name(), platform::LoginName());
+    EXPECT_EQ(Get_My_Music_Folder(),
+              "C:\\Documents and Settings\\" + platform::LoginName() + "\\My Documents\\My Music");
+    EXPECT_EQ(Get_My_Playlists_Folder(), Get_My_Music_Folder() + "\\My Playlists");
+}
+
+}  // namespace
+}  // namespace tunvera::app
