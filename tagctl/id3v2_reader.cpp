@@ -152,18 +152,18 @@ TagScan ScanTag(const File& file, std::int64_t start) {
     std::int64_t extent;
     if (unsynchronised) {
         extent = synchsafe;
-    } else if (!safe || pos > synchsafe) {
-        // Frames run past the synchsafe reading: the tag is of the plain form, and its
-        // room ends where the zero padding after the frames ends.
-        extent = pos;
-        for (ByteView b; extent < plain && !(b = tag.Get(extent, kBlock)).empty();) {
+    } else {
+        // The smaller reading is always within the tag, whichever form it has; beyond it,
+        // zero padding after the frames may still be taken, up to the plain reading: zero
+        // bytes are never audio.
+        std::int64_t padded = pos;
+        for (ByteView b; padded < plain && !(b = tag.Get(padded, kBlock)).empty();) {
             const auto nonZero = std::find_if(b.begin(), b.end(), [](std::uint8_t c) { return c; });
-            extent += nonZero - b.begin();
+            padded += nonZero - b.begin();
             if (nonZero != b.end()) break;
         }
-        extent = std::min(extent, plain);
-    } else {
-        extent = std::min(plain, synchsafe + (scan.version == 4 && (flags & 0x10) ? kHeader : 0));
+        const std::int64_t footer = scan.version == 4 && (flags & 0x10) ? kHeader : 0;
+        extent = std::min(plain, std::max(safe ? synchsafe + footer : 0, padded));
     }
     scan.extent = Clamp(extent, std::min(kHeader, available), available);
     return scan;
