@@ -131,8 +131,12 @@ TagScan ScanTag(const File& file, std::int64_t start) {
     const std::int64_t idSize = scan.version == 2 ? 3 : 4;
     const std::int64_t headerSize = scan.version == 2 ? 6 : 10;
     while (!compressedTag && pos + headerSize <= bound) {
-        const ByteView h = tag.Get(pos, headerSize);
-        if (static_cast<std::int64_t>(h.size()) < headerSize) break;
+        // A copy: reading the body may move the tag's buffer.
+        const ByteView got = tag.Get(pos, headerSize);
+        if (static_cast<std::int64_t>(got.size()) < headerSize) break;
+        std::array<std::uint8_t, 10> header{};
+        std::copy(got.begin(), got.end(), header.begin());
+        const ByteView h = ByteView(header).first(static_cast<std::size_t>(headerSize));
         const ByteView id = h.first(static_cast<std::size_t>(idSize));
         if (AllZero(id) || !ValidId(id)) break;
         const ByteView sizeBytes = h.subspan(static_cast<std::size_t>(idSize), idSize == 3 ? 3 : 4);

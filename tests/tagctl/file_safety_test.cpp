@@ -1,0 +1,123 @@
+// A write never leaves the user's file damaged or missing, whatever fails.
+
+#include "tagbytes.h"
+#include "tagctl/mp3tags.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+namespace {
+
+using namespace tagtest;
+using brevimark::cMP3ID3v1;
+using brevimark::cMP3ID3v2;
+using tunvera::test::ReadBytes;
+using tunvera::test::TempDir;
+using tunvera::test::WriteBytes;
+namespace fs = std::filesystem;
+
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Fails with `number` and leaves the file and its folder as they were.
+void ExpectRefused(const fs::path& file, int number, const std::function<void()>& write) {
+    const Bytes before = ReadBytes(file);
+    const auto names = Names(file.parent_path());
+    try {
+        write();
+        ADD_FAILURE() << "no error";
+    } catch (const brevimark::Error& e) {
+        EXPECT_EQ(e.Number(), number) << e.Description();
+    }
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_EQ(Names(file.parent_path()), names);
+}
+
+void WriteBoth(const fs::path& file, const std::string& title) {
+    cMP3ID3v2 v2;
+    v2.SetMP3File(file.string());
+    v2.SetTitle(title);
+    v2.Update();
+}
+
+// A folder on a small file system of its own, in a private mount namespace.
+bool MountSmallFolder(const fs::path& folder, const char* size) {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return false;
+    return mount("tmpfs", folder.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
+}
+
+TEST(FileSafety, AReadOnlyFileIsRefused) {
+    TempDir dir;
+    const auto file = dir / "a.mp3";
+    WriteBytes(file, Cat({Tag(3, {}, 100), RealMp3()}));
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+    ExpectRefused(file, 70, [&] { WriteBoth(file, "short"); });
+    ExpectRefused(file, 70, [&] { WriteBoth(file, std::string(500, 'x')); });
+    ExpectRefused(file, 70, [&] {
+        cMP3ID3v1 v1;
+        v1.SetMP3File(file.string());
+        v1.Update();
+    });
+}
+
+TEST(FileSafety, ADiskFullRewriteLeavesTheOriginal) {
+    TempDir dir;
+    const auto folder = dir / "small";
+    fs::create_directory(folder);
+    if (!MountSmallFolder(folder, "48k")) GTEST_SKIP() << "no private mount namespace here";
+    const auto file = folder / "a.mp3";
+    // Whole pages, so that even a record appended needs room the file system lacks.
+    WriteBytes(file, Bytes(RealMp3().begin(), RealMp3().begin() + 32768));
+    ExpectRefused(file, 61, [&] { WriteBoth(file, "title"); });
+    WriteBytes(folder / "filler", Bytes(fs::space(folder).available, 0));
+    ExpectRefused(file, 61, [&] {
+        cMP3ID3v1 v1;
+        v1.SetMP3File(file.string());
+        v1.Update();
+    });
+    umount(folder.c_str());
+}
+
+TEST(FileSafety, AReadOnlyFolderLeavesTheOriginal) {
+    TempDir dir;
+    const auto folder = dir / "ro";
+    fs::create_directory(folder);
+    if (!MountSmallFolder(folder, "1m")) GTEST_SKIP() << "no private mount namespace here";
+    const auto file = folder / "a.mp3";
+    WriteBytes(file, RealMp3());
+    ASSERT_EQ(mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    ExpectRefused(file, 70, [&] { WriteBoth(file, "title"); });
+    umount(folder.c_str());
+}
+
+TEST(FileSafety, ARewriteKeepsPermissionsAndLinks) {
+    TempDir dir;
+    const auto file = dir / "a.mp3";
+    WriteBytes(file, RealMp3());
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    fs::create_symlink(file, dir / "link.mp3");
+    WriteBoth(dir / "link.mp3", "through the link");
+    EXPECT_TRUE(fs::is_symlink(dir / "link.mp3"));
+    EXPECT_EQ(fs::status(file).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.mp3", "link.mp3"}));
+    cMP3ID3v2 back;
+    back.SetMP3File(file.string());
+    EXPECT_EQ(back.Title(), "through the link");
+    const Bytes after = ReadBytes(file);
+    EXPECT_TRUE(std::equal(RealMp3().rbegin(), RealMp3().rend(), after.rbegin()));
+}
+
+} // namespace
