@@ -7,6 +7,7 @@
 namespace {
 
 using namespace tagtest;
+using namespace std::string_view_literals;
 using brevimark::cMP3ID3v2;
 using tunvera::test::TempDir;
 using tunvera::test::WriteBytes;
@@ -60,7 +61,7 @@ TEST(ID3v2Read, DecodesTextByItsEncodingByte) {
         {"UTF-16 big-endian with BOM", 3, Frame3("TIT2", {1, 0xFE, 0xFF, 0, 'A', 0x26, 0x03}),
          "A☃"},
         {"UTF-16 big-endian", 4, Frame4("TIT2", {2, 0, 'A', 0xD8, 0x3D, 0xDE, 0x00}), "A😀"},
-        {"UTF-8", 4, Frame4("TIT2", Cat({{3}, Str("Ωmega\0")})), "Ωmega"},
+        {"UTF-8", 4, Frame4("TIT2", Cat({{3}, Str("Ωmega\0"sv)})), "Ωmega"},
         {"an unknown encoding stays a character", 3, Frame3("TIT2", Cat({{7}, Str("x")})), "\x07x"},
         {"version 2", 2, Frame2("TT2", Text("Old")), "Old"},
     };
@@ -104,7 +105,7 @@ TEST(ID3v2Read, GenreTexts) {
 
 TEST(ID3v2Read, FrameListKeepsEveryValueInOrder) {
     const Bytes frames = Cat({Frame3("TIT2", Text("A")), Frame3("TPE1", Text("P")),
-                              Frame3("TIT2", Text("B")), Frame3("PRIV", Str("owner\0\x01\x02"))});
+                              Frame3("TIT2", Text("B")), Frame3("PRIV", Str("owner\0\x01\x02"sv))});
     const auto t = Load(Cat({Tag(3, frames, 100), Audio(300)}));
     EXPECT_EQ(t->FrameCount(), 3);
     EXPECT_EQ(t->Frame(1), "TIT2");

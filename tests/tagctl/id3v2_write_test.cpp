@@ -8,6 +8,7 @@
 namespace {
 
 using namespace tagtest;
+using namespace std::string_view_literals;
 using brevimark::cMP3ID3v2;
 using tunvera::test::ReadBytes;
 using tunvera::test::TempDir;
@@ -206,7 +207,7 @@ TEST_F(ID3v2Write, UnchangedFramesKeepTheirBytes) {
     const Bytes picture =
         Cat({{0}, Str("image/png"), {0, 3, 0}, {0x89, 'P', 'N', 'G', 0, 0, 0xFF, 0xFB, 0, 1}});
     const Bytes kept3 = Cat({
-        Frame3("APIC", picture), Frame3("PRIV", Str("owner\0\x01\x00\x02")),
+        Frame3("APIC", picture), Frame3("PRIV", Str("owner\0\x01\x00\x02"sv)),
         Frame3("PCNT", {0, 0, 1, 0}),
         Frame3("TXXX", {1, 0xFF, 0xFE, 'k', 0, 0, 0, 0xFF, 0xFE, 0xA9, 0x03}),
         Frame3("TIT2", Cat({{0}, Str("abc")}), 0, 0x20), // grouped
