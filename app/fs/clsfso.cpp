@@ -16,10 +16,21 @@ clsFSO::clsFSO(platform::ui::MessageBoxes& boxes, std::function<void()> processE
 
 bool clsFSO::File_Exist(const std::string& path) {
     if (text::Trim(path).empty()) return false;
-    int driveType = 0;
-    if (!Drive_Exist(path.substr(0, 2), driveType) || driveType == 0) return false;
+    // The drive test without its look at the disk: a drive that is not ready shows in the
+    // folder and file tests, which then find nothing; and a drive the map knows raises no
+    // "device unavailable" to report.
+    if (path.size() < 2 || path[1] != ':' || !fso::DriveExists(path.substr(0, 2)) ||
+        fso::GetDrive(path.substr(0, 2)).DriveType() == 0)
+        return false;
     // A name without a dot near its end is taken for a folder here, so it is never a file.
-    if (path.size() >= 4 && !Folder_Exist(path)) return false;
+    // With the dot the folder tested is the file's own, which exists whenever the file does,
+    // unless trimming its name made it another one.
+    if (path.size() >= 4) {
+        const bool parentTested = text::Right(path, 5).find('.') != std::string_view::npos;
+        const std::string parent = parentTested ? Get_Path(path) : "";
+        if ((!parentTested || parent.empty() || parent.back() == ' ') && !Folder_Exist(path))
+            return false;
+    }
     return fso::FileExists(path);
 }
 

@@ -32,10 +32,9 @@ bool AskDriveReady(platform::ui::MessageBoxes& boxes, std::string_view text) {
 }
 
 int ReadDriveType(std::string_view drive) {
-    const auto object = platform::fso::GetDrive(drive);
-    // Only the type is used, but a drive whose properties cannot be read does not count.
-    (void)object.Properties();
-    return object.DriveType();
+    // Of the drive's properties only the type is used. The others cannot fail on a drive
+    // just found ready, so they are not read: each would cost a look at the disk.
+    return platform::fso::GetDrive(drive).DriveType();
 }
 
 }  // namespace tunvera::app::detail

@@ -11,8 +11,7 @@ namespace tunvera::app::detail {
 // "Device is not available"; any other failure answers false silently.
 bool AskDriveReady(platform::ui::MessageBoxes& boxes, std::string_view text);
 
-// The drive type of a known, ready drive, after reading every descriptive property as the
-// drive object offers them; raises fso::Error when one cannot be read.
+// The drive type of a known, ready drive; raises fso::Error when the drive is unknown.
 int ReadDriveType(std::string_view drive);
 
 }  // namespace tunvera::app::detail

@@ -116,11 +116,12 @@ std::shared_ptr<const DriveList> CurrentDrives() {
 
 std::vector<Drive> Drives() { return *drives::CurrentDrives(); }
 
-std::optional<Drive> FindDrive(char letter) {
+std::shared_ptr<const Drive> FindDrive(char letter) {
     const auto upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-    for (const auto& drive : *drives::CurrentDrives())
-        if (drive.letter == upper) return drive;
-    return std::nullopt;
+    auto list = drives::CurrentDrives();
+    for (const auto& drive : *list)
+        if (drive.letter == upper) return {list, &drive};
+    return nullptr;
 }
 
 bool IsReady(const Drive& drive) {

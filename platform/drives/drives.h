@@ -3,6 +3,7 @@
 // the platform layer works with Windows-form paths ("C:\Music\a.mp3").
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,15 +30,16 @@ struct Drive {
 // and the volumes mounted under /media, /run/media and /mnt from D:. The mount table is
 // re-read only when it has changed.
 std::vector<Drive> Drives();
-std::optional<Drive> FindDrive(char letter);
+// The drive of a letter in either case; null when the map has none.
+std::shared_ptr<const Drive> FindDrive(char letter);
 
 // A drive is ready when it has a medium and its host folder is there.
 bool IsReady(const Drive& drive);
 
 struct HostLocation {
-    Drive drive;
-    std::filesystem::path path;  // inside drive.root, or drive.root itself
-    // The lstat() of path when the exact lookup found it, so callers need not ask again.
+    std::shared_ptr<const Drive> drive;
+    std::string path;  // inside drive->root, or drive->root itself
+    // The lstat() of path; nothing when no such name is there.
     std::optional<struct stat> status;
 };
 

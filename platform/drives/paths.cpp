@@ -89,7 +89,7 @@ void Join(std::string& path, std::string_view name) {
 
 struct WindowsPath {
     char letter = 0;
-    std::vector<std::string> parts;
+    std::vector<std::string_view> parts;  // into the text parsed
 };
 
 // "X:" followed by names separated by "\" or "/"; "." is dropped and ".." takes away the
@@ -114,11 +114,12 @@ std::optional<WindowsPath> Parse(std::string_view path) {
     return parsed;
 }
 
-// Exact names first, one stat for the whole path; only a miss costs a look at the folders.
-std::string Resolve(const std::filesystem::path& root, const std::vector<std::string>& parts,
+// Exact names first, one lstat for the whole path; only a miss costs a look at the folders.
+// `status` ends as the lstat of the path found, or empty when nothing is there.
+std::string Resolve(const std::filesystem::path& root, const std::vector<std::string_view>& parts,
                     std::optional<struct stat>& status) {
     std::string full = root.native();
-    for (const auto& part : parts) Join(full, part);
+    for (const auto part : parts) Join(full, part);
     struct stat info {};
     if (lstat(full.c_str(), &info) == 0) {
         status = info;
@@ -129,7 +130,9 @@ std::string Resolve(const std::filesystem::path& root, const std::vector<std::st
     const auto lastSlash = full.rfind('/');
     std::string parent = lastSlash == 0 ? std::string("/") : full.substr(0, lastSlash);
     if (stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        Join(parent, Listings().Find(parent, info, parts.back()).value_or(parts.back()));
+        const auto match = Listings().Find(parent, info, parts.back());
+        Join(parent, match.value_or(std::string(parts.back())));
+        if (match && lstat(parent.c_str(), &info) == 0) status = info;
         return parent;
     }
 
@@ -150,6 +153,7 @@ std::string Resolve(const std::filesystem::path& root, const std::vector<std::st
         }
         Join(current, *match);
     }
+    if (lstat(current.c_str(), &info) == 0) status = info;
     return current;
 }
 
@@ -158,20 +162,16 @@ std::string Resolve(const std::filesystem::path& root, const std::vector<std::st
 std::optional<HostLocation> Locate(std::string_view windowsPath) {
     const auto parsed = Parse(windowsPath);
     if (!parsed) return std::nullopt;
-    const auto drives = drives::CurrentDrives();
-    for (const auto& drive : *drives) {
-        if (drive.letter != parsed->letter) continue;
-        if (drive.root.empty()) return std::nullopt;
-        HostLocation location{drive, {}, std::nullopt};
-        location.path = Resolve(drive.root, parsed->parts, location.status);
-        return location;
-    }
-    return std::nullopt;
+    auto drive = FindDrive(parsed->letter);
+    if (!drive || drive->root.empty()) return std::nullopt;
+    HostLocation location{std::move(drive), {}, std::nullopt};
+    location.path = Resolve(location.drive->root, parsed->parts, location.status);
+    return location;
 }
 
 std::optional<std::filesystem::path> ToHostPath(std::string_view windowsPath) {
     auto location = Locate(windowsPath);
-    if (!location || !location->drive.hasMedium) return std::nullopt;
+    if (!location || !location->drive->hasMedium) return std::nullopt;
     return std::move(location->path);
 }
 

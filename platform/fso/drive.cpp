@@ -7,9 +7,9 @@
 namespace tunvera::platform::fso {
 namespace {
 
-std::optional<Drive> DriveOfSpec(std::string_view spec) {
-    if (spec.empty() || !std::isalpha(static_cast<unsigned char>(spec[0]))) return std::nullopt;
-    if (spec.size() > 1 && spec[1] != ':') return std::nullopt;
+std::shared_ptr<const Drive> DriveOfSpec(std::string_view spec) {
+    if (spec.empty() || !std::isalpha(static_cast<unsigned char>(spec[0]))) return nullptr;
+    if (spec.size() > 1 && spec[1] != ':') return nullptr;
     return FindDrive(spec[0]);
 }
 
@@ -31,15 +31,15 @@ std::string FileSystemName(unsigned long magic) {
 
 DriveProperties DriveObject::Properties() const {
     struct statfs info {};
-    if (!drive_.hasMedium || drive_.root.empty() || statfs(drive_.root.c_str(), &info) != 0)
+    if (!drive_->hasMedium || drive_->root.empty() || statfs(drive_->root.c_str(), &info) != 0)
         throw Error(kDeviceUnavailable);
     const auto unit = static_cast<std::uint64_t>(info.f_frsize ? info.f_frsize : info.f_bsize);
     std::uint32_t serial = 0;
     static_assert(sizeof info.f_fsid >= sizeof serial);
     std::memcpy(&serial, &info.f_fsid, sizeof serial);
-    return {drive_.volumeName,
-            drive_.fileSystem.empty() ? FileSystemName(static_cast<unsigned long>(info.f_type))
-                                      : drive_.fileSystem,
+    return {drive_->volumeName,
+            drive_->fileSystem.empty() ? FileSystemName(static_cast<unsigned long>(info.f_type))
+                                      : drive_->fileSystem,
             // A 32-bit value, as Windows gives it.
             static_cast<std::int32_t>(serial),
             info.f_blocks * unit,
@@ -47,12 +47,12 @@ DriveProperties DriveObject::Properties() const {
             info.f_bfree * unit};
 }
 
-bool DriveExists(std::string_view driveSpec) { return DriveOfSpec(driveSpec).has_value(); }
+bool DriveExists(std::string_view driveSpec) { return DriveOfSpec(driveSpec) != nullptr; }
 
 DriveObject GetDrive(std::string_view driveSpec) {
     auto drive = DriveOfSpec(driveSpec);
     if (!drive) throw Error(kDeviceUnavailable);
-    return DriveObject(std::move(*drive));
+    return DriveObject(std::move(drive));
 }
 
 }  // namespace tunvera::platform::fso

@@ -38,6 +38,7 @@ protected:
         world.MakeFile("E:\\track.mp3");
         world.MakeFile("F:\\ghost.mp3");
         world.MakeFile("U:\\odd.mp3");
+        world.MakeFile("C:\\Blank \\x.mp3");
     }
     test::DriveWorld world{"C={root}/C;D={root}/D:removable;E={root}/E:cdrom;F={root}/F:cdrom:notready;"
                            "N={root}/N:network;U={root}/U:unknown"};
@@ -67,6 +68,7 @@ TEST_F(ClsFso, FileExist) {
         {"F:\\ghost.mp3", false},  // a CD drive without a disc
         {"Q:\\song.mp3", false},
         {"U:\\odd.mp3", false},  // a drive of unknown type
+        {"C:\\Blank \\x.mp3", false},  // its folder is tested trimmed, as C:\Blank
     };
     for (const auto& c : cases) EXPECT_EQ(fso.File_Exist(c.path), c.exists) << c.path;
     EXPECT_TRUE(boxes.shown.empty());

@@ -36,13 +36,13 @@ TEST(MountTable, AVolumeMountedUnderMntBecomesADriveAndGoesAgain) {
     std::filesystem::create_directory("/mnt/ram disk");
     ASSERT_EQ(mount("tmpfs", "/mnt/ram disk", "tmpfs", 0, nullptr), 0);
     const auto mounted = FindDrive('D');
-    ASSERT_TRUE(mounted.has_value());
+    ASSERT_NE(mounted, nullptr);
     EXPECT_EQ(mounted->root, "/mnt/ram disk");
     EXPECT_EQ(mounted->type, DriveType::RamDisk);
     EXPECT_EQ(*ToWindowsPath("/mnt/ram disk/a.mp3"), "D:\\a.mp3");
 
     ASSERT_EQ(umount("/mnt/ram disk"), 0);
-    EXPECT_FALSE(FindDrive('D').has_value());
+    EXPECT_EQ(FindDrive('D'), nullptr);
 }
 
 }  // namespace

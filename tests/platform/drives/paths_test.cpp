@@ -116,10 +116,10 @@ TEST_F(Paths, ToWindowsPathTakesTheLongestRoot) {
 }
 
 TEST_F(Paths, ChangingTheDriveVariableChangesTheMap) {
-    ASSERT_TRUE(FindDrive('n').has_value());
+    ASSERT_NE(FindDrive('n'), nullptr);
     {
         test::DriveWorld other("C={root}/C");
-        EXPECT_FALSE(FindDrive('N').has_value());
+        EXPECT_EQ(FindDrive('N'), nullptr);
         EXPECT_EQ(*ToHostPath("C:\\x"), other.root() / "C/x");
     }
     EXPECT_EQ(FindDrive('N')->type, DriveType::Network);
