@@ -32,6 +32,11 @@ bool IsComment(std::string_view id) {
     return id == "COMM" || id == "USLT";
 }
 
+// The bytes after the first n, or none when there are fewer.
+ByteView After(ByteView b, std::size_t n) {
+    return n < b.size() ? b.subspan(n) : ByteView();
+}
+
 std::string Cp1252Text(ByteView b) {
     return text::WithoutNuls(text::FromCp1252(b));
 }
@@ -62,7 +67,7 @@ std::size_t TerminatorAt(ByteView b, std::uint8_t encoding) {
 ByteView AfterString(ByteView b, std::uint8_t encoding) {
     const std::size_t end = TerminatorAt(b, encoding);
     const std::size_t width = encoding == kUtf16 || encoding == kUtf16BE ? 2 : 1;
-    return end >= b.size() ? ByteView() : b.subspan(std::min(b.size(), end + width));
+    return After(b, end + width);
 }
 
 std::string ValueOf(std::string_view id, ByteView content) {
@@ -73,7 +78,7 @@ std::string ValueOf(std::string_view id, ByteView content) {
         // The old form: a zero encoding byte, a zero byte, then the text.
         if (encoding == kLatin1 && (content.size() < 5 || content[1] == 0))
             return Cp1252Text(content);
-        return Decode(encoding, AfterString(content.subspan(4), encoding));
+        return Decode(encoding, AfterString(After(content, 4), encoding));
     }
     if (id == "WXXX") return Cp1252Text(AfterString(content.subspan(1), encoding));
     if (id[0] == 'T') return Decode(encoding, content.subspan(1));

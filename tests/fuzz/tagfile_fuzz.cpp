@@ -1,0 +1,58 @@
+#include "tagfile_fuzz.h"
+
+#include "tagctl/mp3tags.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace tagfuzz {
+
+namespace {
+
+void Check(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "round trip failed: %s\n", what);
+        std::abort();
+    }
+}
+
+} // namespace
+
+void RunOne(const std::string& scratchFile, const std::uint8_t* data, std::size_t size) {
+    {
+        std::ofstream out(scratchFile, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    brevimark::cMP3ID3v1 v1;
+    brevimark::cMP3ID3v2 v2;
+    try {
+        v1.SetMP3File(scratchFile);
+        v2.SetMP3File(scratchFile);
+    } catch (const brevimark::Error&) {
+        return; // an empty file
+    }
+    for (std::int32_t i = 1; i <= v2.FrameCount(); ++i)
+        v2.FrameValues(i);
+
+    v2.SetTitle("Fuzzed ☃");
+    v2.SetGenre(13);
+    try {
+        v2.Update();
+    } catch (const brevimark::Error&) {
+        return; // identifiers of the old tag that cannot be written
+    }
+    brevimark::cMP3ID3v2 back;
+    back.SetMP3File(scratchFile);
+    Check(back.HasID3v2Tag() && back.TagVersion() == 3, "tag");
+    Check(back.Title() == "Fuzzed ☃", "title");
+    Check(back.Genre() == 13, "genre");
+
+    v1.SetTitle("Fuzzed");
+    v1.Update();
+    brevimark::cMP3ID3v1 back1;
+    back1.SetMP3File(scratchFile);
+    Check(!back1.HasID3v1Tag() || back1.Title() == "Fuzzed", "ID3v1 title");
+}
+
+} // namespace tagfuzz
