@@ -1,0 +1,19 @@
+#pragma once
+// The hidden window that holds the play queue in its list box; it is never shown.
+
+#include <QListWidget>
+#include <QStringList>
+#include <QWidget>
+
+namespace tunvera::mainwindow {
+
+class form_Play : public QWidget {
+public:
+    form_Play();
+    QStringList Entries() const;
+    void SetEntries(const QStringList& entries);
+
+    QListWidget* list_Play;
+};
+
+}  // namespace tunvera::mainwindow

@@ -1,0 +1,161 @@
+#pragma once
+// The main window: start-up checks, the transport with its position display and time line, the
+// play queue, and the display and editing of the playing file's tag. One class; its work is
+// split by responsibility over the frmmain_*.cpp files.
+
+#include "app/fs/clsdrive.h"
+#include "app/fs/clsfile.h"
+#include "app/fs/clsfso.h"
+#include "app/main/formplay.h"
+#include "app/main/services.h"
+#include "playerctl/cplayer.h"
+#include "tagctl/mp3tags.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <random>
+
+namespace tunvera::mainwindow {
+
+class frmMain : public QWidget, private cadenzor::cPlayerEvents {
+public:
+    explicit frmMain(const Services& services);
+    ~frmMain() override;
+
+    // The start-up checks and settings. False when a check failed after its message: the
+    // program must then end at once.
+    bool Form_Load();
+    // Stops the player, unloads the other windows and ends the program.
+    void Form_Unload();
+    void cmd_Exit_Click();
+
+    void cmdPick_Click();
+    void cmdPlay_Click();
+    void cmdStop_Click();
+    void cmdPause_Click();
+    void sld_MouseDown();
+    void sld_MouseUp();
+    void sld_Click();
+    void Timer1_Timer();
+    void Timer2_Timer();
+    void Timer3_Timer();
+
+    void cmd_Select_Playlist_Click();
+    void cmd_Skip2NextSel_Click();
+    void cmd_Skip2PrevSel_Click();
+    void Shuffle();
+    void chk_Repeat_Click();
+    void chk_Shuffle_Click();
+
+    void Show_Tag_Info();
+    void Suspend_Timers();
+    void Resume_Timers();
+
+    void cmd_Edit_MP3_Tag_Click();
+    void cmd_Save_MP3_Data_Click();
+    QString Auto_Capitals(const QString& t) const;
+
+    form_Play& Play_Form() { return *formPlay_; }
+
+    bool Play_Is_Active = false;
+    bool Pop_Up_Active = false;
+    QString PlayList_File_Sel;
+    QString Current_File;
+    bool Tag_Read_Failed = false;
+    bool Queue_End_Reached = false;
+    bool Genre_List_Filled = false;
+    // The genre kept from the last save made with chk_Allow checked.
+    QString Kept_Genre;
+
+    cadenzor::cPlayer cPlayer1;
+    brevimark::cMP3Tags cMP3Tags1;
+
+    QPushButton *cmdPick, *cmdPlay, *cmdStop, *cmdPause, *cmd_Exit;
+    QPushButton *cmd_Select_Playlist, *cmd_Skip2NextSel, *cmd_Skip2PrevSel;
+    QPushButton *Command1, *cmd_Send_to_Tray, *cmd_Help, *cmd_About;
+    QPushButton *cmd_Edit_MP3_Tag, *cmd_Save_MP3_Data;
+    QCheckBox *chk_Repeat, *chk_Shuffle, *chk_Auto_CAPS, *chk_Allow;
+    QSlider* sld;
+    QLabel *lblPos, *lblTotal, *label_TimeLine, *Label4, *label_FileLocation, *label_NETWORK;
+    QLabel *label_Artist, *label_Title, *label_Album, *label_Year, *label_Track, *label_Comment,
+        *label_Genre, *label_OriginalArtist, *label_Composer, *label_Copyright, *label_EncodedBy,
+        *label_LinkTo;
+    QLineEdit *text_Artist, *text_Title, *text_Album, *text_Year, *text_Track;
+    QLineEdit *text_Original_Artist, *Text_Original_Composer, *text_Copyright, *Text_Encoded,
+        *text_Link;
+    QPlainTextEdit* text_Comments;
+    QComboBox* combo_Gerne;
+    QLabel *label_System_Volume, *label_MP3_Volume;
+    QSlider *Slider1, *Slider2;
+    QAction* Statusx;
+    QTimer *Timer1, *Timer2, *Timer3, *Timer5, *Timer6, *Timer7;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Layout and wiring (frmmain_layout.cpp).
+    void Build_Controls();
+    void Build_Tag_Controls();
+    void Connect_Controls();
+
+    // Transport (frmmain_transport.cpp).
+    void SetStatus(const QString& status);
+    void EnableTransport(bool on);
+    // Slider range and tick spacing, total time and time line from the open file's length;
+    // false, with nothing changed, for a length the slider cannot take (0: not playable).
+    bool Show_Media_Length();
+    void Show_Corrupt_Media();
+
+    // Play queue (frmmain_playlist.cpp).
+    void StopPlay() override;
+    QStringList Queue() const { return formPlay_->Entries(); }
+    void SetQueue(const QStringList& queue) { formPlay_->SetEntries(queue); }
+    std::optional<QStringList> Read_Playlist(const QString& path);
+    void Play_Head(const QStringList& queue);
+    double Next_Random();
+
+    // Tag display (frmmain_tags.cpp).
+    void Clear_Tag_Labels();
+    void Fill_Genre_List(const brevimark::cMP3ID3v2& tag);
+    void Track_Digits();
+    void Network_Marker();
+    void Show_Missing_File();
+
+    // Tag editing (frmmain_tagedit.cpp).
+    void Text_Change(QLineEdit* box);
+    void Enable_Editing(bool editing);
+    void Show_Save_Error(int number, const std::string& description, const std::string& source);
+    void Save_ID3v1(const std::string& hostPath);
+    void Save_ID3v2(const std::string& hostPath);
+    bool Change_ReadOnly(const std::string& path, bool set);
+
+    Services services_;
+    app::clsFSO fso_;
+    app::cls_Drive drive_;
+    app::cls_File file_;
+    std::unique_ptr<form_Play> formPlay_;
+    platform::ui::FileDialog CommonDialog1;
+
+    QStringList Genre_Names;  // element g + 1 names genre g
+    int Genre_Name_Count = 0;
+    struct TimerStates {
+        bool timer1 = false, timer2 = false, timer3 = false, timer5 = false;
+    } savedTimers_;
+    std::mt19937 random_;
+    bool unloaded_ = false;
+};
+
+}  // namespace tunvera::mainwindow

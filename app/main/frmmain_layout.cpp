@@ -1,0 +1,272 @@
+// The main window's controls, their places (in twips, 15 to a pixel) and their wiring.
+
+#include "app/main/frmmain.h"
+#include "app/main/limitededits.h"
+#include "app/main/timeline.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QProxyStyle>
+
+namespace tunvera::mainwindow {
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+void Place(QWidget* widget, int left, int top, int width, int height) {
+    widget->setGeometry(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
+                        height / kTwipsPerPixel);
+}
+
+template <class Control, class... Args>
+Control* Make(QWidget* parent, const char* name, Args&&... args) {
+    auto* control = new Control(std::forward<Args>(args)..., parent);
+    control->setObjectName(name);
+    return control;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const char* caption, int left, int top,
+                    int width, int height = 480) {
+    auto* button = Make<QPushButton>(parent, name, caption);
+    Place(button, left, top, width, height);
+    return button;
+}
+
+QLabel* Label(QWidget* parent, const char* name, const char* caption, int left, int top,
+              int width, int height = 255) {
+    auto* label = Make<QLabel>(parent, name, caption);
+    Place(label, left, top, width, height);
+    return label;
+}
+
+QLabel* GreyLabel(QWidget* parent, const char* caption, int left, int top, int width = 1000) {
+    QLabel* label = Label(parent, "", caption, left, top, width);
+    label->setStyleSheet("color: grey;");
+    return label;
+}
+
+QSlider* Slider(QWidget* parent, const char* name, int left, int top, int width, int height) {
+    auto* slider = Make<QSlider>(parent, name, Qt::Horizontal);
+    slider->setTickPosition(QSlider::TicksBelow);
+    Place(slider, left, top, width, height);
+    return slider;
+}
+
+// A click on the position slider's groove puts the thumb there, as the Windows slider does.
+class JumpingSliderStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_Slider_AbsoluteSetButtons) return Qt::LeftButton;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+}  // namespace
+
+frmMain::frmMain(const Services& services)
+    : services_(services),
+      fso_(services.boxes, [] { QCoreApplication::processEvents(); }),
+      drive_(services.boxes),
+      formPlay_(std::make_unique<form_Play>()) {
+    setObjectName("frmMain");
+    setWindowTitle("Tunvera");
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint);
+    setFixedSize(8985 / kTwipsPerPixel, 8745 / kTwipsPerPixel);
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+
+    CommonDialog1.title = "Open Audio File";
+    Build_Controls();
+    Build_Tag_Controls();
+    Connect_Controls();
+    cPlayer1.SetEventSink(this);
+}
+
+frmMain::~frmMain() {
+    cPlayer1.SetEventSink(nullptr);
+    // The device table outlives the window; leave no file open in it.
+    cPlayer1.MediaReset();
+}
+
+void frmMain::Build_Controls() {
+    cmdPick = Button(this, "cmdPick", "Select Audio File to Play", 240, 120, 2775);
+    cmd_Select_Playlist = Button(this, "cmd_Select_Playlist", "Select Playlist to Play", 3120, 120, 2775);
+    Command1 = Button(this, "Command1", "mp3 Playlist Manager", 6000, 120, 2715);
+
+    cmdPlay = Button(this, "cmdPlay", "Play", 240, 720, 1275);
+    cmdPause = Button(this, "cmdPause", "Pause", 1680, 720, 1275);
+    cmdStop = Button(this, "cmdStop", "Stop", 3120, 720, 1275);
+    cmd_Exit = Button(this, "cmd_Exit", "Exit", 4560, 720, 1275);
+    cmd_Help = Button(this, "cmd_Help", "Help", 6000, 720, 1275);
+    cmd_About = Button(this, "cmd_About", "About", 7440, 720, 1275);
+
+    cmd_Skip2PrevSel = Button(this, "cmd_Skip2PrevSel", "Skip to Prev. Selection", 240, 1320, 2775);
+    cmd_Skip2NextSel = Button(this, "cmd_Skip2NextSel", "Skip to Next Selection", 3120, 1320, 2775);
+    cmd_Send_to_Tray = Button(this, "cmd_Send_to_Tray", "Send to Tray", 6000, 1320, 2715);
+
+    chk_Repeat = Make<QCheckBox>(this, "chk_Repeat", "Repeat Play = OFF");
+    Place(chk_Repeat, 240, 1920, 2775, 300);
+    chk_Shuffle = Make<QCheckBox>(this, "chk_Shuffle", "Shuffle Play = OFF");
+    Place(chk_Shuffle, 3120, 1920, 2775, 300);
+
+    GreyLabel(this, "File Location:", 240, 2400, 1455);
+    label_NETWORK = Label(this, "label_NETWORK", "NETWORK", 7440, 2400, 1275);
+    label_NETWORK->setStyleSheet("color: red; font-weight: bold;");
+    label_FileLocation = Label(this, "label_FileLocation", "File Location", 240, 2640, 8475, 495);
+    label_FileLocation->setWordWrap(true);
+
+    // The ruler and the time line line up by character, so both use one fixed-pitch font.
+    QFont pitch("Monospace");
+    pitch.setStyleHint(QFont::TypeWriter);
+    pitch.setPixelSize(6);
+    Label4 = Label(this, "Label4", "", 240, 3240, 8475);
+    Label4->setText(kRulerCaption);
+    Label4->setFont(pitch);
+    sld = Slider(this, "sld", 240, 3480, 8475, 450);
+    sld->setRange(0, 10);
+    sld->setTickInterval(1);
+    sld->setStyle(new JumpingSliderStyle);
+    sld->style()->setParent(sld);
+    sld->installEventFilter(this);
+    label_TimeLine = Label(this, "label_TimeLine", "", 240, 3960, 8475);
+    label_TimeLine->setText(kTimeLineCaption);
+    label_TimeLine->setFont(pitch);
+    lblPos = Label(this, "lblPos", "0:00:00", 3360, 4320, 975);
+    lblPos->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label(this, "Label1", "/", 4380, 4320, 180)->setAlignment(Qt::AlignCenter);
+    lblTotal = Label(this, "lblTotal", "0:00:00", 4600, 4320, 975);
+
+    label_System_Volume = Label(this, "label_System_Volume", "System Volume:", 360, 5400, 4200, 275);
+    Slider2 = Slider(this, "Slider2", 240, 5760, 4200, 300);
+    Slider2->setRange(0, 65535);
+    Slider2->setTickInterval(16384);
+    Slider2->setPageStep(0);
+    label_MP3_Volume = Label(this, "label_MP3_Volume", "MP3 Volume:", 4560, 5400, 4200, 275);
+    Slider1 = Slider(this, "Slider1", 4560, 5760, 4200, 300);
+    Slider1->setRange(0, 65535);
+    Slider1->setTickInterval(16384);
+    Slider1->setPageStep(5);
+    Slider1->setSingleStep(0);
+    for (QLabel* label : {label_System_Volume, label_MP3_Volume}) {
+        QFont bold("Tahoma");
+        bold.setPointSizeF(9.75);
+        bold.setBold(true);
+        label->setFont(bold);
+    }
+
+    Statusx = new QAction("STATUS: Stopped", this);
+    Statusx->setObjectName("Statusx");
+
+    const auto timer = [this](QTimer*& member, const char* name, int interval) {
+        member = new QTimer(this);
+        member->setObjectName(name);
+        member->setInterval(interval);
+    };
+    timer(Timer1, "Timer1", 100);
+    timer(Timer2, "Timer2", 50);
+    timer(Timer3, "Timer3", 1017);
+    timer(Timer5, "Timer5", 1000);
+    timer(Timer6, "Timer6", 100);
+    timer(Timer7, "Timer7", 100);
+}
+
+void frmMain::Build_Tag_Controls() {
+    cmd_Edit_MP3_Tag = Button(this, "cmd_Edit_MP3_Tag", "Edit MP3 Info Tag", 6000, 6240, 2715, 420);
+    cmd_Save_MP3_Data = Button(this, "cmd_Save_MP3_Data", "Save MP3 Info Tag", 6000, 6720, 2715, 420);
+    cmd_Save_MP3_Data->setEnabled(false);
+    chk_Auto_CAPS = Make<QCheckBox>(this, "chk_Auto_CAPS", "Auto Capital Letters");
+    Place(chk_Auto_CAPS, 240, 8340, 2400, 300);
+    chk_Allow = Make<QCheckBox>(this, "chk_Allow", "Allow pesistance of Artist, Album, Year, Genre");
+    Place(chk_Allow, 2760, 8340, 5955, 300);
+
+    // Captions at `left`, values beside them; the last five rows lie beyond the window's width.
+    const auto row = [this](const char* caption, const char* name, int left, int top, int width) {
+        if (*caption) GreyLabel(this, caption, left, top, 960);
+        return Label(this, name, "", left + 1000, top, width);
+    };
+    label_Artist = row("Artist:", "label_Artist", 240, 6240, 4500);
+    label_Title = row("Title:", "label_Title", 240, 6540, 4500);
+    label_Album = row("Album:", "label_Album", 240, 6840, 4500);
+    label_Year = row("Year:", "label_Year", 240, 7140, 1200);
+    label_Track = row("Track #:", "label_Track", 2640, 7140, 600);
+    label_Genre = row("", "label_Genre", 240, 7440, 3000);
+    label_Comment = row("", "label_Comment", 240, 7740, 7475);
+    label_Comment->setGeometry(label_Comment->x(), label_Comment->y(), label_Comment->width(), 540 / kTwipsPerPixel);
+    label_Comment->setWordWrap(true);
+    label_Comment->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label_OriginalArtist = row("Org. Artist:", "label_OriginalArtist", 10560, 6240, 4500);
+    label_Composer = row("Composer:", "label_Composer", 10560, 6540, 4500);
+    label_Copyright = row("Copyright:", "label_Copyright", 10560, 6840, 4500);
+    label_EncodedBy = row("Encoded By:", "label_EncodedBy", 10560, 7140, 4500);
+    label_LinkTo = row("Link to:", "label_LinkTo", 10560, 7440, 4500);
+
+    // Each edit control lies exactly over the label it is filled from.
+    const auto box = [this](const char* name, int limit, QLabel* over) -> QLineEdit* {
+        auto* edit = new LimitedLineEdit(limit, this);
+        edit->setObjectName(name);
+        edit->setGeometry(over->geometry());
+        edit->hide();
+        return edit;
+    };
+    text_Artist = box("text_Artist", 64, label_Artist);
+    text_Title = box("text_Title", 64, label_Title);
+    text_Album = box("text_Album", 64, label_Album);
+    text_Year = box("text_Year", 4, label_Year);
+    text_Track = box("text_Track", 2, label_Track);
+    text_Original_Artist = box("text_Original_Artist", 55, label_OriginalArtist);
+    Text_Original_Composer = box("Text_Original_Composer", 55, label_Composer);
+    text_Copyright = box("text_Copyright", 55, label_Copyright);
+    Text_Encoded = box("Text_Encoded", 55, label_EncodedBy);
+    text_Link = box("text_Link", 55, label_LinkTo);
+    text_Comments = new LimitedTextEdit(220, this);
+    text_Comments->setObjectName("text_Comments");
+    text_Comments->setGeometry(label_Comment->geometry());
+    text_Comments->hide();
+    combo_Gerne = Make<QComboBox>(this, "combo_Gerne");
+    combo_Gerne->setGeometry(label_Genre->geometry());
+    combo_Gerne->hide();
+}
+
+void frmMain::Connect_Controls() {
+    connect(cmdPick, &QPushButton::clicked, this, [this] { cmdPick_Click(); });
+    connect(cmdPlay, &QPushButton::clicked, this, [this] { cmdPlay_Click(); });
+    connect(cmdStop, &QPushButton::clicked, this, [this] { cmdStop_Click(); });
+    connect(cmdPause, &QPushButton::clicked, this, [this] { cmdPause_Click(); });
+    connect(cmd_Exit, &QPushButton::clicked, this, [this] { cmd_Exit_Click(); });
+    connect(cmd_Select_Playlist, &QPushButton::clicked, this, [this] { cmd_Select_Playlist_Click(); });
+    connect(cmd_Skip2NextSel, &QPushButton::clicked, this, [this] { cmd_Skip2NextSel_Click(); });
+    connect(cmd_Skip2PrevSel, &QPushButton::clicked, this, [this] { cmd_Skip2PrevSel_Click(); });
+    connect(cmd_Edit_MP3_Tag, &QPushButton::clicked, this, [this] { cmd_Edit_MP3_Tag_Click(); });
+    connect(cmd_Save_MP3_Data, &QPushButton::clicked, this, [this] { cmd_Save_MP3_Data_Click(); });
+    connect(chk_Repeat, &QCheckBox::clicked, this, [this] { chk_Repeat_Click(); });
+    connect(chk_Shuffle, &QCheckBox::clicked, this, [this] { chk_Shuffle_Click(); });
+    for (QLineEdit* box : {text_Artist, text_Title, text_Album})
+        connect(box, &QLineEdit::textChanged, this, [this, box] { Text_Change(box); });
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
+    connect(Timer3, &QTimer::timeout, this, [this] { Timer3_Timer(); });
+    Timer2->start();
+    Timer3->start();
+    Timer5->start();
+    Timer6->start();
+    Timer7->start();
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == sld) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+            sld_MouseDown();
+        } else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+            // The thumb already stands where the press or the drag put it.
+            sld_MouseUp();
+            sld_Click();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace tunvera::mainwindow

@@ -1,0 +1,173 @@
+// Playlist playback: filling the play queue, the advance at the end of a file, the skips,
+// shuffle and repeat.
+
+#include "app/fs/username.h"
+#include "app/main/frmmain.h"
+#include "app/main/playqueue.h"
+#include "app/playlist/m3u.h"
+
+#include <QCoreApplication>
+
+namespace tunvera::mainwindow {
+
+double frmMain::Next_Random() { return std::uniform_real_distribution<double>(0.0, 1.0)(random_); }
+
+void frmMain::Timer3_Timer() { Next_Random(); }
+
+void frmMain::Shuffle() {
+    QStringList queue = Queue();
+    mainwindow::Shuffle(queue, Next_Random());
+    SetQueue(queue);
+}
+
+void frmMain::chk_Repeat_Click() {
+    if (chk_Repeat->checkState() == Qt::Unchecked) chk_Repeat->setText("Repeat Play = OFF");
+    else if (chk_Repeat->checkState() == Qt::Checked) chk_Repeat->setText("Repeat Play = ON");
+}
+
+void frmMain::chk_Shuffle_Click() {
+    if (chk_Shuffle->checkState() == Qt::Unchecked) chk_Shuffle->setText("Shuffle Play = OFF");
+    else if (chk_Shuffle->checkState() == Qt::Checked) chk_Shuffle->setText("Shuffle Play = ON");
+}
+
+std::optional<QStringList> frmMain::Read_Playlist(const QString& path) {
+    auto lines = playlist::Read_Playlist_Lines(path);
+    if (!lines) return std::nullopt;
+    const QString folder = QString::fromStdString(fso_.Path(path.toStdString()));
+    QStringList entries;
+    const qsizetype count = std::min(lines->size(), kMaxQueueEntries);
+    entries.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) entries << playlist::Resolve_Entry(lines->at(i), folder);
+    return entries;
+}
+
+void frmMain::cmd_Select_Playlist_Click() {
+    QString path;
+    try {
+        const std::string playlists = app::Get_My_Playlists_Folder();
+        if (!fso_.File_Exist(playlists)) fso_.Create_Dir_Struct(playlists);
+        CommonDialog1.initialFolder = playlists;
+        CommonDialog1.filter = "m3u playlist files (*.m3u)|*.m3u";
+        CommonDialog1.fileName = services_.dialogs.Open(CommonDialog1);
+        path = QString::fromStdString(CommonDialog1.fileName).trimmed();
+    } catch (const std::exception&) {
+        return;
+    }
+    if (path.isEmpty()) return;
+
+    QStringList queue;
+    const bool drivePath = path.size() >= 2 && path[1] == ':';
+    if (drivePath && path.endsWith(".mp3", Qt::CaseInsensitive)) {
+        queue << path;
+    } else if (drivePath && path.endsWith(".m3u", Qt::CaseInsensitive)) {
+        // Read before anything changes, so that a playlist that cannot be read leaves the
+        // queue and the file that plays as they were.
+        auto entries = Read_Playlist(path);
+        if (!entries) {
+            services_.boxes.Show({"ERROR: Playlist file",
+                                  "Unable to read the playlist file:\r\n" + path.toStdString()});
+            return;
+        }
+        queue = *entries;
+    }
+
+    cmdStop_Click();
+    PlayList_File_Sel = path;
+    SetQueue(queue);
+    if (chk_Shuffle->isChecked()) Shuffle();
+    queue = Queue();
+    label_FileLocation->setText(queue.isEmpty() ? QString() : queue.front());
+    show();
+    setEnabled(true);
+    activateWindow();
+    cPlayer1.MediaStop();
+    cmdPlay_Click();
+}
+
+void frmMain::Play_Head(const QStringList& queue) {
+    SetQueue(queue);
+    if (chk_Shuffle->isChecked()) Shuffle();
+    label_FileLocation->setText(Queue().front());
+    cmdPlay_Click();
+}
+
+void frmMain::StopPlay() {
+    cmd_Edit_MP3_Tag->setEnabled(false);
+    QStringList queue = Queue();
+    if (!queue.isEmpty() && IsPlayed(queue.front())) {
+        SetStatus("STATUS: End of Playlist");
+        return;
+    }
+    SetStatus("STATUS: Stopped");
+    Play_Is_Active = false;
+    if (!Timer1->isActive() || cmd_Save_MP3_Data->isEnabled() || queue.size() < 2) return;
+    Rotate(queue);
+    if (IsPlayed(queue.front())) {
+        if (!chk_Repeat->isChecked()) {
+            SetQueue(queue);
+            return;
+        }
+        Unmark(queue);
+    }
+    Play_Head(queue);
+}
+
+void frmMain::cmd_Skip2NextSel_Click() {
+    QStringList queue = Queue();
+    if (queue.isEmpty()) return;
+    if (Queue_End_Reached) {
+        cmdStop_Click();
+        return;
+    }
+    Play_Is_Active = false;
+    if (!Timer1->isActive()) return;
+    if (IsPlayed(queue.front()) && !chk_Repeat->isChecked()) {
+        cPlayer1.MediaStop();
+        return;
+    }
+    cPlayer1.MediaPause();
+    if (queue.size() == 1) return;
+    Rotate(queue);
+    if (IsPlayed(queue.front())) {
+        if (!chk_Repeat->isChecked()) {
+            SetQueue(queue);
+            Queue_End_Reached = true;
+            cmd_Edit_MP3_Tag->setEnabled(false);
+            cmdStop_Click();
+            return;
+        }
+        Unmark(queue);
+    }
+    Play_Head(queue);
+    if (Pop_Up_Active) hide();
+    QCoreApplication::processEvents();
+}
+
+void frmMain::cmd_Skip2PrevSel_Click() {
+    if (Queue_End_Reached) {
+        Queue_End_Reached = false;
+        cmdPlay_Click();
+    }
+    QStringList queue = Queue();
+    if (queue.isEmpty()) return;
+    const bool repeat = chk_Repeat->isChecked();
+    if (!IsPlayed(queue.back()) && !repeat) {
+        cmdStop_Click();
+        return;
+    }
+    Play_Is_Active = false;
+    if (!Timer1->isActive()) return;
+    cPlayer1.MediaPause();
+    const bool nonePlayed = std::none_of(queue.begin(), queue.end(), IsPlayed);
+    if (!IsPlayed(queue.back()) && repeat && nonePlayed) {
+        WrapToLast(queue);
+        Play_Head(queue);
+        return;
+    }
+    StepBack(queue);
+    Play_Head(queue);
+    if (Pop_Up_Active) hide();
+    QCoreApplication::processEvents();
+}
+
+}  // namespace tunvera::mainwindow

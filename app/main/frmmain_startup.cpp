@@ -1,0 +1,96 @@
+// Start-up checks and closing.
+
+#include "app/main/frmmain.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace tunvera::mainwindow {
+namespace {
+
+using platform::ui::Buttons;
+using platform::ui::Icon;
+
+// The lowest level the program runs on: Windows XP (5.01) of the NT family, build 2600.
+bool OperatingSystemTooOld(const platform::system::OsLevel& os) {
+    constexpr float kXp = 5.01f;
+    return os.version < kXp || (os.version == kXp && os.platform < 2) ||
+           (os.version == kXp && os.platform == 2 && os.build < 2600);
+}
+
+}  // namespace
+
+bool frmMain::Form_Load() {
+    auto& boxes = services_.boxes;
+    auto& system = services_.system;
+    if (system.OutputCount() < 1) {
+        boxes.Show({"Sound Card Test",
+                    "Your system can not play sound Files.\r\nThis program requires a properly "
+                    "working\r\nsound card.",
+                    Buttons::OkOnly, Icon::Information});
+        return false;
+    }
+    Queue_End_Reached = false;
+    for (QPushButton* button : {cmdStop, cmdPlay, cmdPause, cmd_Skip2NextSel, cmd_Skip2PrevSel})
+        button->setEnabled(false);
+    if (system.AnotherInstanceRunning()) {
+        boxes.Show({"Another Copy of 'Tunvera' is already running...",
+                    "Only one instance of 'Tunvera is allowed"});
+        return false;
+    }
+    const auto screen = system.PrimaryScreenSize();
+    if (screen.width < 1024 || screen.height < 768) {
+        boxes.Show({"START-UP ERROR: Screen size settings",
+                    "Screen size must be 1024 x 768 or greater. 32-bit color preferred"});
+        return false;
+    }
+    if (OperatingSystemTooOld(system.OperatingSystem())) {
+        boxes.Show({"START-UP ERROR: Windows Operating System",
+                    "This program requires Microsoft Windows XP Service Pack 2 Or Windows Vista"});
+        return false;
+    }
+
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        move(primary->availableGeometry().center() - rect().center());
+    show();
+    setEnabled(true);
+    QCoreApplication::processEvents();
+    cMP3Tags1.Init();
+    QCoreApplication::processEvents();
+
+    label_FileLocation->setText("");
+    cmd_Edit_MP3_Tag->setEnabled(false);
+    for (QLineEdit* box : {text_Artist, text_Title, text_Album, text_Year, text_Track,
+                           text_Original_Artist, Text_Original_Composer, text_Copyright,
+                           Text_Encoded, text_Link})
+        box->setText("");
+    text_Comments->setPlainText("");
+    Kept_Genre.clear();
+    label_NETWORK->hide();
+    Clear_Tag_Labels();
+    Pop_Up_Active = false;
+    Genre_List_Filled = false;
+    return true;
+}
+
+void frmMain::Form_Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    Timer1->stop();
+    cPlayer1.EndPlay();
+    formPlay_.reset();
+    // The program ends: nothing may tick into the windows that are gone.
+    for (QTimer* timer : findChildren<QTimer*>()) timer->stop();
+    QCoreApplication::quit();
+}
+
+void frmMain::cmd_Exit_Click() { close(); }
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    Form_Unload();
+    event->accept();
+}
+
+}  // namespace tunvera::mainwindow

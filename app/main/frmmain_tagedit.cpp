@@ -1,0 +1,215 @@
+// Tag editing: the edit boxes over the tag labels, automatic capitals, and the save into both
+// tags while the file plays on.
+
+#include "app/main/frmmain.h"
+#include "app/main/tagtext.h"
+#include "platform/drives/drives.h"
+#include "platform/fso/error.h"
+
+#include <QCoreApplication>
+
+namespace tunvera::mainwindow {
+namespace {
+
+const char* const kProgramSource = "Tunvera";
+
+std::string Utf8(const QString& text) { return text.toStdString(); }
+
+std::string Description(int number) { return number == 13 ? "Type mismatch" : "Overflow"; }
+
+}  // namespace
+
+QString frmMain::Auto_Capitals(const QString& t) const {
+    return mainwindow::Auto_Capitals(t, chk_Auto_CAPS->isChecked());
+}
+
+void frmMain::Text_Change(QLineEdit* box) {
+    const int cursor = box->cursorPosition();
+    // Painting waits until the rewrite has settled.
+    box->setUpdatesEnabled(false);
+    box->setText(Auto_Capitals(box->text()));
+    box->setCursorPosition(box->text().size());
+    box->setCursorPosition(cursor);
+    box->setUpdatesEnabled(true);
+}
+
+void frmMain::Enable_Editing(bool editing) {
+    cmd_Edit_MP3_Tag->setEnabled(!editing);
+    cmd_Save_MP3_Data->setEnabled(editing);
+    for (QPushButton* button : {cmdStop, cmdPlay, cmdPause, cmd_Skip2NextSel, cmd_Skip2PrevSel,
+                                Command1, cmd_Select_Playlist, cmdPick, cmd_Send_to_Tray,
+                                cmd_Exit, cmd_About})
+        button->setEnabled(!editing);
+}
+
+void frmMain::cmd_Edit_MP3_Tag_Click() {
+    const std::string d = Utf8(label_FileLocation->text().left(3));
+    const bool ready = drive_.Is_Ready(d);
+    const bool cdRom = drive_.Is_CD_ROM_DRIVE(d);
+    const bool network = drive_.Is_Network_Drive(d);
+    if (!ready) {
+        services_.boxes.Show({"DRIVE IS NOT READY", "Drive: " + d + " is not ready"});
+        return;
+    }
+    if (cdRom || network) {
+        services_.boxes.Show({"UN-ABLE TO DO UPDATE TO A CD-ROM OR NETWORK DRIVE",
+                              "Not able to do MP3 tag info update to a CD-Rom Drive or Network Drive"});
+        return;
+    }
+    Enable_Editing(true);
+    if (chk_Allow->isChecked()) {
+        if (!Kept_Genre.isEmpty()) combo_Gerne->setCurrentIndex(combo_Gerne->findText(Kept_Genre, Qt::MatchExactly));
+    } else {
+        text_Artist->setText(label_Artist->text());
+        text_Album->setText(label_Album->text());
+        text_Year->setText(label_Year->text());
+    }
+    const std::pair<QLineEdit*, QLabel*> filled[] = {
+        {text_Title, label_Title}, {text_Track, label_Track},
+        {text_Original_Artist, label_OriginalArtist}, {Text_Original_Composer, label_Composer},
+        {text_Copyright, label_Copyright}, {Text_Encoded, label_EncodedBy}, {text_Link, label_LinkTo}};
+    for (const auto& [box, label] : filled) box->setText(label->text());
+    text_Comments->setPlainText(label_Comment->text());
+    if (!label_Genre->text().isEmpty())
+        combo_Gerne->setCurrentIndex(combo_Gerne->findText(label_Genre->text(), Qt::MatchExactly));
+    for (QWidget* box : std::initializer_list<QWidget*>{
+             text_Artist, text_Album, text_Year, text_Title, text_Comments, text_Track, combo_Gerne,
+             text_Original_Artist, Text_Original_Composer, text_Copyright, Text_Encoded, text_Link})
+        box->show();
+    text_Artist->setFocus();
+}
+
+void frmMain::Show_Save_Error(int number, const std::string& description, const std::string& source) {
+    services_.boxes.Show({"Tunvera", "MP3 file data save error " + std::to_string(number) + "\r\n" +
+                                         description + "\r\nAt program location: " + source +
+                                         "\r\n\r\nThis error is due to a corupption in the\r\n"
+                                         "data storage area of the source file"});
+}
+
+bool frmMain::Change_ReadOnly(const std::string& path, bool set) {
+    try {
+        if (set ? file_.Attributes_SET_Any(path, "R") : file_.Attributes_CLR_Any(path, "R")) return true;
+        Show_Save_Error(70, "Permission denied", kProgramSource);
+    } catch (const platform::fso::Error& error) {
+        Show_Save_Error(error.number(), error.description(), kProgramSource);
+    }
+    return false;
+}
+
+void frmMain::Save_ID3v1(const std::string& hostPath) {
+    const auto tag = cMP3Tags1.cID3v1();
+    if (!tag) return;
+    const auto report = [this](const brevimark::Error& e) { Show_Save_Error(e.Number(), e.Description(), e.Source()); };
+    bool read = true;
+    try {
+        tag->SetMP3File(hostPath);
+    } catch (const brevimark::Error& e) {
+        report(e);
+        read = false;
+    }
+    tag->SetArtist(Utf8(text_Artist->text().left(30)));
+    tag->SetTitle(Utf8(text_Title->text().left(30)));
+    tag->SetAlbum(Utf8(text_Album->text().left(30)));
+    if (!text_Track->text().isEmpty()) {
+        const auto track = ToByte(text_Track->text());
+        if (track.error) Show_Save_Error(track.error, Description(track.error), kProgramSource);
+        else tag->SetTrack(static_cast<std::uint8_t>(track.value));
+    }
+    tag->SetYear(Utf8(text_Year->text()));
+    const auto genre = ToByte(Find_Genre_Number(combo_Gerne->currentText()));
+    if (genre.error) Show_Save_Error(genre.error, Description(genre.error), kProgramSource);
+    else tag->SetGenre(static_cast<std::uint8_t>(genre.value));
+    tag->SetComment(Utf8(text_Comments->toPlainText()));
+    // A record that could not be read is not written: what the file holds stays as it is.
+    if (read) {
+        try {
+            tag->Update();
+        } catch (const brevimark::Error& e) {
+            report(e);
+        }
+    }
+    QCoreApplication::processEvents();
+}
+
+void frmMain::Save_ID3v2(const std::string& hostPath) {
+    const auto tag = cMP3Tags1.cID3v2();
+    if (!tag) return;
+    const auto report = [this](const brevimark::Error& e) { Show_Save_Error(e.Number(), e.Description(), e.Source()); };
+    bool read = true;
+    try {
+        tag->SetMP3File(hostPath);
+    } catch (const brevimark::Error& e) {
+        report(e);
+        read = false;
+    }
+    try {
+        const auto genre = ToByte(Find_Genre_Number(combo_Gerne->currentText()));
+        if (genre.error) Show_Save_Error(genre.error, Description(genre.error), kProgramSource);
+        else tag->SetGenre(static_cast<std::uint8_t>(genre.value));
+        tag->SetOriginalArtist(Utf8(text_Original_Artist->text()));
+        tag->SetComposer(Utf8(Text_Original_Composer->text()));
+        tag->SetCopyright(Utf8(text_Copyright->text()));
+        tag->SetEncodedBy(Utf8(Text_Encoded->text()));
+        tag->SetLinkTo(Utf8(text_Link->text()));
+        tag->SetComment(Utf8(text_Comments->toPlainText()));
+        tag->SetArtist(Utf8(text_Artist->text()));
+        tag->SetTitle(Utf8(text_Title->text()));
+        tag->SetAlbum(Utf8(text_Album->text()));
+        tag->SetTrack(Utf8(text_Track->text()));
+        tag->SetYear(Utf8(text_Year->text()));
+        // A tag that could not be read is not written, so frames it never read are not lost.
+        if (read) tag->Update();
+    } catch (const brevimark::Error& e) {
+        report(e);
+    }
+    QCoreApplication::processEvents();
+}
+
+void frmMain::cmd_Save_MP3_Data_Click() {
+    const std::int32_t pos = cPlayer1.MediaPosition();
+    cPlayer1.MediaStop();
+    cPlayer1.OpenMedia("");
+    const std::string path = Utf8(label_FileLocation->text());
+    const bool writable = Change_ReadOnly(path, false);
+    Suspend_Timers();
+    if (writable) {
+        const auto host = platform::ToHostPath(path);
+        const std::string hostPath = host ? host->string() : path;
+        Save_ID3v1(hostPath);
+        Save_ID3v2(hostPath);
+    }
+    const bool readOnlyAgain = Change_ReadOnly(path, true);
+    Resume_Timers();
+    QCoreApplication::processEvents();
+    Current_File = label_FileLocation->text();
+    Show_Tag_Info();
+    cPlayer1.OpenMedia(path);
+    cPlayer1.MediaSeek(pos);
+    SetStatus("STATUS: Playing");
+    QCoreApplication::processEvents();
+    if (Tag_Read_Failed) {
+        label_FileLocation->setText("");
+        return;
+    }
+    // A read-only change that failed leaves the editing open, so that the user can try again.
+    if (!writable || !readOnlyAgain) return;
+
+    combo_Gerne->hide();
+    if (chk_Allow->isChecked()) {
+        Kept_Genre = combo_Gerne->currentText();
+    } else {
+        for (QLineEdit* box : {text_Artist, text_Album, text_Year}) box->setText("");
+    }
+    for (QLineEdit* box : {text_Artist, text_Album, text_Year}) box->hide();
+    for (QLineEdit* box : {text_Title, text_Track, text_Original_Artist, Text_Original_Composer,
+                           text_Copyright, Text_Encoded, text_Link}) {
+        box->hide();
+        box->setText("");
+    }
+    text_Comments->hide();
+    text_Comments->setPlainText("");
+    Enable_Editing(false);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace tunvera::mainwindow

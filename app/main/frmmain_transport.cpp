@@ -1,0 +1,151 @@
+// The transport: Select Audio File, Play, Pause/Resume, Stop, and the position display.
+
+#include "app/fs/username.h"
+#include "app/main/frmmain.h"
+#include "app/main/timeline.h"
+
+#include <QCursor>
+#include <QToolTip>
+#include <cmath>
+
+namespace tunvera::mainwindow {
+
+void frmMain::SetStatus(const QString& status) {
+    Statusx->setText(status);
+    setWindowTitle("Tunvera  --  " + status);
+}
+
+void frmMain::EnableTransport(bool on) {
+    for (QPushButton* button : {cmdStop, cmdPlay, cmdPause, cmd_Skip2NextSel, cmd_Skip2PrevSel})
+        button->setEnabled(on);
+}
+
+bool frmMain::Show_Media_Length() {
+    const std::int32_t length = cPlayer1.MediaLength();
+    if (length <= 0) return false;
+    sld->setMaximum(length);
+    sld->setTickInterval(static_cast<int>(std::nearbyint(length / 10.0)));
+    lblTotal->setText(QString::fromStdString(cPlayer1.SecondsAsTimeString(MsToSeconds(length))));
+    label_TimeLine->setText(Build_Time_Line(label_TimeLine->text(), length));
+    return true;
+}
+
+void frmMain::Show_Corrupt_Media() {
+    services_.boxes.Show({"ERROR opening media", "Media is corrupt - unable to open"});
+}
+
+void frmMain::cmdPick_Click() {
+    try {
+        const std::string music = app::Get_My_Music_Folder();
+        if (!fso_.File_Exist(music)) fso_.Create_Dir_Struct(music);
+        CommonDialog1.initialFolder = music;
+        CommonDialog1.fileMustExist = true;
+        CommonDialog1.filter = "mp3 audio files (*.mp3)|*.mp3";
+        const std::string chosen = services_.dialogs.Open(CommonDialog1);
+        if (QString::fromStdString(chosen).trimmed().isEmpty()) return;
+        label_FileLocation->setText(QString::fromStdString(chosen));
+        CommonDialog1.fileName.clear();
+    } catch (const std::exception&) {
+        return;
+    }
+    cmdStop_Click();
+    Clear_Tag_Labels();
+    Current_File = label_FileLocation->text();
+    Show_Tag_Info();
+    if (Tag_Read_Failed) {
+        label_FileLocation->setText("");
+        return;
+    }
+    cPlayer1.OpenMedia(label_FileLocation->text().toStdString());
+    Play_Is_Active = false;
+    if (!Show_Media_Length()) {
+        Show_Corrupt_Media();
+        return;
+    }
+    cmdPlay_Click();
+}
+
+void frmMain::cmdPlay_Click() {
+    EnableTransport(true);
+    SetStatus("STATUS: Playing");
+    if (Play_Is_Active) return;
+    if (label_FileLocation->text().isEmpty()) {
+        cmdPick_Click();
+        if (label_FileLocation->text().isEmpty()) return;
+    }
+    Current_File = label_FileLocation->text();
+    Show_Tag_Info();
+    if (Tag_Read_Failed) {
+        label_FileLocation->setText("");
+        return;
+    }
+    Network_Marker();
+    cPlayer1.OpenMedia(label_FileLocation->text().toStdString());
+    Play_Is_Active = true;
+    if (!Show_Media_Length()) {
+        // A file the system cannot open: told as on Select Audio File, and nothing plays.
+        Play_Is_Active = false;
+        Show_Corrupt_Media();
+        cmdStop_Click();
+        return;
+    }
+    cPlayer1.MediaPlay();
+    Timer1->start();
+}
+
+void frmMain::cmdStop_Click() {
+    cmdPlay->setEnabled(true);
+    for (QPushButton* button : {cmdPause, cmd_Skip2NextSel, cmd_Skip2PrevSel})
+        button->setEnabled(false);
+    SetStatus("STATUS: Stopped");
+    Play_Is_Active = false;
+    Timer1->stop();
+    cPlayer1.EndPlay();
+    sld->setValue(0);
+}
+
+void frmMain::cmdPause_Click() {
+    if (cmdPause->text() == "Pause") {
+        for (QPushButton* button : {cmdStop, cmdPlay, cmd_Skip2NextSel, cmd_Skip2PrevSel})
+            button->setEnabled(false);
+        cmdPause->setEnabled(true);
+        SetStatus("STATUS: Paused");
+        cmd_Edit_MP3_Tag->setEnabled(false);
+        cPlayer1.MediaPause();
+        cmdPause->setText("Resume");
+    } else if (cmdPause->text() == "Resume") {
+        EnableTransport(true);
+        SetStatus("STATUS: Playing");
+        cmd_Edit_MP3_Tag->setEnabled(true);
+        cPlayer1.MediaPlay();
+        cmdPause->setText("Pause");
+    }
+}
+
+void frmMain::Timer1_Timer() {
+    sld->setValue(cPlayer1.MediaPosition());
+    lblPos->setText(QString::fromStdString(cPlayer1.SecondsAsTimeString(MsToSeconds(cPlayer1.MediaPosition()))));
+}
+
+void frmMain::sld_MouseDown() {
+    Timer1->stop();
+    Timer2->start();
+}
+
+void frmMain::sld_MouseUp() {
+    Timer1->start();
+    Timer2->stop();
+}
+
+void frmMain::Timer2_Timer() {
+    const QString tip = QString::fromStdString(cPlayer1.SecondsAsTimeString(MsToSeconds(sld->value())));
+    sld->setToolTip(tip);
+    if (sld->isSliderDown()) QToolTip::showText(QCursor::pos(), tip, sld);
+}
+
+void frmMain::sld_Click() {
+    cPlayer1.MediaSeek(sld->value());
+    Timer2_Timer();
+}
+
+}  // namespace tunvera::mainwindow

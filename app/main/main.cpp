@@ -1,0 +1,20 @@
+// Tunvera: the main window, after the machine has passed its start-up checks.
+
+#include "app/main/frmmain.h"
+#include "platform/system/system.h"
+#include "platform/ui/qtfiledialogs.h"
+#include "platform/ui/qtmessageboxes.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Tunvera");
+    tunvera::platform::ui::QtMessageBoxes boxes;
+    tunvera::platform::ui::QtFileDialogs dialogs(boxes);
+    tunvera::platform::system::HostSystem system;
+    tunvera::mainwindow::frmMain window({boxes, dialogs, system});
+    // A failed check has shown its message; the program ends at once.
+    if (!window.Form_Load()) return 0;
+    return QApplication::exec();
+}

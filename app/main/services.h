@@ -1,0 +1,17 @@
+#pragma once
+// The platform services the main window is given: real ones in the program, scripted ones in
+// tests.
+
+#include "platform/system/system.h"
+#include "platform/ui/filedialogs.h"
+#include "platform/ui/messageboxes.h"
+
+namespace tunvera::mainwindow {
+
+struct Services {
+    platform::ui::MessageBoxes& boxes;
+    platform::ui::FileDialogs& dialogs;
+    platform::system::System& system;
+};
+
+}  // namespace tunvera::mainwindow

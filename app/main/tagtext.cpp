@@ -1,0 +1,73 @@
+#include "app/main/tagtext.h"
+
+#include "tagctl/genres.h"
+
+#include <cmath>
+
+namespace tunvera::mainwindow {
+namespace {
+
+bool IsLower(QChar c) { return c >= 'a' && c <= 'z'; }
+bool IsUpper(QChar c) { return c >= 'A' && c <= 'Z'; }
+
+}  // namespace
+
+QString Auto_Capitals(const QString& t, bool enabled) {
+    if (!enabled || t.isEmpty()) return t;
+    QString s = t + " ";
+    for (qsizetype i = 0; i + 1 < s.size(); ++i) {
+        if (IsLower(s[i])) s[i] = s[i].toUpper();
+        if (IsLower(s[i]) || IsUpper(s[i])) break;
+    }
+    bool afterBlank = false;
+    for (qsizetype i = 1; i + 1 < s.size(); ++i) {
+        if (s[i] == ' ') {
+            afterBlank = true;
+        } else if (IsUpper(s[i])) {
+            afterBlank = false;
+        } else if (IsLower(s[i]) && afterBlank) {
+            s[i] = s[i].toUpper();
+            afterBlank = false;
+        }
+    }
+    s.chop(1);
+    s.replace("&", " and ");
+    for (qsizetype pair; (pair = s.indexOf("  ")) >= 0;) {
+        s[pair] = '|';
+        s.remove('|');
+    }
+    qsizetype lead = 0;
+    while (lead < s.size() && s[lead] == ' ') ++lead;
+    return s.mid(lead);
+}
+
+int Find_Genre_Number(const QString& t) {
+    const QString wanted = t.trimmed();
+    for (int g = 0; g <= 255; ++g) {
+        const auto name = QString::fromStdString(brevimark::GenreName(static_cast<std::uint8_t>(g)));
+        if (name.trimmed() == wanted) return g;
+    }
+    return 256;
+}
+
+QString Track_Digits(const QString& track) {
+    qsizetype n = 0;
+    while (n < track.size() && track[n] >= '0' && track[n] <= '9') ++n;
+    return track.left(n);
+}
+
+ByteConversion ToByte(const QString& text) {
+    bool ok = false;
+    const double number = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(number)) return {0, 13};
+    const double rounded = std::nearbyint(number);
+    if (rounded < 0 || rounded > 255) return {0, 6};
+    return {static_cast<int>(rounded), 0};
+}
+
+ByteConversion ToByte(int number) {
+    if (number < 0 || number > 255) return {0, 6};
+    return {number, 0};
+}
+
+}  // namespace tunvera::mainwindow

@@ -1,0 +1,28 @@
+#pragma once
+// Text rules of the tag display and the tag editor.
+
+#include <QString>
+
+namespace tunvera::mainwindow {
+
+// Capitals at the start and after each blank, "&" spelled " and ", runs of blanks shrunk to
+// one (a "|" in such a text goes too), leading blanks dropped. Only A-Z and a-z are letters.
+// Returns t unchanged when `enabled` is false.
+QString Auto_Capitals(const QString& t, bool enabled);
+
+// The first genre number 0-255 whose trimmed name equals the trimmed text; 256 when none does.
+int Find_Genre_Number(const QString& t);
+
+// The leading digits of a track text: "3/12" -> "3", "07" -> "07", "A1" -> "".
+QString Track_Digits(const QString& track);
+
+// A text converted to a byte as the tag editor does it: a number rounded half to even.
+// Error 13 "Type mismatch" for a text that is not a number, 6 "Overflow" outside 0-255.
+struct ByteConversion {
+    int value = 0;
+    int error = 0;
+};
+ByteConversion ToByte(const QString& text);
+ByteConversion ToByte(int number);
+
+}  // namespace tunvera::mainwindow
