@@ -45,7 +45,6 @@ inline void PutSynchsafe(Bytes& out, std::uint32_t v) {
 class ByteReader {
 public:
     explicit ByteReader(ByteView data) : data_(data) {}
-    std::size_t Position() const { return pos_; }
     std::size_t Remaining() const { return data_.size() - pos_; }
     ByteView Take(std::size_t n) {
         n = n < Remaining() ? n : Remaining();

@@ -24,7 +24,6 @@ public:
     explicit TagBytes(Bytes data)
         : data_(std::move(data)), limit_(static_cast<std::int64_t>(data_.size())) {}
 
-    std::int64_t Limit() const { return limit_; }
     // Up to `n` bytes at `pos`; fewer where the tag or the file ends.
     ByteView Get(std::int64_t pos, std::int64_t n) {
         const std::int64_t end = std::min(limit_, pos + n);

@@ -32,8 +32,10 @@ Bytes BuildTag(const std::vector<FrameEntry>& frames, const std::string& source)
 void WriteTag(const std::string& path, Bytes tag, const std::string& source) {
     File file(path, File::Mode::Write, source);
     const std::int64_t p = FindTagStart(file);
-    const std::int64_t start = p > 0 ? p - 4 : 0;
-    const TagScan old = p > 0 ? ScanTag(file, start) : TagScan();
+    const TagScan old = p > 0 ? ScanTag(file, p - 4) : TagScan();
+    // A header we cannot vouch for may be bytes inside the audio: leave it, and put the new
+    // tag at the start, where readers look first.
+    const std::int64_t start = old.extent > 0 ? p - 4 : 0;
     const auto size = static_cast<std::int64_t>(tag.size());
 
     if (old.extent > 0 && size < old.extent) {

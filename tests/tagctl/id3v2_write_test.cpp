@@ -94,6 +94,24 @@ TEST_F(ID3v2Write, NeverWritesPastTheEndOfAPublishedTag) {
     }
 }
 
+TEST_F(ID3v2Write, ATagBehindAudioKeepsItsPlaceAndAnUnknownOneGetsANewTagFirst) {
+    const Bytes audio = Audio(100);
+    const std::pair<Bytes, int> cases[] = {
+        {Tag(3, Frame3("TPE1", Text("a")), 30), 104},
+        {Cat({Str("ID3"), {5, 0, 0}, Synchsafe32(30), Bytes(30, 0)}), 4},
+    };
+    for (const auto& [old, position] : cases) {
+        const Bytes file = Cat({audio, old, Audio(500)});
+        const Bytes after = Rewrite(file, [](cMP3ID3v2& t) { t.SetTitle(std::string(100, 't')); });
+        const auto t = Reload();
+        EXPECT_EQ(t->TagPosition(), position);
+        EXPECT_EQ(t->Title(), std::string(100, 't'));
+        EXPECT_TRUE(EndsWith(after, position == 4 ? file : Audio(500)));
+        EXPECT_TRUE(
+            std::equal(audio.begin(), audio.end(), after.begin() + (position == 4 ? 2048 : 0)));
+    }
+}
+
 TEST_F(ID3v2Write, SettersMoveTheirFrameToTheEnd) {
     const Bytes frames =
         Cat({Frame3("TPE1", Text("a")), Frame3("TIT2", Text("t")), Frame3("TALB", Text("b"))});

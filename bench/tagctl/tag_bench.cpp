@@ -1,0 +1,179 @@
+// Tag library benchmarks; see README.md for what each pair compares.
+
+#include "tagctl/mp3tags.h"
+#include "testsupport.h"
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <taglib/id3v1tag.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+using tunvera::test::Bytes;
+
+constexpr int kLibraryFiles = 2000;
+
+// Everything lives in one folder made once per run and removed at exit.
+tunvera::test::TempDir& World() {
+    static tunvera::test::TempDir dir("tagctl-bench");
+    return dir;
+}
+
+// A real MP3 with both tags (as the player's tag editor writes them) and a picture-sized
+// private frame, copied to 2000 files.
+const std::vector<std::string>& LibraryFiles() {
+    static const std::vector<std::string> files = [] {
+        const auto base = World() / "base.mp3";
+        tunvera::test::MakeMp3(base, 5.0);
+        brevimark::cMP3ID3v2 v2;
+        v2.SetMP3File(base.string());
+        v2.AddTag("PRIV", std::string(20000, 'p'));
+        v2.SetArtist("Ärtist");
+        v2.SetTitle("Title ☃");
+        v2.SetAlbum("Album");
+        v2.SetComment("A comment");
+        v2.SetGenre(17);
+        v2.Update();
+        brevimark::cMP3ID3v1 v1;
+        v1.SetMP3File(base.string());
+        v1.SetTitle("Title");
+        v1.Update();
+        fs::create_directory(World() / "library");
+        std::vector<std::string> out;
+        for (int i = 0; i < kLibraryFiles; ++i) {
+            const auto file = World() / "library" / (std::to_string(i) + ".mp3");
+            fs::copy_file(base, file);
+            out.push_back(file.string());
+        }
+        return out;
+    }();
+    return files;
+}
+
+void BM_ReadTags_Brevimark(benchmark::State& state) {
+    const auto& files = LibraryFiles();
+    for (auto _ : state) {
+        for (const auto& file : files) {
+            brevimark::cMP3ID3v2 v2;
+            v2.SetMP3File(file);
+            brevimark::cMP3ID3v1 v1;
+            v1.SetMP3File(file);
+            benchmark::DoNotOptimize(v2.Title().size() + v1.Title().size());
+        }
+    }
+}
+
+void BM_ReadTags_TagLib(benchmark::State& state) {
+    const auto& files = LibraryFiles();
+    for (auto _ : state) {
+        for (const auto& file : files) {
+            TagLib::MPEG::File f(file.c_str(), false);
+            benchmark::DoNotOptimize(f.ID3v2Tag()->title().size() + f.ID3v1Tag()->title().size());
+        }
+    }
+}
+
+// A file of `megabytes` of audio behind a tag with room to spare.
+std::string FileOf(int megabytes, const std::string& name) {
+    const auto file = World() / name;
+    if (!fs::exists(file)) {
+        Bytes audio = tunvera::test::ReadBytes(LibraryFiles().front());
+        const std::size_t unit = audio.size();
+        while (audio.size() < static_cast<std::size_t>(megabytes) << 20)
+            audio.insert(audio.end(), audio.begin(), audio.begin() + static_cast<std::ptrdiff_t>(unit));
+        tunvera::test::WriteBytes(file, audio);
+    }
+    return file.string();
+}
+
+void InPlaceWrite(benchmark::State& state, int megabytes) {
+    const std::string file = FileOf(megabytes, std::to_string(megabytes) + "mb.mp3");
+    int n = 0;
+    for (auto _ : state) {
+        brevimark::cMP3ID3v2 v2;
+        v2.SetMP3File(file);
+        v2.SetTitle("Title " + std::to_string(++n % 10));
+        v2.Update();
+    }
+}
+void BM_InPlaceWrite_1MB(benchmark::State& state) { InPlaceWrite(state, 1); }
+void BM_InPlaceWrite_100MB(benchmark::State& state) { InPlaceWrite(state, 100); }
+
+// Each round starts from a fresh copy of the 50 MB file and writes a tag longer than its
+// room; only the write itself is timed.
+void BM_Rewrite_50MB(benchmark::State& state) {
+    const std::string source = FileOf(50, "50mb.mp3");
+    const auto target = World() / "rewrite.mp3";
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(target);
+        fs::copy_file(source, target);
+        brevimark::cMP3ID3v2 v2;
+        v2.SetMP3File(target.string());
+        v2.SetLyrics(std::string(30000, 'l'));  // longer than the room the file has
+        state.ResumeTiming();
+        v2.Update();
+    }
+}
+
+void BM_Cp_50MB(benchmark::State& state) {
+    const std::string source = FileOf(50, "50mb.mp3");
+    const auto target = World() / "copy.mp3";
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(target);
+        state.ResumeTiming();
+        const auto r = tunvera::test::Run({"cp", source, target.string()});
+        if (r.status != 0) state.SkipWithError("cp failed");
+    }
+}
+
+// Peak memory of a child process that rewrites a file of the given size.
+long RewritePeakKb(const std::string& source) {
+    const auto target = World() / "peak.mp3";
+    fs::remove(target);
+    fs::copy_file(source, target);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        brevimark::cMP3ID3v2 v2;
+        v2.SetMP3File(target.string());
+        v2.SetLyrics(std::string(30000, 'l'));
+        v2.Update();
+        _exit(0);
+    }
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    return usage.ru_maxrss;
+}
+
+void BM_RewritePeakMemory(benchmark::State& state) {
+    long small = 0, large = 0;
+    for (auto _ : state) {
+        small = RewritePeakKb(FileOf(1, "1mb.mp3"));
+        large = RewritePeakKb(FileOf(100, "100mb.mp3"));
+    }
+    state.counters["peak_kb_1MB"] = static_cast<double>(small);
+    state.counters["peak_kb_100MB"] = static_cast<double>(large);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ReadTags_Brevimark)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTags_TagLib)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InPlaceWrite_1MB)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InPlaceWrite_100MB)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Rewrite_50MB)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Cp_50MB)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_RewritePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();
