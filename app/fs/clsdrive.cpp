@@ -5,7 +5,9 @@
 
 namespace tunvera::app {
 
-bool cls_Drive::Is_Ready(const std::string& drive) { return detail::AskDriveReady(boxes_, drive); }
+bool cls_Drive::Is_Ready(const std::string& drive) {
+    return detail::AskDriveReady(boxes_, drive);
+}
 
 bool cls_Drive::Is_CD_ROM_DRIVE(const std::string& drive) {
     return IsOfType(drive, static_cast<int>(platform::DriveType::CdRom));
@@ -26,4 +28,4 @@ bool cls_Drive::IsOfType(const std::string& drive, int type) {
     }
 }
 
-}  // namespace tunvera::app
+} // namespace tunvera::app

@@ -21,4 +21,4 @@ private:
     platform::ui::MessageBoxes& boxes_;
 };
 
-}  // namespace tunvera::app
+} // namespace tunvera::app

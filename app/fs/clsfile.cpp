@@ -33,4 +33,4 @@ bool cls_File::Change(const std::string& file, const std::string& request, bool 
     return true;
 }
 
-}  // namespace tunvera::app
+} // namespace tunvera::app

@@ -20,4 +20,4 @@ private:
     static bool Change(const std::string& file, const std::string& request, bool set);
 };
 
-}  // namespace tunvera::app
+} // namespace tunvera::app

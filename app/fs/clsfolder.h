@@ -20,4 +20,4 @@ private:
     static std::string LettersOf(const std::string& folder);
 };
 
-}  // namespace tunvera::app
+} // namespace tunvera::app

@@ -53,12 +53,15 @@ bool clsFSO::Drive_Exist(const std::string& path, int& driveType) {
     }
 }
 
-bool clsFSO::IsDriveReady(const std::string& drive) { return detail::AskDriveReady(boxes_, drive); }
+bool clsFSO::IsDriveReady(const std::string& drive) {
+    return detail::AskDriveReady(boxes_, drive);
+}
 
 bool clsFSO::Create_Dir_Struct(const std::string& path) {
     if (text::Trim(path).empty()) return false;
     const std::string full = Add_Trailing_Slash(path);
-    for (size_t slash = full.find('\\'); slash != std::string::npos; slash = full.find('\\', slash + 1)) {
+    for (size_t slash = full.find('\\'); slash != std::string::npos;
+         slash = full.find('\\', slash + 1)) {
         const std::string prefix = full.substr(0, slash);
         try {
             if (!fso::FolderExists(prefix)) fso::CreateFolder(prefix);
@@ -75,14 +78,20 @@ bool clsFSO::Create_Dir_Struct(const std::string& path) {
 
 std::string clsFSO::Get_Special_Folder(int which) {
     switch (which) {
-    case 0: return platform::WindowsFolder();
-    case 1: return platform::SystemFolder();
-    case 2: return platform::TemporaryFolder();
-    default: return "";
+    case 0:
+        return platform::WindowsFolder();
+    case 1:
+        return platform::SystemFolder();
+    case 2:
+        return platform::TemporaryFolder();
+    default:
+        return "";
     }
 }
 
-std::string clsFSO::Get_Path(const std::string& path) { return fso::GetParentFolderName(path); }
+std::string clsFSO::Get_Path(const std::string& path) {
+    return fso::GetParentFolderName(path);
+}
 
 std::string clsFSO::Path(const std::string& path) {
     const size_t slash = path.rfind('\\');
@@ -104,7 +113,8 @@ std::string clsFSO::Remove_Trailing_Slash(std::string& path) {
 std::string clsFSO::Get_DirList(const std::string& folder) {
     const auto names = fso::SubFolderNames(folder);
     std::string base = folder;
-    while (!base.empty() && (base.back() == '\\' || base.back() == '/')) base.pop_back();
+    while (!base.empty() && (base.back() == '\\' || base.back() == '/'))
+        base.pop_back();
     std::string list;
     for (const auto& name : names) {
         // The caller's window stays responsive, and may call back in, between sub-folders.
@@ -116,6 +126,8 @@ std::string clsFSO::Get_DirList(const std::string& folder) {
     return list;
 }
 
-void clsFSO::Delete_File(const std::string& path) { fso::DeleteFile(path); }
+void clsFSO::Delete_File(const std::string& path) {
+    fso::DeleteFile(path);
+}
 
-}  // namespace tunvera::app
+} // namespace tunvera::app

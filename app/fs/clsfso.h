@@ -41,4 +41,4 @@ private:
     std::function<void()> processEvents_;
 };
 
-}  // namespace tunvera::app
+} // namespace tunvera::app

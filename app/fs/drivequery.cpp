@@ -8,16 +8,16 @@ namespace tunvera::app::detail {
 namespace {
 
 void ShowDeviceUnavailable(platform::ui::MessageBoxes& boxes, char letter) {
-    const std::string text = std::string("Device drive:  (") + letter + ":" + "\\ )  is not available" +
-                             "\r\nPossible causes:" + "\r\n1. Removable media has been removed" +
-                             "\r\n2. The file has been moved, deleted, or renamed" + "\r\n" +
-                             "\r\nPlease re-insert removable media" +
-                             "\r\nor re-run the 'Scan' function'";
+    const std::string text =
+        std::string("Device drive:  (") + letter + ":" + "\\ )  is not available" +
+        "\r\nPossible causes:" + "\r\n1. Removable media has been removed" +
+        "\r\n2. The file has been moved, deleted, or renamed" + "\r\n" +
+        "\r\nPlease re-insert removable media" + "\r\nor re-run the 'Scan' function'";
     boxes.Show({"Device is not available", text, platform::ui::Buttons::OkOnly,
                 platform::ui::Icon::Critical});
 }
 
-}  // namespace
+} // namespace
 
 bool AskDriveReady(platform::ui::MessageBoxes& boxes, std::string_view text) {
     if (text.empty()) return false;
@@ -26,7 +26,8 @@ bool AskDriveReady(platform::ui::MessageBoxes& boxes, std::string_view text) {
     try {
         return platform::fso::GetDrive(std::string{letter, ':'}).IsReady();
     } catch (const platform::fso::Error& error) {
-        if (error.number() == platform::fso::kDeviceUnavailable) ShowDeviceUnavailable(boxes, letter);
+        if (error.number() == platform::fso::kDeviceUnavailable)
+            ShowDeviceUnavailable(boxes, letter);
         return false;
     }
 }
@@ -37,4 +38,4 @@ int ReadDriveType(std::string_view drive) {
     return platform::fso::GetDrive(drive).DriveType();
 }
 
-}  // namespace tunvera::app::detail
+} // namespace tunvera::app::detail

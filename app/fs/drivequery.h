@@ -14,4 +14,4 @@ bool AskDriveReady(platform::ui::MessageBoxes& boxes, std::string_view text);
 // The drive type of a known, ready drive; raises fso::Error when the drive is unknown.
 int ReadDriveType(std::string_view drive);
 
-}  // namespace tunvera::app::detail
+} // namespace tunvera::app::detail

@@ -19,4 +19,4 @@ std::string_view Right(std::string_view text, size_t count) {
     return text.substr(text.size() - std::min(count, text.size()));
 }
 
-}  // namespace tunvera::app::text
+} // namespace tunvera::app::text

@@ -13,4 +13,4 @@ std::string UpperCase(std::string_view text);
 // The last `count` characters, or all of them.
 std::string_view Right(std::string_view text, size_t count);
 
-}  // namespace tunvera::app::text
+} // namespace tunvera::app::text

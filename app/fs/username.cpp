@@ -34,4 +34,4 @@ std::string Get_My_Playlists_Folder() {
     return My_Playlists_Folder(platform::TemporaryFolder(), Get_User_Name());
 }
 
-}  // namespace tunvera::app
+} // namespace tunvera::app

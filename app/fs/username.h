@@ -18,4 +18,4 @@ std::string My_Playlists_Folder(std::string_view temporaryFolder, std::string_vi
 std::string Get_My_Music_Folder();
 std::string Get_My_Playlists_Folder();
 
-}  // namespace tunvera::app
+} // namespace tunvera::app

@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kFolders = 20;
-constexpr int kFilesPerFolder = 2500;  // half of the 100,000 paths exist
+constexpr int kFilesPerFolder = 2500; // half of the 100,000 paths exist
 constexpr int kSubFolders = 5000;
 
 struct NoBoxes : tunvera::platform::ui::MessageBoxes {
@@ -45,7 +45,8 @@ struct World {
                 if (c == '\\') c = '/';
             hostPaths.push_back(host);
         }
-        for (int i = 0; i < kSubFolders; ++i) fs::create_directories(dir / "Many" / ("Folder " + std::to_string(i)));
+        for (int i = 0; i < kSubFolders; ++i)
+            fs::create_directories(dir / "Many" / ("Folder " + std::to_string(i)));
         // Folders changed long ago, as a music library is.
         const auto old = fs::last_write_time(dir / "Many") - std::chrono::hours(24);
         for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
@@ -66,7 +67,8 @@ void BM_FileExist(benchmark::State& state) {
     NoBoxes boxes;
     tunvera::app::clsFSO fso(boxes);
     for (auto _ : state)
-        for (const auto& path : world.windowsPaths) benchmark::DoNotOptimize(fso.File_Exist(path));
+        for (const auto& path : world.windowsPaths)
+            benchmark::DoNotOptimize(fso.File_Exist(path));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(world.windowsPaths.size()));
 }
 BENCHMARK(BM_FileExist)->Unit(benchmark::kMillisecond);
@@ -87,7 +89,8 @@ void BM_GetDirList(benchmark::State& state) {
     TheWorld();
     NoBoxes boxes;
     tunvera::app::clsFSO fso(boxes);
-    for (auto _ : state) benchmark::DoNotOptimize(fso.Get_DirList("C:\\Many"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fso.Get_DirList("C:\\Many"));
 }
 BENCHMARK(BM_GetDirList)->Unit(benchmark::kMicrosecond);
 
@@ -97,13 +100,14 @@ void BM_Readdir(benchmark::State& state) {
         std::vector<std::string> names;
         DIR* dir = opendir(folder.c_str());
         while (const dirent* entry = readdir(dir))
-            if (entry->d_type == DT_DIR && entry->d_name[0] != '.') names.emplace_back(entry->d_name);
+            if (entry->d_type == DT_DIR && entry->d_name[0] != '.')
+                names.emplace_back(entry->d_name);
         closedir(dir);
         benchmark::DoNotOptimize(names);
     }
 }
 BENCHMARK(BM_Readdir)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -23,7 +23,7 @@ void AppendTwoBytes(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | (c & 0x3F));
 }
 
-}  // namespace
+} // namespace
 
 std::string FoldCase(std::string_view name) {
     std::string out;
@@ -38,7 +38,8 @@ std::string FoldCase(std::string_view name) {
         // Only two-byte sequences hold letters that fold here; everything else passes through.
         if ((byte & 0xE0) == 0xC0 && i + 1 < name.size() &&
             (static_cast<unsigned char>(name[i + 1]) & 0xC0) == 0x80) {
-            const char32_t c = ((byte & 0x1F) << 6) | (static_cast<unsigned char>(name[i + 1]) & 0x3F);
+            const char32_t c =
+                ((byte & 0x1F) << 6) | (static_cast<unsigned char>(name[i + 1]) & 0x3F);
             if (c >= 0x80) {
                 AppendTwoBytes(out, Lower(c));
                 i += 2;
@@ -50,4 +51,4 @@ std::string FoldCase(std::string_view name) {
     return out;
 }
 
-}  // namespace tunvera::platform::drives
+} // namespace tunvera::platform::drives

@@ -10,4 +10,4 @@ namespace tunvera::platform::drives {
 // bytes that are not valid UTF-8 are kept as they are.
 std::string FoldCase(std::string_view name);
 
-}  // namespace tunvera::platform::drives
+} // namespace tunvera::platform::drives

@@ -59,7 +59,8 @@ int EmptyOpticalDrives(const std::vector<MountInfoEntry>& mounts) {
         if (!entry.path().filename().string().starts_with("sr")) continue;
         const std::string device = ReadSmallFile(entry.path() / "dev");
         bool mounted = false;
-        for (const auto& mount : mounts) mounted = mounted || mount.device == device;
+        for (const auto& mount : mounts)
+            mounted = mounted || mount.device == device;
         if (!mounted) ++count;
     }
     return count;
@@ -105,16 +106,18 @@ private:
     int mountFd_ = -1;
 };
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<const DriveList> CurrentDrives() {
     static DriveCache cache;
     return cache.Get();
 }
 
-}  // namespace drives
+} // namespace drives
 
-std::vector<Drive> Drives() { return *drives::CurrentDrives(); }
+std::vector<Drive> Drives() {
+    return *drives::CurrentDrives();
+}
 
 std::shared_ptr<const Drive> FindDrive(char letter) {
     const auto upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
@@ -130,4 +133,4 @@ bool IsReady(const Drive& drive) {
            S_ISDIR(info.st_mode);
 }
 
-}  // namespace tunvera::platform
+} // namespace tunvera::platform

@@ -63,10 +63,11 @@ std::string Unescape(std::string_view field) {
     return out;
 }
 
-DriveType TypeOfMount(const MountInfoEntry& mount, const std::function<bool(const std::string&)>& isRemovable) {
-    static constexpr std::string_view kNetwork[] = {"nfs",  "nfs4", "cifs", "smb3", "smbfs",
-                                                    "ncpfs", "afs", "9p",   "davfs", "fuse.sshfs",
-                                                    "sshfs", "fuse.davfs2", "fuse.rclone"};
+DriveType TypeOfMount(const MountInfoEntry& mount,
+                      const std::function<bool(const std::string&)>& isRemovable) {
+    static constexpr std::string_view kNetwork[] = {
+        "nfs", "nfs4",  "cifs",       "smb3",  "smbfs",       "ncpfs",      "afs",
+        "9p",  "davfs", "fuse.sshfs", "sshfs", "fuse.davfs2", "fuse.rclone"};
     static constexpr std::string_view kOptical[] = {"iso9660", "udf"};
     static constexpr std::string_view kRam[] = {"tmpfs", "ramfs"};
     const auto in = [&](const auto& names) {
@@ -94,13 +95,14 @@ bool UnderVolumeFolder(const std::filesystem::path& mountPoint) {
     return false;
 }
 
-}  // namespace
+} // namespace
 
 DriveList ParseDriveSpec(std::string_view spec) {
     DriveList list;
     for (std::string_view entry : Split(spec, ';')) {
         entry = Trim(entry);
-        if (entry.size() < 3 || entry[1] != '=' || !std::isalpha(static_cast<unsigned char>(entry[0])))
+        if (entry.size() < 3 || entry[1] != '=' ||
+            !std::isalpha(static_cast<unsigned char>(entry[0])))
             continue;
         const auto fields = Split(entry.substr(2), ':');
         Drive drive;
@@ -112,10 +114,14 @@ DriveList ParseDriveSpec(std::string_view spec) {
             drive.root = drive.root.parent_path();
         for (size_t i = 1; i < fields.size(); ++i) {
             const std::string_view option = Trim(fields[i]);
-            if (const auto type = TypeByName(option)) drive.type = *type;
-            else if (option == "notready") drive.hasMedium = false;
-            else if (option.starts_with("fs=")) drive.fileSystem = option.substr(3);
-            else if (option.starts_with("label=")) drive.volumeName = option.substr(6);
+            if (const auto type = TypeByName(option))
+                drive.type = *type;
+            else if (option == "notready")
+                drive.hasMedium = false;
+            else if (option.starts_with("fs="))
+                drive.fileSystem = option.substr(3);
+            else if (option.starts_with("label="))
+                drive.volumeName = option.substr(6);
         }
         if (drive.type == DriveType::Network) drive.shareName = drive.root.native();
         Put(list, std::move(drive));
@@ -132,13 +138,14 @@ std::vector<MountInfoEntry> ParseMountInfo(std::string_view text) {
             if (!field.empty()) fields.push_back(field);
         const auto dash = std::find(fields.begin(), fields.end(), "-");
         if (fields.size() < 5 || dash == fields.end() || fields.end() - dash < 3) continue;
-        mounts.push_back({std::string(fields[2]), Unescape(fields[4]), std::string(dash[1]),
-                          Unescape(dash[2])});
+        mounts.push_back(
+            {std::string(fields[2]), Unescape(fields[4]), std::string(dash[1]), Unescape(dash[2])});
     }
     return mounts;
 }
 
-DriveList DefaultDrives(const std::vector<MountInfoEntry>& mounts, const std::filesystem::path& home,
+DriveList DefaultDrives(const std::vector<MountInfoEntry>& mounts,
+                        const std::filesystem::path& home,
                         const std::function<bool(const std::string&)>& isRemovable,
                         int emptyOpticalDrives) {
     DriveList list;
@@ -149,18 +156,20 @@ DriveList DefaultDrives(const std::vector<MountInfoEntry>& mounts, const std::fi
     std::vector<const MountInfoEntry*> volumes;
     for (const auto& mount : mounts) {
         // A later mount on the same folder or on a folder above hides the earlier ones.
-        std::erase_if(volumes, [&](const MountInfoEntry* m) { return IsWithin(m->mountPoint, mount.mountPoint); });
+        std::erase_if(volumes, [&](const MountInfoEntry* m) {
+            return IsWithin(m->mountPoint, mount.mountPoint);
+        });
         if (UnderVolumeFolder(mount.mountPoint)) volumes.push_back(&mount);
     }
-    std::sort(volumes.begin(), volumes.end(), [](const auto* a, const auto* b) {
-        return a->mountPoint < b->mountPoint;
-    });
+    std::sort(volumes.begin(), volumes.end(),
+              [](const auto* a, const auto* b) { return a->mountPoint < b->mountPoint; });
 
     char next = 'D';
     for (const auto* mount : volumes) {
         if (next > 'Z') break;
-        Drive drive{next++, mount->mountPoint, TypeOfMount(*mount, isRemovable), true,
-                    mount->fileSystem, mount->mountPoint.filename().string(), {}};
+        Drive drive{next++, mount->mountPoint, TypeOfMount(*mount, isRemovable),
+                    true,   mount->fileSystem, mount->mountPoint.filename().string(),
+                    {}};
         if (drive.type == DriveType::Network) drive.shareName = mount->source;
         list.push_back(std::move(drive));
     }
@@ -169,4 +178,4 @@ DriveList DefaultDrives(const std::vector<MountInfoEntry>& mounts, const std::fi
     return list;
 }
 
-}  // namespace tunvera::platform::drives
+} // namespace tunvera::platform::drives

@@ -18,7 +18,7 @@ using DriveList = std::vector<Drive>;
 DriveList ParseDriveSpec(std::string_view spec);
 
 struct MountInfoEntry {
-    std::string device;  // "major:minor"
+    std::string device; // "major:minor"
     std::filesystem::path mountPoint;
     std::string fileSystem;
     std::string source;
@@ -28,11 +28,12 @@ std::vector<MountInfoEntry> ParseMountInfo(std::string_view text);
 
 // The default map: C: = home, then the volumes under /media, /run/media and /mnt in path
 // order from D:, then optical drives without a disc.
-DriveList DefaultDrives(const std::vector<MountInfoEntry>& mounts, const std::filesystem::path& home,
+DriveList DefaultDrives(const std::vector<MountInfoEntry>& mounts,
+                        const std::filesystem::path& home,
                         const std::function<bool(const std::string& device)>& isRemovable,
                         int emptyOpticalDrives);
 
 // The current map, shared; rebuilt only when TUNVERA_DRIVES or the mount table changed.
 std::shared_ptr<const DriveList> CurrentDrives();
 
-}  // namespace tunvera::platform::drives
+} // namespace tunvera::platform::drives

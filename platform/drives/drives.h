@@ -13,16 +13,23 @@
 namespace tunvera::platform {
 
 // The file-system object's drive type numbers.
-enum class DriveType : int { Unknown = 0, Removable = 1, Fixed = 2, Network = 3, CdRom = 4, RamDisk = 5 };
+enum class DriveType : int {
+    Unknown = 0,
+    Removable = 1,
+    Fixed = 2,
+    Network = 3,
+    CdRom = 4,
+    RamDisk = 5
+};
 
 struct Drive {
-    char letter = 0;             // upper case
-    std::filesystem::path root;  // the host folder; empty for a drive that has no medium
+    char letter = 0;            // upper case
+    std::filesystem::path root; // the host folder; empty for a drive that has no medium
     DriveType type = DriveType::Unknown;
-    bool hasMedium = true;       // false for an optical drive without a disc
-    std::string fileSystem;      // "ext4", "iso9660", ... (empty when unknown)
+    bool hasMedium = true;  // false for an optical drive without a disc
+    std::string fileSystem; // "ext4", "iso9660", ... (empty when unknown)
     std::string volumeName;
-    std::string shareName;       // the mount source of a network drive
+    std::string shareName; // the mount source of a network drive
 };
 
 // The drive map, ordered by letter: TUNVERA_DRIVES when set (e.g.
@@ -38,7 +45,7 @@ bool IsReady(const Drive& drive);
 
 struct HostLocation {
     std::shared_ptr<const Drive> drive;
-    std::string path;  // inside drive->root, or drive->root itself
+    std::string path; // inside drive->root, or drive->root itself
     // The lstat() of path; nothing when no such name is there.
     std::optional<struct stat> status;
 };
@@ -61,8 +68,8 @@ std::optional<std::string> ToWindowsPath(const std::filesystem::path& hostPath);
 std::string LoginName();
 
 // Special folders, as Windows-form paths without a trailing "\".
-std::string WindowsFolder();    // C:\WINDOWS
-std::string SystemFolder();     // C:\WINDOWS\system32
-std::string TemporaryFolder();  // a hidden folder on C:
+std::string WindowsFolder();   // C:\WINDOWS
+std::string SystemFolder();    // C:\WINDOWS\system32
+std::string TemporaryFolder(); // a hidden folder on C:
 
-}  // namespace tunvera::platform
+} // namespace tunvera::platform

@@ -25,7 +25,8 @@ public:
         auto it = listings_.find(folder);
         if (it == listings_.end() || !Same(it->second, info)) {
             Listing listing = Read(folder, info);
-            if (info.st_mtim.tv_sec + kSettleSeconds >= std::time(nullptr)) return Pick(listing, folded);
+            if (info.st_mtim.tv_sec + kSettleSeconds >= std::time(nullptr))
+                return Pick(listing, folded);
             if (listings_.size() >= kMaxFolders) listings_.clear();
             it = listings_.insert_or_assign(folder, std::move(listing)).first;
         }
@@ -41,7 +42,7 @@ private:
         ino_t inode = 0;
         timespec modified{};
         timespec changed{};
-        std::unordered_map<std::string, std::string> names;  // folded -> as on disk
+        std::unordered_map<std::string, std::string> names; // folded -> as on disk
     };
 
     static bool Same(const Listing& listing, const struct stat& info) {
@@ -89,7 +90,7 @@ void Join(std::string& path, std::string_view name) {
 
 struct WindowsPath {
     char letter = 0;
-    std::vector<std::string_view> parts;  // into the text parsed
+    std::vector<std::string_view> parts; // into the text parsed
 };
 
 // "X:" followed by names separated by "\" or "/"; "." is dropped and ".." takes away the
@@ -119,7 +120,8 @@ std::optional<WindowsPath> Parse(std::string_view path) {
 std::string Resolve(const std::filesystem::path& root, const std::vector<std::string_view>& parts,
                     std::optional<struct stat>& status) {
     std::string full = root.native();
-    for (const auto part : parts) Join(full, part);
+    for (const auto part : parts)
+        Join(full, part);
     struct stat info {};
     if (lstat(full.c_str(), &info) == 0) {
         status = info;
@@ -148,7 +150,8 @@ std::string Resolve(const std::filesystem::path& root, const std::vector<std::st
         if (stat(current.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
             match = Listings().Find(current, info, parts[i]);
         if (!match) {
-            for (size_t j = i; j < parts.size(); ++j) Join(current, parts[j]);
+            for (size_t j = i; j < parts.size(); ++j)
+                Join(current, parts[j]);
             return current;
         }
         Join(current, *match);
@@ -157,7 +160,7 @@ std::string Resolve(const std::filesystem::path& root, const std::vector<std::st
     return current;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<HostLocation> Locate(std::string_view windowsPath) {
     const auto parsed = Parse(windowsPath);
@@ -198,4 +201,4 @@ std::optional<std::string> ToWindowsPath(const std::filesystem::path& hostPath) 
     return std::string{best->letter, ':', '\\'} + rest;
 }
 
-}  // namespace tunvera::platform
+} // namespace tunvera::platform

@@ -14,10 +14,16 @@ std::string LoginName() {
     return std::to_string(geteuid());
 }
 
-std::string WindowsFolder() { return "C:\\WINDOWS"; }
+std::string WindowsFolder() {
+    return "C:\\WINDOWS";
+}
 
-std::string SystemFolder() { return "C:\\WINDOWS\\system32"; }
+std::string SystemFolder() {
+    return "C:\\WINDOWS\\system32";
+}
 
-std::string TemporaryFolder() { return "C:\\.tunvera\\temp"; }
+std::string TemporaryFolder() {
+    return "C:\\.tunvera\\temp";
+}
 
-}  // namespace tunvera::platform
+} // namespace tunvera::platform

@@ -11,7 +11,7 @@ namespace tunvera::platform::fso {
 namespace {
 
 struct Item {
-    struct stat info {};  // of the target when the name is a link
+    struct stat info {}; // of the target when the name is a link
     bool isLink = false;
     bool isHidden = false;
 };
@@ -35,7 +35,7 @@ int ValueOf(const Item& item, int kind) {
     return value;
 }
 
-}  // namespace
+} // namespace
 
 int FileAttributes(std::string_view path) {
     const Item item = Inspect(path, kFileNotFound);
@@ -62,7 +62,8 @@ void SetFileAttributes(std::string_view path, int value) {
     const bool readOnly = (info.st_mode & S_IWUSR) == 0;
     const bool wantReadOnly = (value & kReadOnly) != 0;
     if (error == 0 && readOnly != wantReadOnly) {
-        if (S_ISLNK(info.st_mode)) error = EPERM;
+        if (S_ISLNK(info.st_mode))
+            error = EPERM;
         else {
             const mode_t mode = wantReadOnly ? info.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)
                                              : info.st_mode | S_IWUSR;
@@ -73,4 +74,4 @@ void SetFileAttributes(std::string_view path, int value) {
     if (error != 0) detail::RaiseErrno(error, kFileNotFound);
 }
 
-}  // namespace tunvera::platform::fso
+} // namespace tunvera::platform::fso

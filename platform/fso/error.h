@@ -32,4 +32,4 @@ private:
 // The description the file-system object gives for a number of ErrorNumber.
 std::string DescriptionOf(ErrorNumber number);
 
-}  // namespace tunvera::platform::fso
+} // namespace tunvera::platform::fso

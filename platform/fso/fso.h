@@ -83,4 +83,4 @@ int FolderAttributes(std::string_view path);
 // owner's write permission of the file itself; through a link it is refused with 70.
 void SetFileAttributes(std::string_view path, int value);
 
-}  // namespace tunvera::platform::fso
+} // namespace tunvera::platform::fso

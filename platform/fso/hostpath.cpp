@@ -26,21 +26,28 @@ std::string HostPathOrRaise(std::string_view path, ErrorNumber missing) {
 
 void RaiseErrno(int error, ErrorNumber missing) {
     switch (error) {
-    case ENOENT: throw Error(missing);
+    case ENOENT:
+        throw Error(missing);
     case ENOTDIR:
-    case ELOOP: throw Error(kPathNotFound);
+    case ELOOP:
+        throw Error(kPathNotFound);
     case ENAMETOOLONG:
-    case EINVAL: throw Error(kBadFileName);
+    case EINVAL:
+        throw Error(kBadFileName);
     case EEXIST:
-    case ENOTEMPTY: throw Error(kFileAlreadyExists);
+    case ENOTEMPTY:
+        throw Error(kFileAlreadyExists);
     case ENOSPC:
-    case EDQUOT: throw Error(kDiskFull);
+    case EDQUOT:
+        throw Error(kDiskFull);
     case ENODEV:
     case ENXIO:
     case EIO:
-    case ENOMEDIUM: throw Error(kDeviceUnavailable);
-    default: throw Error(kPermissionDenied);
+    case ENOMEDIUM:
+        throw Error(kDeviceUnavailable);
+    default:
+        throw Error(kPermissionDenied);
     }
 }
 
-}  // namespace tunvera::platform::fso::detail
+} // namespace tunvera::platform::fso::detail

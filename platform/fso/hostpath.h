@@ -20,4 +20,4 @@ std::string HostPathOrRaise(std::string_view path, ErrorNumber missing);
 // The error for a failed system call; `missing` stands for a name that is not there.
 [[noreturn]] void RaiseErrno(int error, ErrorNumber missing);
 
-}  // namespace tunvera::platform::fso::detail
+} // namespace tunvera::platform::fso::detail

@@ -10,9 +10,13 @@
 namespace tunvera::platform::fso {
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
-bool HasDriveLetter(std::string_view path) { return path.size() >= 2 && path[1] == ':'; }
+bool HasDriveLetter(std::string_view path) {
+    return path.size() >= 2 && path[1] == ':';
+}
 
 // The part of a path that names its root: "C:\", "C:" or "\".
 size_t RootLength(std::string_view path) {
@@ -23,15 +27,18 @@ size_t RootLength(std::string_view path) {
 // Characters that Windows does not allow in a name.
 bool IsAllowedName(std::string_view name) {
     for (const char c : name)
-        if (static_cast<unsigned char>(c) < 32 || std::string_view("<>:\"|?*").find(c) != std::string_view::npos)
+        if (static_cast<unsigned char>(c) < 32 ||
+            std::string_view("<>:\"|?*").find(c) != std::string_view::npos)
             return false;
     return true;
 }
 
 std::string_view LastName(std::string_view path) {
-    while (!path.empty() && IsSeparator(path.back())) path.remove_suffix(1);
+    while (!path.empty() && IsSeparator(path.back()))
+        path.remove_suffix(1);
     const auto slash = path.find_last_of("\\/");
-    return slash == std::string_view::npos ? path.substr(std::min<size_t>(path.size(), 2)) : path.substr(slash + 1);
+    return slash == std::string_view::npos ? path.substr(std::min<size_t>(path.size(), 2))
+                                           : path.substr(slash + 1);
 }
 
 bool IsFolder(const std::string& host) {
@@ -39,7 +46,7 @@ bool IsFolder(const std::string& host) {
     return stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-}  // namespace
+} // namespace
 
 bool FileExists(std::string_view path) {
     const auto info = detail::StatOnReadyDrive(path);
@@ -53,12 +60,14 @@ bool FolderExists(std::string_view path) {
 
 std::string GetParentFolderName(std::string_view path) {
     const size_t root = RootLength(path);
-    while (path.size() > root && IsSeparator(path.back())) path.remove_suffix(1);
+    while (path.size() > root && IsSeparator(path.back()))
+        path.remove_suffix(1);
     if (path.size() <= root) return "";
     const auto slash = path.find_last_of("\\/");
     if (slash == std::string_view::npos || slash < root) return std::string(path.substr(0, root));
     size_t end = slash;
-    while (end > root && IsSeparator(path[end - 1])) --end;
+    while (end > root && IsSeparator(path[end - 1]))
+        --end;
     return std::string(path.substr(0, std::max(end, root)));
 }
 
@@ -74,7 +83,8 @@ std::vector<std::string> SubFolderNames(std::string_view folder) {
         bool isFolder = entry->d_type == DT_DIR;
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
             struct stat info {};
-            isFolder = fstatat(dirfd(dir.get()), entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+            isFolder =
+                fstatat(dirfd(dir.get()), entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
         }
         if (isFolder) names.emplace_back(name);
     }
@@ -102,4 +112,4 @@ void DeleteFile(std::string_view path) {
     if (unlink(host.c_str()) != 0) detail::RaiseErrno(errno, kFileNotFound);
 }
 
-}  // namespace tunvera::platform::fso
+} // namespace tunvera::platform::fso

@@ -32,7 +32,7 @@ enum class Answer : int { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, 
 
 struct MessageBox {
     std::string title;
-    std::string text;  // lines joined by CR LF
+    std::string text; // lines joined by CR LF
     Buttons buttons = Buttons::OkOnly;
     Icon icon = Icon::None;
     DefaultButton defaultButton = DefaultButton::First;
@@ -48,4 +48,4 @@ public:
     virtual Answer Show(const MessageBox& box) = 0;
 };
 
-}  // namespace tunvera::platform::ui
+} // namespace tunvera::platform::ui

@@ -12,15 +12,20 @@ using Button = std::pair<QMessageBox::StandardButton, Answer>;
 
 std::vector<Button> ButtonsOf(Buttons buttons) {
     switch (buttons) {
-    case Buttons::OkOnly: return {{QMessageBox::Ok, Answer::Ok}};
-    case Buttons::OkCancel: return {{QMessageBox::Ok, Answer::Ok}, {QMessageBox::Cancel, Answer::Cancel}};
+    case Buttons::OkOnly:
+        return {{QMessageBox::Ok, Answer::Ok}};
+    case Buttons::OkCancel:
+        return {{QMessageBox::Ok, Answer::Ok}, {QMessageBox::Cancel, Answer::Cancel}};
     case Buttons::AbortRetryIgnore:
         return {{QMessageBox::Abort, Answer::Abort},
                 {QMessageBox::Retry, Answer::Retry},
                 {QMessageBox::Ignore, Answer::Ignore}};
     case Buttons::YesNoCancel:
-        return {{QMessageBox::Yes, Answer::Yes}, {QMessageBox::No, Answer::No}, {QMessageBox::Cancel, Answer::Cancel}};
-    case Buttons::YesNo: return {{QMessageBox::Yes, Answer::Yes}, {QMessageBox::No, Answer::No}};
+        return {{QMessageBox::Yes, Answer::Yes},
+                {QMessageBox::No, Answer::No},
+                {QMessageBox::Cancel, Answer::Cancel}};
+    case Buttons::YesNo:
+        return {{QMessageBox::Yes, Answer::Yes}, {QMessageBox::No, Answer::No}};
     case Buttons::RetryCancel:
         return {{QMessageBox::Retry, Answer::Retry}, {QMessageBox::Cancel, Answer::Cancel}};
     }
@@ -29,22 +34,28 @@ std::vector<Button> ButtonsOf(Buttons buttons) {
 
 QMessageBox::Icon IconOf(Icon icon) {
     switch (icon) {
-    case Icon::Critical: return QMessageBox::Critical;
-    case Icon::Question: return QMessageBox::Question;
-    case Icon::Exclamation: return QMessageBox::Warning;
-    case Icon::Information: return QMessageBox::Information;
-    case Icon::None: break;
+    case Icon::Critical:
+        return QMessageBox::Critical;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::Exclamation:
+        return QMessageBox::Warning;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
 
-}  // namespace
+} // namespace
 
 Answer QtMessageBoxes::Show(const MessageBox& box) {
     QMessageBox dialog(IconOf(box.icon), QString::fromStdString(box.title),
                        QString::fromStdString(box.text), QMessageBox::NoButton, parent_);
     const auto buttons = ButtonsOf(box.buttons);
-    for (const auto& [standard, answer] : buttons) dialog.addButton(standard);
+    for (const auto& [standard, answer] : buttons)
+        dialog.addButton(standard);
     const size_t first = static_cast<size_t>(box.defaultButton) / 256;
     dialog.setDefaultButton(buttons[std::min(first, buttons.size() - 1)].first);
     dialog.exec();
@@ -57,4 +68,4 @@ Answer QtMessageBoxes::Show(const MessageBox& box) {
     return hasCancel ? Answer::Cancel : buttons.back().second;
 }
 
-}  // namespace tunvera::platform::ui
+} // namespace tunvera::platform::ui

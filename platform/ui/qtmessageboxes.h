@@ -17,4 +17,4 @@ private:
     QWidget* parent_;
 };
 
-}  // namespace tunvera::platform::ui
+} // namespace tunvera::platform::ui

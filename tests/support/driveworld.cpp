@@ -13,7 +13,7 @@ std::string Replace(std::string text, std::string_view from, const std::string& 
     return text;
 }
 
-}  // namespace
+} // namespace
 
 DriveWorld::DriveWorld()
     : DriveWorld("C={root}/C;D={root}/D:removable;E={root}/E:cdrom:label=AUDIO_CD;"
@@ -23,22 +23,27 @@ DriveWorld::DriveWorld(const std::string& spec) {
     if (const char* old = std::getenv("TUNVERA_DRIVES")) previous_ = old;
     const std::string text = Replace(spec, "{root}", dir_.path().string());
     for (char letter = 'A'; letter <= 'Z'; ++letter)
-        if (text.find(std::string(1, letter) + "=" + dir_.path().string() + "/" + letter) != std::string::npos)
+        if (text.find(std::string(1, letter) + "=" + dir_.path().string() + "/" + letter) !=
+            std::string::npos)
             std::filesystem::create_directory(dir_ / std::string(1, letter));
     setenv("TUNVERA_DRIVES", text.c_str(), 1);
 }
 
 DriveWorld::~DriveWorld() {
-    if (previous_) setenv("TUNVERA_DRIVES", previous_->c_str(), 1);
-    else unsetenv("TUNVERA_DRIVES");
+    if (previous_)
+        setenv("TUNVERA_DRIVES", previous_->c_str(), 1);
+    else
+        unsetenv("TUNVERA_DRIVES");
 }
 
 std::filesystem::path DriveWorld::Host(std::string_view windowsPath) const {
-    if (windowsPath.size() < 2 || windowsPath[1] != ':') throw std::invalid_argument("not a drive path");
+    if (windowsPath.size() < 2 || windowsPath[1] != ':')
+        throw std::invalid_argument("not a drive path");
     std::string rest(windowsPath.substr(2));
     for (char& c : rest)
         if (c == '\\') c = '/';
-    while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
+    while (!rest.empty() && rest.front() == '/')
+        rest.erase(0, 1);
     const auto drive = dir_ / std::string(1, windowsPath[0]);
     return rest.empty() ? drive : drive / rest;
 }
@@ -53,4 +58,4 @@ void DriveWorld::MakeFile(std::string_view windowsPath, std::string_view content
     std::ofstream(file, std::ios::binary) << content;
 }
 
-}  // namespace tunvera::test
+} // namespace tunvera::test

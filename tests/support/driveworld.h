@@ -17,7 +17,7 @@ namespace tunvera::test {
 class DriveWorld {
 public:
     DriveWorld();
-    explicit DriveWorld(const std::string& spec);  // "{root}" in the spec is the world's folder
+    explicit DriveWorld(const std::string& spec); // "{root}" in the spec is the world's folder
     ~DriveWorld();
     DriveWorld(const DriveWorld&) = delete;
     DriveWorld& operator=(const DriveWorld&) = delete;
@@ -34,4 +34,4 @@ private:
     std::optional<std::string> previous_;
 };
 
-}  // namespace tunvera::test
+} // namespace tunvera::test

@@ -17,8 +17,11 @@ Answer ScriptedMessageBoxes::Show(const platform::ui::MessageBox& box) {
         return answer;
     }
     static const std::vector<Answer> kSets[] = {
-        {Answer::Ok},  {Answer::Ok, Answer::Cancel}, {Answer::Abort, Answer::Retry, Answer::Ignore},
-        {Answer::Yes, Answer::No, Answer::Cancel},   {Answer::Yes, Answer::No},
+        {Answer::Ok},
+        {Answer::Ok, Answer::Cancel},
+        {Answer::Abort, Answer::Retry, Answer::Ignore},
+        {Answer::Yes, Answer::No, Answer::Cancel},
+        {Answer::Yes, Answer::No},
         {Answer::Retry, Answer::Cancel},
     };
     const auto& set = kSets[static_cast<int>(box.buttons)];
@@ -26,4 +29,4 @@ Answer ScriptedMessageBoxes::Show(const platform::ui::MessageBox& box) {
     return set[std::min(index, set.size() - 1)];
 }
 
-}  // namespace tunvera::test
+} // namespace tunvera::test

@@ -20,4 +20,4 @@ private:
     std::deque<platform::ui::Answer> answers_;
 };
 
-}  // namespace tunvera::test
+} // namespace tunvera::test

@@ -10,7 +10,7 @@ namespace tunvera::app {
 namespace {
 
 TEST(ClsDrive, ReadyCdRomAndNetwork) {
-    test::DriveWorld world;  // C fixed, D removable, E CD with disc, F CD without, N network
+    test::DriveWorld world; // C fixed, D removable, E CD with disc, F CD without, N network
     test::ScriptedMessageBoxes boxes;
     cls_Drive drive(boxes);
     const struct {
@@ -26,7 +26,7 @@ TEST(ClsDrive, ReadyCdRomAndNetwork) {
         {"E:\\", true, true, false, false},
         {"F:\\", false, false, false, false},
         {"N:\\", true, false, true, false},
-        {"N", true, false, false, false},  // no ":" for the type questions
+        {"N", true, false, false, false}, // no ":" for the type questions
         {"1:\\", false, false, false, false},
         {" C:\\", false, false, false, false},
         {"", false, false, false, false},
@@ -47,5 +47,5 @@ TEST(ClsDrive, ReadyCdRomAndNetwork) {
     EXPECT_TRUE(boxes.shown[0].text.starts_with("Device drive:  (Q:\\ )  is not available\r\n"));
 }
 
-}  // namespace
-}  // namespace tunvera::app
+} // namespace
+} // namespace tunvera::app

@@ -40,8 +40,9 @@ protected:
         world.MakeFile("U:\\odd.mp3");
         world.MakeFile("C:\\Blank \\x.mp3");
     }
-    test::DriveWorld world{"C={root}/C;D={root}/D:removable;E={root}/E:cdrom;F={root}/F:cdrom:notready;"
-                           "N={root}/N:network;U={root}/U:unknown"};
+    test::DriveWorld world{
+        "C={root}/C;D={root}/D:removable;E={root}/E:cdrom;F={root}/F:cdrom:notready;"
+        "N={root}/N:network;U={root}/U:unknown"};
     test::ScriptedMessageBoxes boxes;
     clsFSO fso{boxes};
 };
@@ -63,14 +64,15 @@ TEST_F(ClsFso, FileExist) {
         {"C:\\", false},
         {"C:", false},
         {"\\\\server\\share\\song.mp3", false},
-        {"C:\\Music\\README", false},  // no dot among the last five characters
+        {"C:\\Music\\README", false}, // no dot among the last five characters
         {"C:\\Music\\missing.mp3", false},
-        {"F:\\ghost.mp3", false},  // a CD drive without a disc
+        {"F:\\ghost.mp3", false}, // a CD drive without a disc
         {"Q:\\song.mp3", false},
-        {"U:\\odd.mp3", false},  // a drive of unknown type
-        {"C:\\Blank \\x.mp3", false},  // its folder is tested trimmed, as C:\Blank
+        {"U:\\odd.mp3", false},       // a drive of unknown type
+        {"C:\\Blank \\x.mp3", false}, // its folder is tested trimmed, as C:\Blank
     };
-    for (const auto& c : cases) EXPECT_EQ(fso.File_Exist(c.path), c.exists) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(fso.File_Exist(c.path), c.exists) << c.path;
     EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -80,13 +82,21 @@ TEST_F(ClsFso, FolderExist) {
         const char* path;
         bool exists;
     } cases[] = {
-        {"C:\\Music", true},          {"C:\\Music\\", true},         {"  C:\\Music\\  ", true},
-        {"C:\\Music\\Vol.2", true},  // tests C:\Music
-        {"C:\\Nope\\Vol.2", false},   {"C:\\Music\\song.mp3", true}, {"C:\\Music\\README", false},
-        {"C:", true},                 {"C:\\", true},                {"F:\\", false},
-        {"Q:\\", false},              {"", false},
+        {"C:\\Music", true},
+        {"C:\\Music\\", true},
+        {"  C:\\Music\\  ", true},
+        {"C:\\Music\\Vol.2", true}, // tests C:\Music
+        {"C:\\Nope\\Vol.2", false},
+        {"C:\\Music\\song.mp3", true},
+        {"C:\\Music\\README", false},
+        {"C:", true},
+        {"C:\\", true},
+        {"F:\\", false},
+        {"Q:\\", false},
+        {"", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(fso.Folder_Exist(c.path), c.exists) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(fso.Folder_Exist(c.path), c.exists) << c.path;
 }
 
 TEST_F(ClsFso, DriveExistGivesTheType) {
@@ -95,9 +105,9 @@ TEST_F(ClsFso, DriveExistGivesTheType) {
         bool exists;
         int type;
     } cases[] = {
-        {"C:", true, 2},  {"d:\\x", true, 1}, {"E:", true, 4},  {"N:", true, 3},
-        {"U:", true, 0},  {"F:", false, 0},   {"Q:", false, 0}, {"\\\\server", false, 0},
-        {"C", false, 0},  {"", false, 0},
+        {"C:", true, 2}, {"d:\\x", true, 1}, {"E:", true, 4},  {"N:", true, 3},
+        {"U:", true, 0}, {"F:", false, 0},   {"Q:", false, 0}, {"\\\\server", false, 0},
+        {"C", false, 0}, {"", false, 0},
     };
     for (const auto& c : cases) {
         int type = -1;
@@ -113,8 +123,8 @@ TEST_F(ClsFso, IsDriveReadyTellsOfALetterWithoutDrive) {
         bool ready;
         bool message;
     } cases[] = {
-        {"c", true, false}, {"E:\\", true, false}, {"F:", false, false}, {"1:", false, false},
-        {" C", false, false}, {"", false, false}, {"q:", false, true},
+        {"c", true, false},   {"E:\\", true, false}, {"F:", false, false}, {"1:", false, false},
+        {" C", false, false}, {"", false, false},    {"q:", false, true},
     };
     for (const auto& c : cases) {
         boxes.shown.clear();
@@ -122,7 +132,8 @@ TEST_F(ClsFso, IsDriveReadyTellsOfALetterWithoutDrive) {
         EXPECT_EQ(boxes.shown.size(), c.message ? 1u : 0u) << c.drive;
     }
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0], (MessageBox{"Device is not available", kDeviceText, Buttons::OkOnly, Icon::Critical}));
+    EXPECT_EQ(boxes.shown[0], (MessageBox{"Device is not available", kDeviceText, Buttons::OkOnly,
+                                          Icon::Critical}));
 }
 
 TEST_F(ClsFso, CreateDirStructCreatesEveryMissingFolder) {
@@ -141,18 +152,21 @@ TEST_F(ClsFso, CreateDirStructTellsWhatFailed) {
         const char* path;
         const char* text;
     } cases[] = {
-        {"C:\\Music\\song.mp3\\x",
-         "Error: 58  File already exists\r\n\r\nAn error occured while trying to create C:\\Music\\song.mp3"},
-        {"F:\\x", "Error: 68  Device unavailable\r\n\r\nAn error occured while trying to create F:"},
-        {"C:\\New\\Sub\\bad?name\\x",
-         "Error: 52  Bad file name or number\r\n\r\nAn error occured while trying to create C:\\New\\Sub\\bad?name"},
-        {"\\\\server\\share\\x", "Error: 76  Path not found\r\n\r\nAn error occured while trying to create "},
+        {"C:\\Music\\song.mp3\\x", "Error: 58  File already exists\r\n\r\nAn error occured while "
+                                   "trying to create C:\\Music\\song.mp3"},
+        {"F:\\x",
+         "Error: 68  Device unavailable\r\n\r\nAn error occured while trying to create F:"},
+        {"C:\\New\\Sub\\bad?name\\x", "Error: 52  Bad file name or number\r\n\r\nAn error occured "
+                                      "while trying to create C:\\New\\Sub\\bad?name"},
+        {"\\\\server\\share\\x",
+         "Error: 76  Path not found\r\n\r\nAn error occured while trying to create "},
     };
     for (const auto& c : cases) {
         boxes.shown.clear();
         EXPECT_FALSE(fso.Create_Dir_Struct(c.path)) << c.path;
         ASSERT_EQ(boxes.shown.size(), 1u) << c.path;
-        EXPECT_EQ(boxes.shown[0], (MessageBox{"Error creating folder", c.text, Buttons::OkOnly, Icon::Information}));
+        EXPECT_EQ(boxes.shown[0], (MessageBox{"Error creating folder", c.text, Buttons::OkOnly,
+                                              Icon::Information}));
     }
     // Folders made before the failure stay.
     EXPECT_TRUE(fs::is_directory(world.Host("C:\\New\\Sub")));
@@ -194,7 +208,8 @@ TEST_F(ClsFso, SpecialFolders) {
 }
 
 TEST_F(ClsFso, GetDirListJoinsTheSubFoldersInTheFileSystemsOrder) {
-    for (const char* name : {"y", "x", ".z", "Ölmusik"}) world.MakeFolder(std::string("C:\\f\\") + name);
+    for (const char* name : {"y", "x", ".z", "Ölmusik"})
+        world.MakeFolder(std::string("C:\\f\\") + name);
     world.MakeFile("C:\\f\\file.mp3");
     world.MakeFolder("C:\\empty");
     std::string expected;
@@ -209,7 +224,7 @@ TEST_F(ClsFso, GetDirListJoinsTheSubFoldersInTheFileSystemsOrder) {
     int events = 0;
     clsFSO responsive(boxes, [&] { ++events; });
     EXPECT_EQ(responsive.Get_DirList("C:\\f"), expected);
-    EXPECT_EQ(events, 5);  // before each of the four and once after
+    EXPECT_EQ(events, 5); // before each of the four and once after
     EXPECT_EQ(responsive.Get_DirList("C:\\f\\"), expected);
     EXPECT_EQ(responsive.Get_DirList("C:\\empty"), "");
     try {
@@ -245,12 +260,13 @@ TEST_F(ClsFso, DeleteFileLetsFailuresThrough) {
 TEST(UserFolders, ComeFromTheTemporaryFoldersDriveAndTheUserName) {
     EXPECT_EQ(My_Playlists_Folder("D:\\Temp", "ann "),
               "D:\\Documents and Settings\\ann\\My Documents\\My Music\\My Playlists");
-    EXPECT_EQ(My_Music_Folder("C:\\x", " bob"), "C:\\Documents and Settings\\bob\\My Documents\\My Music");
+    EXPECT_EQ(My_Music_Folder("C:\\x", " bob"),
+              "C:\\Documents and Settings\\bob\\My Documents\\My Music");
     EXPECT_EQ(Get_User_Name(), platform::LoginName());
     EXPECT_EQ(Get_My_Music_Folder(),
               "C:\\Documents and Settings\\" + platform::LoginName() + "\\My Documents\\My Music");
     EXPECT_EQ(Get_My_Playlists_Folder(), Get_My_Music_Folder() + "\\My Playlists");
 }
 
-}  // namespace
-}  // namespace tunvera::app
+} // namespace
+} // namespace tunvera::app

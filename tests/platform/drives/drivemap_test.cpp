@@ -13,7 +13,7 @@ TEST(DriveSpec, ReadsLettersFoldersAndOptions) {
         "bad;7=/x;R=relative;Z=/ram:ramdisk;C=/home/bob");
     ASSERT_EQ(list.size(), 4u);
     EXPECT_EQ(list[0].letter, 'C');
-    EXPECT_EQ(list[0].root, "/home/bob");  // a later entry for a letter wins
+    EXPECT_EQ(list[0].root, "/home/bob"); // a later entry for a letter wins
     EXPECT_EQ(list[0].type, DriveType::Fixed);
     EXPECT_TRUE(list[0].hasMedium);
     EXPECT_EQ(list[1].letter, 'D');
@@ -29,21 +29,21 @@ TEST(DriveSpec, ReadsLettersFoldersAndOptions) {
 }
 
 TEST(MountTable, VisibleVolumesGetLettersFromDInPathOrderWithTheirTypes) {
-    const std::string mountinfo =
-        "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
-        "29 22 0:39 / /media/old rw - ext4 /dev/sdd1 rw\n"
-        "30 22 0:40 / /mnt/share rw - cifs //server/music rw\n"
-        "30 22 0:44 / /media rw - tmpfs tmpfs rw\n"
-        "31 22 11:0 / /media/ann/AUDIO\\040CD ro - iso9660 /dev/sr0 ro\n"
-        "32 22 8:17 / /media/ann/STICK rw - vfat /dev/sdb1 rw\n"
-        "33 22 0:41 / /run/media/ann/ram rw - tmpfs tmpfs rw\n"
-        "34 22 8:33 / /mnt/disk rw - ext4 /dev/sdc1 rw\n"
-        "35 22 8:34 / /mnt/disk rw - xfs /dev/sdc2 rw\n"
-        "36 22 0:42 / /mnt/other rw - tmpfs tmpfs rw\n"
-        "37 22 0:43 / /home/ann rw - btrfs /dev/sda2 rw\n"
-        "garbage line\n";
-    const auto list = DefaultDrives(ParseMountInfo(mountinfo), "/home/ann",
-                                    [](const std::string& device) { return device == "8:17"; }, 1);
+    const std::string mountinfo = "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                                  "29 22 0:39 / /media/old rw - ext4 /dev/sdd1 rw\n"
+                                  "30 22 0:40 / /mnt/share rw - cifs //server/music rw\n"
+                                  "30 22 0:44 / /media rw - tmpfs tmpfs rw\n"
+                                  "31 22 11:0 / /media/ann/AUDIO\\040CD ro - iso9660 /dev/sr0 ro\n"
+                                  "32 22 8:17 / /media/ann/STICK rw - vfat /dev/sdb1 rw\n"
+                                  "33 22 0:41 / /run/media/ann/ram rw - tmpfs tmpfs rw\n"
+                                  "34 22 8:33 / /mnt/disk rw - ext4 /dev/sdc1 rw\n"
+                                  "35 22 8:34 / /mnt/disk rw - xfs /dev/sdc2 rw\n"
+                                  "36 22 0:42 / /mnt/other rw - tmpfs tmpfs rw\n"
+                                  "37 22 0:43 / /home/ann rw - btrfs /dev/sda2 rw\n"
+                                  "garbage line\n";
+    const auto list = DefaultDrives(
+        ParseMountInfo(mountinfo), "/home/ann",
+        [](const std::string& device) { return device == "8:17"; }, 1);
     struct Expected {
         char letter;
         const char* root;
@@ -74,5 +74,5 @@ TEST(MountTable, VisibleVolumesGetLettersFromDInPathOrderWithTheirTypes) {
     EXPECT_EQ(list[1].volumeName, "AUDIO CD");
 }
 
-}  // namespace
-}  // namespace tunvera::platform::drives
+} // namespace
+} // namespace tunvera::platform::drives

@@ -14,7 +14,8 @@ namespace tunvera::platform {
 namespace {
 
 TEST(MountTable, AVolumeMountedUnderMntBecomesADriveAndGoesAgain) {
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         GTEST_SKIP() << "no private mount namespace here";
     // An empty /mnt of our own, so that only our volumes are under it.
     ASSERT_EQ(mount("tmpfs", "/mnt", "tmpfs", 0, nullptr), 0);
@@ -31,7 +32,7 @@ TEST(MountTable, AVolumeMountedUnderMntBecomesADriveAndGoesAgain) {
     ASSERT_EQ(before.size(), 1u);
     EXPECT_EQ(before[0].letter, 'C');
     EXPECT_EQ(before[0].root, home.path());
-    EXPECT_EQ(Drives().size(), 1u);  // unchanged table, same map
+    EXPECT_EQ(Drives().size(), 1u); // unchanged table, same map
 
     std::filesystem::create_directory("/mnt/ram disk");
     ASSERT_EQ(mount("tmpfs", "/mnt/ram disk", "tmpfs", 0, nullptr), 0);
@@ -45,5 +46,5 @@ TEST(MountTable, AVolumeMountedUnderMntBecomesADriveAndGoesAgain) {
     EXPECT_EQ(FindDrive('D'), nullptr);
 }
 
-}  // namespace
-}  // namespace tunvera::platform
+} // namespace
+} // namespace tunvera::platform

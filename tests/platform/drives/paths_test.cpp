@@ -17,7 +17,7 @@ protected:
         world.MakeFile("C:\\Music\\Rock\\Song.MP3");
         world.MakeFile("C:\\Music\\Ärger\\Ölfass.mp3");
         world.MakeFile("E:\\track.mp3");
-        world.MakeFile("F:\\ghost.mp3");  // on a drive without a disc
+        world.MakeFile("F:\\ghost.mp3"); // on a drive without a disc
     }
     test::DriveWorld world;
 };
@@ -25,7 +25,7 @@ protected:
 TEST_F(Paths, ToHostPathResolvesInsideTheDrive) {
     const struct {
         const char* windows;
-        const char* host;  // relative to the world's folder; nullptr for none
+        const char* host; // relative to the world's folder; nullptr for none
     } cases[] = {
         {"C:\\Music\\Rock\\Song.MP3", "C/Music/Rock/Song.MP3"},
         {"c:\\MUSIC\\rock\\song.mp3", "C/Music/Rock/Song.MP3"},
@@ -62,12 +62,15 @@ TEST_F(Paths, ToHostPathResolvesInsideTheDrive) {
 }
 
 TEST_F(Paths, ANulCharacterNamesNothing) {
-    EXPECT_FALSE(ToHostPath(std::string("C:\\Music\0\\..\\..\\x", 19)).has_value());
+    using namespace std::string_literals;
+    EXPECT_FALSE(ToHostPath("C:\\Music\0\\..\\..\\x"s).has_value());
+    EXPECT_FALSE(ToHostPath("C:\\Music\\Song.MP3\0"s).has_value());
 }
 
 TEST_F(Paths, AVeryLongPathStaysInsideTheDrive) {
     std::string path = "C:";
-    for (int i = 0; i < 400; ++i) path += "\\" + std::string(200, 'a');
+    for (int i = 0; i < 400; ++i)
+        path += "\\" + std::string(200, 'a');
     const auto host = ToHostPath(path);
     ASSERT_TRUE(host.has_value());
     EXPECT_TRUE(host->native().starts_with((world.root() / "C").native()));
@@ -92,7 +95,7 @@ TEST_F(Paths, ToWindowsPathTakesTheLongestRoot) {
     test::DriveWorld nested("C={root}/C;M={root}/C/Music:removable");
     const struct {
         fs::path host;
-        const char* windows;  // nullptr for none
+        const char* windows; // nullptr for none
     } cases[] = {
         {nested.root() / "C", "C:\\"},
         {nested.root() / "C/Videos/a.avi", "C:\\Videos\\a.avi"},
@@ -140,5 +143,5 @@ TEST(SpecialFolders, AreOnDriveC) {
     EXPECT_FALSE(LoginName().empty());
 }
 
-}  // namespace
-}  // namespace tunvera::platform
+} // namespace
+} // namespace tunvera::platform

@@ -15,8 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Runs `action` and gives the number of the fso::Error it raised, or 0.
-template <typename Action>
-int ErrorOf(Action&& action) {
+template <typename Action> int ErrorOf(Action&& action) {
     try {
         action();
     } catch (const Error& error) {
@@ -94,16 +93,25 @@ TEST(ParentFolderName, IsCutFromTheText) {
         const char* path;
         const char* parent;
     } cases[] = {
-        {"C:\\a\\b\\c.mp3", "C:\\a\\b"}, {"C:\\a\\b\\", "C:\\a"}, {"C:\\a", "C:\\"},
-        {"C:\\", ""},                    {"C:", ""},              {"a.mp3", ""},
-        {"a\\b", "a"},                   {"", ""},                {"\\a", "\\"},
-        {"C:\\a\\\\b", "C:\\a"},         {"C:\\Music\\Vol.2", "C:\\Music"},
+        {"C:\\a\\b\\c.mp3", "C:\\a\\b"},
+        {"C:\\a\\b\\", "C:\\a"},
+        {"C:\\a", "C:\\"},
+        {"C:\\", ""},
+        {"C:", ""},
+        {"a.mp3", ""},
+        {"a\\b", "a"},
+        {"", ""},
+        {"\\a", "\\"},
+        {"C:\\a\\\\b", "C:\\a"},
+        {"C:\\Music\\Vol.2", "C:\\Music"},
     };
-    for (const auto& c : cases) EXPECT_EQ(GetParentFolderName(c.path), c.parent) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(GetParentFolderName(c.path), c.parent) << c.path;
 }
 
 TEST_F(Fso, SubFoldersComeInTheFileSystemsOrder) {
-    for (const char* name : {"zeta", "Alpha", "mid", "ÜBER"}) world.MakeFolder(std::string("C:\\Music\\") + name);
+    for (const char* name : {"zeta", "Alpha", "mid", "ÜBER"})
+        world.MakeFolder(std::string("C:\\Music\\") + name);
     std::vector<std::string> expected;
     DIR* dir = opendir(world.Host("C:\\Music").c_str());
     while (const dirent* entry = readdir(dir)) {
@@ -113,7 +121,7 @@ TEST_F(Fso, SubFoldersComeInTheFileSystemsOrder) {
             expected.push_back(name);
     }
     closedir(dir);
-    EXPECT_EQ(expected.size(), 7u);  // the four, Rock, .cache and the link to Rock
+    EXPECT_EQ(expected.size(), 7u); // the four, Rock, .cache and the link to Rock
     EXPECT_EQ(SubFolderNames("c:\\MUSIC\\"), expected);
     EXPECT_TRUE(SubFolderNames("C:\\Music\\Rock").empty());
 }
@@ -123,11 +131,15 @@ TEST_F(Fso, SubFoldersOfWhatIsNoFolder) {
         const char* path;
         int error;
     } cases[] = {
-        {"C:\\Music\\missing", kPathNotFound}, {"C:\\Music\\Song.mp3", kPathNotFound},
-        {"C:\\Music\\loop1", kPathNotFound},   {"F:\\", kDeviceUnavailable},
-        {"Q:\\", kPathNotFound},               {"\\\\server\\share", kPathNotFound},
+        {"C:\\Music\\missing", kPathNotFound},
+        {"C:\\Music\\Song.mp3", kPathNotFound},
+        {"C:\\Music\\loop1", kPathNotFound},
+        {"F:\\", kDeviceUnavailable},
+        {"Q:\\", kPathNotFound},
+        {"\\\\server\\share", kPathNotFound},
     };
-    for (const auto& c : cases) EXPECT_EQ(ErrorOf([&] { SubFolderNames(c.path); }), c.error) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorOf([&] { SubFolderNames(c.path); }), c.error) << c.path;
 }
 
 TEST_F(Fso, CreateFolder) {
@@ -143,13 +155,15 @@ TEST_F(Fso, CreateFolder) {
         {"F:\\New", kDeviceUnavailable},
         {"Q:\\New", kPathNotFound},
     };
-    for (const auto& c : cases) EXPECT_EQ(ErrorOf([&] { CreateFolder(c.path); }), c.error) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorOf([&] { CreateFolder(c.path); }), c.error) << c.path;
     EXPECT_TRUE(fs::is_directory(world.Host("C:\\Music\\New")));
     EXPECT_FALSE(fs::exists(world.Host("C:\\Music\\what?")));
 }
 
 TEST_F(Fso, DeleteFileRemovesTheOneFileNamed) {
-    fs::permissions(world.Host("C:\\Music\\Ärger.mp3"), fs::perms::owner_write, fs::perm_options::remove);
+    fs::permissions(world.Host("C:\\Music\\Ärger.mp3"), fs::perms::owner_write,
+                    fs::perm_options::remove);
     const struct {
         const char* path;
         int error;
@@ -162,7 +176,8 @@ TEST_F(Fso, DeleteFileRemovesTheOneFileNamed) {
         {"C:\\Music\\Ärger.mp3", kPermissionDenied},
         {"F:\\ghost.mp3", kDeviceUnavailable},
     };
-    for (const auto& c : cases) EXPECT_EQ(ErrorOf([&] { DeleteFile(c.path); }), c.error) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorOf([&] { DeleteFile(c.path); }), c.error) << c.path;
     EXPECT_FALSE(fs::exists(world.Host("C:\\Music\\Song.mp3")));
     EXPECT_TRUE(fs::exists(world.Host("C:\\Music\\Ärger.mp3")));
     EXPECT_TRUE(fs::exists(world.Host("F:\\ghost.mp3")));
@@ -179,12 +194,14 @@ TEST_F(Fso, DeletingALinkLeavesItsTarget) {
 TEST_F(Fso, AttributeValues) {
     world.MakeFile("C:\\Music\\locked.mp3");
     world.MakeFolder("C:\\Music\\Locked");
-    fs::permissions(world.Host("C:\\Music\\locked.mp3"), fs::perms::owner_write, fs::perm_options::remove);
-    fs::permissions(world.Host("C:\\Music\\Locked"), fs::perms::owner_write, fs::perm_options::remove);
+    fs::permissions(world.Host("C:\\Music\\locked.mp3"), fs::perms::owner_write,
+                    fs::perm_options::remove);
+    fs::permissions(world.Host("C:\\Music\\Locked"), fs::perms::owner_write,
+                    fs::perm_options::remove);
     const struct {
         const char* path;
-        int file;    // FileAttributes, or the error's number
-        int folder;  // FolderAttributes, or the error's number
+        int file;   // FileAttributes, or the error's number
+        int folder; // FolderAttributes, or the error's number
     } cases[] = {
         {"C:\\Music\\Song.mp3", kArchive, kPathNotFound},
         {"C:\\Music\\.hidden.mp3", kArchive | kHidden, kPathNotFound},
@@ -217,13 +234,15 @@ TEST_F(Fso, ReadOnlyIsTheOwnersWritePermission) {
     EXPECT_EQ(FileAttributes("C:\\Music\\Song.mp3"), kArchive | kReadOnly);
     SetFileAttributes("C:\\Music\\Song.mp3", kArchive);
     EXPECT_EQ(fs::status(host).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::others_read);
     EXPECT_EQ(ErrorOf([] { SetFileAttributes("C:\\Music\\gone.mp3", kArchive); }), kFileNotFound);
 }
 
 TEST_F(Fso, AttributeWritesDoNotGoThroughALink) {
     const auto target = fs::status(world.Host("C:\\Music\\Song.mp3")).permissions();
-    EXPECT_EQ(ErrorOf([] { SetFileAttributes("C:\\Music\\link.mp3", kArchive | kReadOnly); }), kPermissionDenied);
+    EXPECT_EQ(ErrorOf([] { SetFileAttributes("C:\\Music\\link.mp3", kArchive | kReadOnly); }),
+              kPermissionDenied);
     EXPECT_EQ(fs::status(world.Host("C:\\Music\\Song.mp3")).permissions(), target);
     // A write that leaves read-only as it is changes nothing on the host and succeeds.
     EXPECT_EQ(ErrorOf([] { SetFileAttributes("C:\\Music\\link.mp3", kArchive | kHidden); }), 0);
@@ -236,8 +255,8 @@ TEST_F(Fso, Drives) {
         int type;
         bool ready;
     } cases[] = {
-        {"C:", true, 2, true}, {"d", true, 1, true},     {"E:\\x", true, 4, true},
-        {"F:", true, 4, false}, {"N:", true, 3, true},   {"Q:", false, 0, false},
+        {"C:", true, 2, true},   {"d", true, 1, true},    {"E:\\x", true, 4, true},
+        {"F:", true, 4, false},  {"N:", true, 3, true},   {"Q:", false, 0, false},
         {"1:", false, 0, false}, {"CD", false, 0, false}, {"", false, 0, false},
     };
     for (const auto& c : cases) {
@@ -264,5 +283,5 @@ TEST_F(Fso, Drives) {
     EXPECT_EQ(GetDrive("N").ShareName(), world.Host("N:").string());
 }
 
-}  // namespace
-}  // namespace tunvera::platform::fso
+} // namespace
+} // namespace tunvera::platform::fso

@@ -62,8 +62,8 @@ TEST(QtMessageBoxes, ShowWhatTheyAreGivenAndAnswerTheButtonPressed) {
          Click(QB::Ok), Answer::Ok},
         {Buttons::OkOnly, Icon::Critical, DefaultButton::First, QB::Ok, QB::Critical, QB::Ok,
          PressEscape(), Answer::Ok},
-        {Buttons::YesNo, Icon::Question, DefaultButton::Second, QB::Yes | QB::No, QB::Question, QB::No,
-         Click(QB::Yes), Answer::Yes},
+        {Buttons::YesNo, Icon::Question, DefaultButton::Second, QB::Yes | QB::No, QB::Question,
+         QB::No, Click(QB::Yes), Answer::Yes},
         {Buttons::YesNo, Icon::Exclamation, DefaultButton::First, QB::Yes | QB::No, QB::Warning,
          QB::Yes, PressEscape(), Answer::No},
         {Buttons::YesNoCancel, Icon::None, DefaultButton::Third, QB::Yes | QB::No | QB::Cancel,
@@ -71,7 +71,8 @@ TEST(QtMessageBoxes, ShowWhatTheyAreGivenAndAnswerTheButtonPressed) {
         {Buttons::OkCancel, Icon::Information, DefaultButton::First, QB::Ok | QB::Cancel,
          QB::Information, QB::Ok, Click(QB::Cancel), Answer::Cancel},
         {Buttons::AbortRetryIgnore, Icon::Critical, DefaultButton::Second,
-         QB::Abort | QB::Retry | QB::Ignore, QB::Critical, QB::Retry, Click(QB::Ignore), Answer::Ignore},
+         QB::Abort | QB::Retry | QB::Ignore, QB::Critical, QB::Retry, Click(QB::Ignore),
+         Answer::Ignore},
         {Buttons::RetryCancel, Icon::Exclamation, DefaultButton::First, QB::Retry | QB::Cancel,
          QB::Warning, QB::Retry, Click(QB::Retry), Answer::Retry},
     };
@@ -89,11 +90,12 @@ TEST(QtMessageBoxes, ShowWhatTheyAreGivenAndAnswerTheButtonPressed) {
     }
 }
 
-}  // namespace
-}  // namespace tunvera::platform::ui
+} // namespace
+} // namespace tunvera::platform::ui
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
