@@ -112,14 +112,13 @@ std::string clsFSO::Remove_Trailing_Slash(std::string& path) {
 
 std::string clsFSO::Get_DirList(const std::string& folder) {
     const auto names = fso::SubFolderNames(folder);
-    std::string base = folder;
-    while (!base.empty() && (base.back() == '\\' || base.back() == '/'))
-        base.pop_back();
+    std::string base = fso::GetAbsolutePathName(folder);
+    if (base.back() != '\\') base += '\\';
     std::string list;
     for (const auto& name : names) {
         // The caller's window stays responsive, and may call back in, between sub-folders.
         if (processEvents_) processEvents_();
-        list += base + '\\' + name + '|';
+        list += base + name + '|';
     }
     if (processEvents_) processEvents_();
     if (!list.empty()) list.pop_back();

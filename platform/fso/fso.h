@@ -64,6 +64,10 @@ bool FolderExists(std::string_view path);
 // The parent folder as text: C:\a\b for C:\a\b\c.mp3, C:\ for C:\a, "" for C:\.
 std::string GetParentFolderName(std::string_view path);
 
+// The full form of a drive path, as text: "\" for "/", "." and ".." resolved without climbing
+// above the root, no doubled or trailing separators; C:\ for C:. Other text comes back as it is.
+std::string GetAbsolutePathName(std::string_view path);
+
 // The names of the folder's sub-folders (links to folders included) in the order the file
 // system lists them. 76 when the folder is missing, 68 when its drive is not ready.
 std::vector<std::string> SubFolderNames(std::string_view folder);

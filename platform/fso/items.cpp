@@ -71,6 +71,27 @@ std::string GetParentFolderName(std::string_view path) {
     return std::string(path.substr(0, std::max(end, root)));
 }
 
+std::string GetAbsolutePathName(std::string_view path) {
+    if (!HasDriveLetter(path)) return std::string(path);
+    std::vector<std::string_view> names;
+    for (size_t start = 2; start <= path.size();) {
+        size_t end = path.find_first_of("\\/", start);
+        if (end == std::string_view::npos) end = path.size();
+        const std::string_view name = path.substr(start, end - start);
+        if (name == "..") {
+            if (!names.empty()) names.pop_back();
+        } else if (!name.empty() && name != ".") {
+            names.push_back(name);
+        }
+        start = end + 1;
+    }
+    std::string full(path.substr(0, 2));
+    for (const auto name : names)
+        (full += '\\') += name;
+    if (names.empty()) full += '\\';
+    return full;
+}
+
 std::vector<std::string> SubFolderNames(std::string_view folder) {
     const std::string host = detail::HostPathOrRaise(folder, kPathNotFound);
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(host.c_str()), closedir);
@@ -106,7 +127,9 @@ void DeleteFile(std::string_view path) {
         const auto parent = host.substr(0, host.rfind('/'));
         throw Error(IsFolder(parent.empty() ? "/" : parent) ? kFileNotFound : kPathNotFound);
     }
-    if (S_ISDIR(info.st_mode)) throw Error(kFileNotFound);
+    // A folder, or a link to one, is no file to delete.
+    if (S_ISDIR(info.st_mode) || (S_ISLNK(info.st_mode) && IsFolder(host)))
+        throw Error(kFileNotFound);
     // Without force, a read-only file is not deleted.
     if (!S_ISLNK(info.st_mode) && (info.st_mode & S_IWUSR) == 0) throw Error(kPermissionDenied);
     if (unlink(host.c_str()) != 0) detail::RaiseErrno(errno, kFileNotFound);

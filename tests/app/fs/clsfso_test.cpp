@@ -251,6 +251,35 @@ TEST_F(ClsFso, GetDirListMayBeCalledAgainWhileItWorks) {
     EXPECT_EQ(inner, "C:\\g\\b");
 }
 
+TEST_F(ClsFso, BadPathsNeitherLeaveTheDriveNorFail) {
+    fs::create_directory_symlink(world.Host("C:\\loop"), world.Host("C:\\loop"));
+    world.MakeFile("D:\\outside.mp3");
+    const std::string longPath = "C:" + std::string(300, '\\') + [] {
+        std::string parts;
+        for (int i = 0; i < 300; ++i)
+            parts += "\\" + std::string(100, 'x');
+        return parts;
+    }() + ".mp3";
+    const std::string escapes[] = {"C:\\..\\D\\outside.mp3",
+                                   "C:\\Music\\..\\..\\..\\D\\outside.mp3", "C:/../D/outside.mp3",
+                                   "C:\\../..\\" + world.Host("D:\\outside.mp3").string()};
+    for (const auto& path : escapes) {
+        EXPECT_FALSE(fso.File_Exist(path)) << path;
+        EXPECT_TRUE(fs::exists(world.Host("D:\\outside.mp3")));
+    }
+    for (const std::string& path :
+         {longPath, std::string("C:\\loop\\x.mp3"), std::string("C:\\loop")}) {
+        EXPECT_FALSE(fso.File_Exist(path));
+        EXPECT_FALSE(fso.Folder_Exist(path));
+        EXPECT_THROW(fso.Get_DirList(path), platform::fso::Error);
+    }
+    EXPECT_THROW(fso.Delete_File(longPath), platform::fso::Error);
+    EXPECT_THROW(fso.Delete_File("C:\\loop\\x.mp3"), platform::fso::Error);
+    EXPECT_EQ(fso.Get_DirList("C:\\..\\..\\.."), fso.Get_DirList("C:\\"));
+    EXPECT_EQ(fso.Get_DirList("C:/Music/.."), fso.Get_DirList("C:"));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 TEST_F(ClsFso, DeleteFileLetsFailuresThrough) {
     fso.Delete_File("C:\\Music\\song.mp3");
     EXPECT_FALSE(fs::exists(world.Host("C:\\Music\\song.mp3")));

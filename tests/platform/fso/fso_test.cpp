@@ -109,6 +109,24 @@ TEST(ParentFolderName, IsCutFromTheText) {
         EXPECT_EQ(GetParentFolderName(c.path), c.parent) << c.path;
 }
 
+TEST(AbsolutePathName, ResolvesDotsWithinTheDrive) {
+    const struct {
+        const char* path;
+        const char* full;
+    } cases[] = {
+        {"C:", "C:\\"},
+        {"c:\\", "c:\\"},
+        {"C:\\a\\.\\b\\", "C:\\a\\b"},
+        {"C:/a//b/../c", "C:\\a\\c"},
+        {"C:\\..\\..\\x", "C:\\x"},
+        {"C:\\Mü sic\\..", "C:\\"},
+        {"\\\\server\\share\\..", "\\\\server\\share\\.."},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetAbsolutePathName(c.path), c.full) << c.path;
+}
+
 TEST_F(Fso, SubFoldersComeInTheFileSystemsOrder) {
     for (const char* name : {"zeta", "Alpha", "mid", "ÜBER"})
         world.MakeFolder(std::string("C:\\Music\\") + name);
@@ -172,6 +190,7 @@ TEST_F(Fso, DeleteFileRemovesTheOneFileNamed) {
         {"c:\\music\\song.MP3", 0},
         {"C:\\Music\\Song.mp3", kFileNotFound},
         {"C:\\Music\\Rock", kFileNotFound},
+        {"C:\\Music\\RockLink", kFileNotFound},
         {"C:\\Music\\nowhere\\x.mp3", kPathNotFound},
         {"C:\\Music\\Ärger.mp3", kPermissionDenied},
         {"F:\\ghost.mp3", kDeviceUnavailable},
@@ -181,6 +200,7 @@ TEST_F(Fso, DeleteFileRemovesTheOneFileNamed) {
     EXPECT_FALSE(fs::exists(world.Host("C:\\Music\\Song.mp3")));
     EXPECT_TRUE(fs::exists(world.Host("C:\\Music\\Ärger.mp3")));
     EXPECT_TRUE(fs::exists(world.Host("F:\\ghost.mp3")));
+    EXPECT_TRUE(fs::is_symlink(world.Host("C:\\Music\\RockLink")));
 }
 
 TEST_F(Fso, DeletingALinkLeavesItsTarget) {
