@@ -1,9 +1,11 @@
 // The live drive map: rebuilt when TUNVERA_DRIVES changes or the kernel reports a change of
-// the mount table, and otherwise served from memory.
+// the mount table, and otherwise served from memory. The kernel is asked at most ten times a
+// second, so that a path lookup costs no extra system call.
 
 #include "platform/drives/drivemap.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
@@ -88,6 +90,11 @@ public:
 private:
     // The kernel flags a poll of the mount table with POLLPRI after each change.
     bool MountTableChanged() {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+        const long long tenths = now.tv_sec * 10LL + now.tv_nsec / 100'000'000;
+        if (tenths == lastCheck_) return false;
+        lastCheck_ = tenths;
         if (mountFd_ < 0) return true;
         pollfd watch{mountFd_, POLLPRI, 0};
         return poll(&watch, 1, 0) > 0 && (watch.revents & (POLLPRI | POLLERR)) != 0;
@@ -104,6 +111,7 @@ private:
     bool fromSpec_ = false;
     std::string spec_;
     int mountFd_ = -1;
+    long long lastCheck_ = -1;
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 // The default map follows the mount table while the program runs. The test mounts file
 // systems in a mount namespace of its own, so the machine's table is never touched.
 
-#include "platform/drives/drives.h"
+#include "platform/drives/drivemap.h"
 #include "testsupport.h"
 
 #include <cstdlib>
@@ -9,9 +9,19 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <thread>
 
 namespace tunvera::platform {
 namespace {
+
+// The map looks at the kernel's table a few times a second; give it ample time.
+template <typename Condition> bool Eventually(Condition condition) {
+    for (int i = 0; i < 500; ++i) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
 
 TEST(MountTable, AVolumeMountedUnderMntBecomesADriveAndGoesAgain) {
     if (unshare(CLONE_NEWNS) != 0 ||
@@ -28,22 +38,24 @@ TEST(MountTable, AVolumeMountedUnderMntBecomesADriveAndGoesAgain) {
     unsetenv("TUNVERA_DRIVES");
     setenv("HOME", home.path().c_str(), 1);
 
-    const auto before = Drives();
-    ASSERT_EQ(before.size(), 1u);
-    EXPECT_EQ(before[0].letter, 'C');
-    EXPECT_EQ(before[0].root, home.path());
-    EXPECT_EQ(Drives().size(), 1u); // unchanged table, same map
+    const auto before = drives::CurrentDrives();
+    ASSERT_EQ(before->size(), 1u);
+    EXPECT_EQ(before->at(0).letter, 'C');
+    EXPECT_EQ(before->at(0).root, home.path());
+    // Past the next look at the kernel's table: unchanged, so the very same map.
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    EXPECT_EQ(drives::CurrentDrives(), before);
 
     std::filesystem::create_directory("/mnt/ram disk");
     ASSERT_EQ(mount("tmpfs", "/mnt/ram disk", "tmpfs", 0, nullptr), 0);
+    ASSERT_TRUE(Eventually([] { return FindDrive('D') != nullptr; }));
     const auto mounted = FindDrive('D');
-    ASSERT_NE(mounted, nullptr);
     EXPECT_EQ(mounted->root, "/mnt/ram disk");
     EXPECT_EQ(mounted->type, DriveType::RamDisk);
     EXPECT_EQ(*ToWindowsPath("/mnt/ram disk/a.mp3"), "D:\\a.mp3");
 
     ASSERT_EQ(umount("/mnt/ram disk"), 0);
-    EXPECT_EQ(FindDrive('D'), nullptr);
+    EXPECT_TRUE(Eventually([] { return FindDrive('D') == nullptr; }));
 }
 
 } // namespace
