@@ -3,6 +3,7 @@
 #include "platform/drives/casefold.h"
 #include "platform/drives/drivemap.h"
 
+#include <algorithm>
 #include <cctype>
 #include <ctime>
 #include <dirent.h>
@@ -25,8 +26,8 @@ public:
         auto it = listings_.find(folder);
         if (it == listings_.end() || !Same(it->second, info)) {
             Listing listing = Read(folder, info);
-            if (info.st_mtim.tv_sec + kSettleSeconds >= std::time(nullptr))
-                return Pick(listing, folded);
+            const time_t lastChange = std::max(info.st_mtim.tv_sec, info.st_ctim.tv_sec);
+            if (lastChange + kSettleSeconds >= std::time(nullptr)) return Pick(listing, folded);
             if (listings_.size() >= kMaxFolders) listings_.clear();
             it = listings_.insert_or_assign(folder, std::move(listing)).first;
         }
