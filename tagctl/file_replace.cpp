@@ -53,8 +53,7 @@ public:
                 return CopyByReading(in, length);
             if (n < 0) old_.Fail(errno);
             if (n == 0) old_.Fail(EIO); // the file shrank under us
-            in += n;
-            length -= n;
+            length -= n;                // the kernel has moved `in` on
         }
     }
 

@@ -1,6 +1,7 @@
 #include "tagctl/id3v2.h"
 
 #include "fileio.h"
+#include "id3v2_frame.h"
 #include "id3v2_reader.h"
 #include "id3v2_writer.h"
 #include "tagctl/error.h"
@@ -92,22 +93,29 @@ void cMP3ID3v2::SetMP3File(const std::string& path) {
     TagScan scan = ScanTag(file, p - 4);
     tagVersion_ = scan.version;
     for (ParsedFrame& f : scan.frames) {
-        const int at = Find(f.id);
+        int at = Find(f.id);
         if (at < 0) {
             frames_->push_back({f.id, {}});
+            at = static_cast<int>(frames_->size()) - 1;
         }
-        (*frames_)[at < 0 ? frames_->size() - 1 : static_cast<std::size_t>(at)].values.push_back(
-            f.value);
-        StoreFrame(f.id, f.value.text);
+        auto& values = (*frames_)[static_cast<std::size_t>(at)].values;
+        values.push_back({{}, std::move(f.raw)});
+        StoreFrame(f.id, values.back());
     }
     // Version 4 keeps the year in its recording time.
     const int recorded = Find("TDRC");
     if (Find("TYER") < 0 && recorded >= 0)
         text_[kYear] =
-            (*frames_)[static_cast<std::size_t>(recorded)].values.back().text.substr(0, 4);
+            FrameText("TDRC", (*frames_)[static_cast<std::size_t>(recorded)].values.back())
+                .substr(0, 4);
 }
 
-void cMP3ID3v2::StoreFrame(const std::string& id, const std::string& value) {
+void cMP3ID3v2::StoreFrame(const std::string& id, const FrameValue& frame) {
+    // Only the frames behind properties are decoded now; the rest when asked for.
+    const bool known = id == "TCON" || std::any_of(std::begin(kKnown), std::end(kKnown),
+                                                   [&](const Known& k) { return id == k.id; });
+    if (!known) return;
+    const std::string value = FrameText(id, frame);
     if (id == "TCON") return ParseGenre(value);
     if (id == "COMM") {
         text_[kComment] = text_[kComment].empty() ? value : text_[kComment] + '\0' + "\r\n" + value;
@@ -154,8 +162,9 @@ std::vector<std::string> cMP3ID3v2::FrameValues(std::int32_t index) const {
     const int at = Position(index);
     if (at < 0) throw OutOfRange(kSourceID3v2);
     std::vector<std::string> values;
-    for (const FrameValue& v : (*frames_)[static_cast<std::size_t>(at)].values)
-        values.push_back(v.text);
+    const FrameEntry& entry = (*frames_)[static_cast<std::size_t>(at)];
+    for (const FrameValue& v : entry.values)
+        values.push_back(FrameText(entry.id, v));
     return values;
 }
 

@@ -11,6 +11,7 @@
 namespace brevimark {
 
 struct FrameEntry;
+struct FrameValue;
 
 class cMP3ID3v2 {
 public:
@@ -101,7 +102,7 @@ public:
 
 private:
     void SetText(Text property, const std::string& value);
-    void StoreFrame(const std::string& id, const std::string& value);
+    void StoreFrame(const std::string& id, const FrameValue& frame);
     void ParseGenre(const std::string& value);
     void ReplaceTcon();
     int Find(const std::string& id) const;

@@ -158,21 +158,12 @@ std::optional<ParsedFrame> Version2(std::string_view id, Bytes body) {
     const auto it = kVersion2Ids.find(id);
     if (it == kVersion2Ids.end()) return std::nullopt;
     ParsedFrame f{std::string(it->second), {}};
-    if (f.id == "APIC") body = PictureBody(body);
-    f.value.text = ValueOf(f.id, body);
-    f.value.raw = RawFrame{{0, 0}, std::move(body)};
+    f.raw.body = f.id == "APIC" ? PictureBody(body) : std::move(body);
     return f;
 }
 
 std::optional<ParsedFrame> Version3(std::string_view id, ByteView flags, Bytes body) {
-    ParsedFrame f{std::string(id), {}};
-    const bool compressed = flags[1] & 0x80, encrypted = flags[1] & 0x40, grouped = flags[1] & 0x20;
-    if (!compressed && !encrypted) {
-        const std::size_t skip = grouped ? 1 : 0;
-        f.value.text = ValueOf(f.id, ByteView(body).subspan(std::min(skip, body.size())));
-    }
-    f.value.raw = RawFrame{{flags[0], flags[1]}, std::move(body)};
-    return f;
+    return ParsedFrame{std::string(id), RawFrame{{flags[0], flags[1]}, std::move(body)}};
 }
 
 std::optional<ParsedFrame> Version4(std::string_view id, ByteView flags, Bytes body) {
@@ -187,7 +178,7 @@ std::optional<ParsedFrame> Version4(std::string_view id, ByteView flags, Bytes b
     const ByteView content = r.Rest();
 
     ParsedFrame f{std::string(id), {}};
-    RawFrame raw;
+    RawFrame& raw = f.raw;
     raw.flags[0] = static_cast<std::uint8_t>(flags[0] << 1 & 0xE0);
     raw.flags[1] = static_cast<std::uint8_t>((compressed ? 0x80 : 0) | (encrypted ? 0x40 : 0) |
                                              (grouped ? 0x20 : 0));
@@ -195,13 +186,8 @@ std::optional<ParsedFrame> Version4(std::string_view id, ByteView flags, Bytes b
     if (compressed) PutBigEndian(raw.body, length);
     if (encrypted) raw.body.push_back(method);
     if (grouped) raw.body.push_back(group);
-    if (compressed || encrypted) {
-        Append(raw.body, content);
-    } else {
-        f.value.text = ValueOf(f.id, content);
-        Append(raw.body, WithoutUtf8(f.id, content));
-    }
-    f.value.raw = std::move(raw);
+    Append(raw.body, compressed || encrypted ? Bytes(content.begin(), content.end())
+                                             : WithoutUtf8(f.id, content));
     return f;
 }
 
@@ -245,6 +231,14 @@ std::optional<ParsedFrame> ParseFrame(int version, std::string_view id, ByteView
     if (version == 2) return Version2(id, std::move(body));
     if (version == 3) return Version3(id, flags, std::move(body));
     return Version4(id, flags, std::move(body));
+}
+
+std::string FrameText(std::string_view id, const FrameValue& value) {
+    if (!value.raw) return value.text;
+    const RawFrame& raw = *value.raw;
+    if (raw.flags[1] & 0xC0) return {};
+    const std::size_t group = raw.flags[1] & 0x20 ? 1 : 0;
+    return ValueOf(id, ByteView(raw.body).subspan(std::min(group, raw.body.size())));
 }
 
 void RenderFrame(Bytes& out, ByteView id, const FrameValue& value) {

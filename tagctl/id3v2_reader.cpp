@@ -19,8 +19,9 @@ template <typename T> T Clamp(T v, T lo, T hi) {
 // The tag's bytes, read from the file only as far as parsing goes.
 class TagBytes {
 public:
-    TagBytes(const File& file, std::int64_t start, std::int64_t limit)
-        : file_(&file), start_(start), limit_(limit) {}
+    // `expected`: how much the first read takes, as the size field suggests.
+    TagBytes(const File& file, std::int64_t start, std::int64_t limit, std::int64_t expected)
+        : file_(&file), start_(start), limit_(limit), expected_(expected) {}
     explicit TagBytes(Bytes data)
         : data_(std::move(data)), limit_(static_cast<std::int64_t>(data_.size())) {}
 
@@ -37,7 +38,7 @@ private:
     void Load(std::int64_t end) {
         const auto have = static_cast<std::int64_t>(data_.size());
         if (end <= have || !file_) return;
-        const std::int64_t want = std::min(limit_, std::max({end, have * 2, kBlock}));
+        const std::int64_t want = std::min(limit_, std::max({end, have * 2, expected_}));
         const Bytes more = file_->ReadAt(start_ + have, static_cast<std::size_t>(want - have));
         data_.insert(data_.end(), more.begin(), more.end());
         if (static_cast<std::int64_t>(data_.size()) < want)
@@ -48,6 +49,7 @@ private:
     Bytes data_;
     std::int64_t start_ = 0;
     std::int64_t limit_;
+    std::int64_t expected_ = 0;
 };
 
 bool ValidId(ByteView id) {
@@ -94,7 +96,7 @@ std::int64_t FindTagStart(const File& file) {
 TagScan ScanTag(const File& file, std::int64_t start) {
     TagScan scan;
     const std::int64_t available = std::max<std::int64_t>(0, file.Length() - start);
-    TagBytes head(file, start, std::min(available, kHeader));
+    TagBytes head(file, start, std::min(available, kHeader), kHeader);
     ByteReader header(head.Get(0, kHeader));
     header.Take(3);
     scan.version = header.Byte();
@@ -122,7 +124,7 @@ TagScan ScanTag(const File& file, std::int64_t start) {
         data.insert(data.end(), body.begin(), body.end());
         return TagBytes(std::move(data));
     }()
-                                  : TagBytes(file, start, std::min(bound, available));
+                                  : TagBytes(file, start, std::min(bound, available), synchsafe + kBlock);
 
     const bool compressedTag = scan.version == 2 && (flags & 0x40);
     std::int64_t pos = kHeader;

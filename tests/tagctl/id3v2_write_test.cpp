@@ -112,6 +112,13 @@ TEST_F(ID3v2Write, ATagBehindAudioKeepsItsPlaceAndAnUnknownOneGetsANewTagFirst) 
     }
 }
 
+TEST_F(ID3v2Write, ARewriteCopiesALargeFileWhole) {
+    const Bytes audio = Audio((std::size_t{3} << 20) + 17);
+    const Bytes after = Rewrite(audio, [](cMP3ID3v2& t) { t.SetTitle("t"); });
+    EXPECT_EQ(after.size(), audio.size() + 2048);
+    EXPECT_TRUE(EndsWith(after, audio));
+}
+
 TEST_F(ID3v2Write, SettersMoveTheirFrameToTheEnd) {
     const Bytes frames =
         Cat({Frame3("TPE1", Text("a")), Frame3("TIT2", Text("t")), Frame3("TALB", Text("b"))});
