@@ -5,15 +5,14 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <filesystem>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <taglib/id3v1tag.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 #include <unistd.h>
-
-#include <filesystem>
-#include <memory>
 
 namespace {
 
@@ -89,7 +88,8 @@ std::string FileOf(int megabytes, const std::string& name) {
         Bytes audio = tunvera::test::ReadBytes(LibraryFiles().front());
         const std::size_t unit = audio.size();
         while (audio.size() < static_cast<std::size_t>(megabytes) << 20)
-            audio.insert(audio.end(), audio.begin(), audio.begin() + static_cast<std::ptrdiff_t>(unit));
+            audio.insert(audio.end(), audio.begin(),
+                         audio.begin() + static_cast<std::ptrdiff_t>(unit));
         tunvera::test::WriteBytes(file, audio);
     }
     return file.string();
@@ -105,8 +105,12 @@ void InPlaceWrite(benchmark::State& state, int megabytes) {
         v2.Update();
     }
 }
-void BM_InPlaceWrite_1MB(benchmark::State& state) { InPlaceWrite(state, 1); }
-void BM_InPlaceWrite_100MB(benchmark::State& state) { InPlaceWrite(state, 100); }
+void BM_InPlaceWrite_1MB(benchmark::State& state) {
+    InPlaceWrite(state, 1);
+}
+void BM_InPlaceWrite_100MB(benchmark::State& state) {
+    InPlaceWrite(state, 100);
+}
 
 // Each round starts from a fresh copy of the 50 MB file and writes a tag longer than its
 // room; only the write itself is timed.
@@ -119,7 +123,7 @@ void BM_Rewrite_50MB(benchmark::State& state) {
         fs::copy_file(source, target);
         brevimark::cMP3ID3v2 v2;
         v2.SetMP3File(target.string());
-        v2.SetLyrics(std::string(30000, 'l'));  // longer than the room the file has
+        v2.SetLyrics(std::string(30000, 'l')); // longer than the room the file has
         state.ResumeTiming();
         v2.Update();
     }
@@ -134,6 +138,21 @@ void BM_Cp_50MB(benchmark::State& state) {
         state.ResumeTiming();
         const auto r = tunvera::test::Run({"cp", source, target.string()});
         if (r.status != 0) state.SkipWithError("cp failed");
+    }
+}
+
+// A copy that is on the disk when it returns, as a rewrite's is.
+void BM_CpSync_50MB(benchmark::State& state) {
+    const std::string source = FileOf(50, "50mb.mp3");
+    const auto target = World() / "copy.mp3";
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(target);
+        state.ResumeTiming();
+        const auto r = tunvera::test::Run({"cp", source, target.string()});
+        const int fd = open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        if (r.status != 0 || fd < 0 || fsync(fd) != 0) state.SkipWithError("cp failed");
+        close(fd);
     }
 }
 
@@ -166,7 +185,7 @@ void BM_RewritePeakMemory(benchmark::State& state) {
     state.counters["peak_kb_100MB"] = static_cast<double>(large);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_ReadTags_Brevimark)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTags_TagLib)->Unit(benchmark::kMillisecond);
@@ -174,6 +193,7 @@ BENCHMARK(BM_InPlaceWrite_1MB)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InPlaceWrite_100MB)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Rewrite_50MB)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Cp_50MB)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_CpSync_50MB)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_RewritePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();
