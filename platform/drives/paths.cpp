@@ -3,7 +3,6 @@
 #include "platform/drives/casefold.h"
 #include "platform/drives/drivemap.h"
 
-#include <algorithm>
 #include <cctype>
 #include <ctime>
 #include <dirent.h>
@@ -14,9 +13,9 @@
 namespace tunvera::platform {
 namespace {
 
-// The names of a folder by their folded form. A listing is kept while the folder's change
-// time stays the same; a folder changed in the last seconds is read again each time, since
-// a change within the clock's granularity would not show in its time stamps.
+// The names of a folder by their folded form. A listing is kept while the folder's time
+// stamps stay the same; a folder whose names changed in the last seconds is read again each
+// time, since a change within the clock's granularity would not show in its time stamps.
 class ListingCache {
 public:
     std::optional<std::string> Find(const std::string& folder, const struct stat& info,
@@ -26,8 +25,7 @@ public:
         auto it = listings_.find(folder);
         if (it == listings_.end() || !Same(it->second, info)) {
             Listing listing = Read(folder, info);
-            const time_t lastChange = std::max(info.st_mtim.tv_sec, info.st_ctim.tv_sec);
-            if (lastChange + kSettleSeconds >= std::time(nullptr)) return Pick(listing, folded);
+            if (info.st_mtim.tv_sec + kSettleSeconds >= std::time(nullptr)) return Pick(listing, folded);
             if (listings_.size() >= kMaxFolders) listings_.clear();
             it = listings_.insert_or_assign(folder, std::move(listing)).first;
         }
