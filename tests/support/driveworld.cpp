@@ -22,10 +22,13 @@ DriveWorld::DriveWorld()
 DriveWorld::DriveWorld(const std::string& spec) {
     if (const char* old = std::getenv("TUNVERA_DRIVES")) previous_ = old;
     const std::string text = Replace(spec, "{root}", dir_.path().string());
-    for (char letter = 'A'; letter <= 'Z'; ++letter)
-        if (text.find(std::string(1, letter) + "=" + dir_.path().string() + "/" + letter) !=
-            std::string::npos)
-            std::filesystem::create_directory(dir_ / std::string(1, letter));
+    // Each drive's folder inside the world: the text from "=" to the first ":" or ";".
+    for (size_t at = text.find('='); at != std::string::npos; at = text.find('=', at + 1)) {
+        const std::filesystem::path folder =
+            text.substr(at + 1, text.find_first_of(":;", at) - at - 1);
+        if (folder.native().starts_with(dir_.path().native()))
+            std::filesystem::create_directories(folder);
+    }
     setenv("TUNVERA_DRIVES", text.c_str(), 1);
 }
 

@@ -17,7 +17,8 @@ namespace tunvera::test {
 class DriveWorld {
 public:
     DriveWorld();
-    explicit DriveWorld(const std::string& spec); // "{root}" in the spec is the world's folder
+    // "{root}" in the spec is the world's folder; drive folders inside it are made.
+    explicit DriveWorld(const std::string& spec);
     ~DriveWorld();
     DriveWorld(const DriveWorld&) = delete;
     DriveWorld& operator=(const DriveWorld&) = delete;
