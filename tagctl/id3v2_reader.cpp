@@ -131,6 +131,7 @@ TagScan ScanTag(const File& file, std::int64_t start) {
     if (scan.version > 2 && (flags & 0x40)) pos = SkipExtendedHeader(tag, scan.version, pos);
     const std::int64_t idSize = scan.version == 2 ? 3 : 4;
     const std::int64_t headerSize = scan.version == 2 ? 6 : 10;
+    std::int64_t framesEnd = kHeader; // how far frames were seen, not merely skipped
     while (!compressedTag && pos + headerSize <= bound) {
         // A copy: reading the body may move the tag's buffer.
         const ByteView got = tag.Get(pos, headerSize);
@@ -151,6 +152,7 @@ TagScan ScanTag(const File& file, std::int64_t start) {
                                 Bytes(body.begin(), body.end()));
         if (frame) scan.frames.push_back(std::move(*frame));
         pos += headerSize + n;
+        framesEnd = pos;
     }
 
     if (!SoundFlags(scan.version, flags)) return scan;
@@ -161,7 +163,7 @@ TagScan ScanTag(const File& file, std::int64_t start) {
         // The smaller reading is always within the tag, whichever form it has; beyond it,
         // zero padding after the frames may still be taken, up to the plain reading: zero
         // bytes are never audio.
-        std::int64_t padded = pos;
+        std::int64_t padded = framesEnd;
         for (ByteView b; padded < plain && !(b = tag.Get(padded, kBlock)).empty();) {
             const auto nonZero = std::find_if(b.begin(), b.end(), [](std::uint8_t c) { return c; });
             padded += nonZero - b.begin();
