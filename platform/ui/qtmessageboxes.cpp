@@ -51,8 +51,11 @@ QMessageBox::Icon IconOf(Icon icon) {
 } // namespace
 
 Answer QtMessageBoxes::Show(const MessageBox& box) {
+    // Plain text, so that a path or name that looks like markup shows as it is.
     QMessageBox dialog(IconOf(box.icon), QString::fromStdString(box.title),
-                       QString::fromStdString(box.text), QMessageBox::NoButton, parent_);
+                       QString::fromStdString(box.text).replace("\r\n", "\n"),
+                       QMessageBox::NoButton, parent_);
+    dialog.setTextFormat(Qt::PlainText);
     const auto buttons = ButtonsOf(box.buttons);
     for (const auto& [standard, answer] : buttons)
         dialog.addButton(standard);

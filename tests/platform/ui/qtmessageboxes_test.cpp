@@ -21,6 +21,7 @@ struct Seen {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    Qt::TextFormat format = Qt::AutoText;
 };
 
 // Shows the box and, once it is up, notes what it shows and lets `act` answer it.
@@ -30,8 +31,12 @@ Answer ShowAndAct(const MessageBox& box, Seen& seen, const std::function<void(QM
         auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!shown || !shown->isVisible()) return;
         poll.stop();
-        seen = {shown->windowTitle(), shown->text(), shown->icon(), shown->standardButtons(),
-                shown->standardButton(shown->defaultButton())};
+        seen = {shown->windowTitle(),
+                shown->text(),
+                shown->icon(),
+                shown->standardButtons(),
+                shown->standardButton(shown->defaultButton()),
+                shown->textFormat()};
         act(*shown);
     });
     poll.start(10);
@@ -79,11 +84,13 @@ TEST(QtMessageBoxes, ShowWhatTheyAreGivenAndAnswerTheButtonPressed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.buttons));
         Seen seen;
-        const MessageBox box{"Device is not available", "Line one\r\n\r\nLine  three: C:\\Música",
-                             c.buttons, c.icon, c.defaultButton};
+        const MessageBox box{"Device is not available",
+                             "Line one\r\n\r\nLine  three: C:\\<b>Música</b>", c.buttons, c.icon,
+                             c.defaultButton};
         EXPECT_EQ(ShowAndAct(box, seen, c.act), c.answer);
         EXPECT_EQ(seen.title.toStdString(), box.title);
-        EXPECT_EQ(seen.text.toStdString(), box.text);
+        EXPECT_EQ(seen.text.toStdString(), "Line one\n\nLine  three: C:\\<b>Música</b>");
+        EXPECT_EQ(seen.format, Qt::PlainText);
         EXPECT_EQ(seen.icon, c.expectedIcon);
         EXPECT_EQ(seen.buttons, c.expectedButtons);
         EXPECT_EQ(seen.defaultButton, c.expectedDefault);
