@@ -72,16 +72,16 @@ class DriveCache {
 public:
     std::shared_ptr<const DriveList> Get() {
         std::lock_guard lock(mutex_);
-        if (const char* spec = std::getenv("TUNVERA_DRIVES")) {
-            if (!drives_ || !fromSpec_ || spec_ != spec) {
-                spec_ = spec;
-                fromSpec_ = true;
-                drives_ = std::make_shared<const DriveList>(ParseDriveSpec(spec_));
+        if (const char* variable = std::getenv("TUNVERA_DRIVES")) {
+            if (!drives_ || !fromVariable_ || variable_ != variable) {
+                variable_ = variable;
+                fromVariable_ = true;
+                drives_ = std::make_shared<const DriveList>(ParseDriveVariable(variable_));
             }
             return drives_;
         }
-        if (!drives_ || fromSpec_ || MountTableChanged()) {
-            fromSpec_ = false;
+        if (!drives_ || fromVariable_ || MountTableChanged()) {
+            fromVariable_ = false;
             drives_ = std::make_shared<const DriveList>(FromMountTable());
         }
         return drives_;
@@ -108,8 +108,8 @@ private:
 
     std::mutex mutex_;
     std::shared_ptr<const DriveList> drives_;
-    bool fromSpec_ = false;
-    std::string spec_;
+    bool fromVariable_ = false;
+    std::string variable_;
     int mountFd_ = -1;
     long long lastCheck_ = -1;
 };

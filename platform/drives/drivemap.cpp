@@ -97,9 +97,9 @@ bool UnderVolumeFolder(const std::filesystem::path& mountPoint) {
 
 } // namespace
 
-DriveList ParseDriveSpec(std::string_view spec) {
+DriveList ParseDriveVariable(std::string_view value) {
     DriveList list;
-    for (std::string_view entry : Split(spec, ';')) {
+    for (std::string_view entry : Split(value, ';')) {
         entry = Trim(entry);
         if (entry.size() < 3 || entry[1] != '=' ||
             !std::isalpha(static_cast<unsigned char>(entry[0])))

@@ -15,7 +15,7 @@ using DriveList = std::vector<Drive>;
 // "C=/home/ann;D=/media/cd:cdrom:notready;N=/mnt/share:network". Options after the folder:
 // fixed, removable, network, cdrom, ramdisk, unknown, notready, fs=<name>, label=<name>.
 // Entries that cannot be read are skipped; a later entry for a letter replaces an earlier one.
-DriveList ParseDriveSpec(std::string_view spec);
+DriveList ParseDriveVariable(std::string_view value);
 
 struct MountInfoEntry {
     std::string device; // "major:minor"

@@ -25,7 +25,8 @@ public:
         auto it = listings_.find(folder);
         if (it == listings_.end() || !Same(it->second, info)) {
             Listing listing = Read(folder, info);
-            if (info.st_mtim.tv_sec + kSettleSeconds >= std::time(nullptr)) return Pick(listing, folded);
+            if (info.st_mtim.tv_sec + kSettleSeconds >= std::time(nullptr))
+                return Pick(listing, folded);
             if (listings_.size() >= kMaxFolders) listings_.clear();
             it = listings_.insert_or_assign(folder, std::move(listing)).first;
         }

@@ -7,10 +7,10 @@
 namespace tunvera::platform::fso {
 namespace {
 
-std::shared_ptr<const Drive> DriveOfSpec(std::string_view spec) {
-    if (spec.empty() || !std::isalpha(static_cast<unsigned char>(spec[0]))) return nullptr;
-    if (spec.size() > 1 && spec[1] != ':') return nullptr;
-    return FindDrive(spec[0]);
+std::shared_ptr<const Drive> DriveOfText(std::string_view text) {
+    if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0]))) return nullptr;
+    if (text.size() > 1 && text[1] != ':') return nullptr;
+    return FindDrive(text[0]);
 }
 
 std::string FileSystemName(unsigned long magic) {
@@ -44,14 +44,14 @@ DriveProperties DriveObject::Properties() const {
             info.f_bfree * unit};
 }
 
-bool DriveExists(std::string_view driveSpec) {
-    return DriveOfSpec(driveSpec) != nullptr;
+bool DriveExists(std::string_view drive) {
+    return DriveOfText(drive) != nullptr;
 }
 
-DriveObject GetDrive(std::string_view driveSpec) {
-    auto drive = DriveOfSpec(driveSpec);
-    if (!drive) throw Error(kDeviceUnavailable);
-    return DriveObject(std::move(drive));
+DriveObject GetDrive(std::string_view drive) {
+    auto found = DriveOfText(drive);
+    if (!found) throw Error(kDeviceUnavailable);
+    return DriveObject(std::move(found));
 }
 
 } // namespace tunvera::platform::fso

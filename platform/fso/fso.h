@@ -53,9 +53,9 @@ private:
 };
 
 // "C", "C:" or "C:\..." naming a drive of the map.
-bool DriveExists(std::string_view driveSpec);
-// The drive of the spec; 68 when the map has no such drive.
-DriveObject GetDrive(std::string_view driveSpec);
+bool DriveExists(std::string_view drive);
+// The drive of the text; 68 when the map has no such drive.
+DriveObject GetDrive(std::string_view drive);
 
 // A regular file (a folder, device or pipe is not one) on a ready drive.
 bool FileExists(std::string_view path);

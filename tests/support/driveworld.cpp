@@ -19,9 +19,9 @@ DriveWorld::DriveWorld()
     : DriveWorld("C={root}/C;D={root}/D:removable;E={root}/E:cdrom:label=AUDIO_CD;"
                  "F={root}/F:cdrom:notready;N={root}/N:network") {}
 
-DriveWorld::DriveWorld(const std::string& spec) {
+DriveWorld::DriveWorld(const std::string& drives) {
     if (const char* old = std::getenv("TUNVERA_DRIVES")) previous_ = old;
-    const std::string text = Replace(spec, "{root}", dir_.path().string());
+    const std::string text = Replace(drives, "{root}", dir_.path().string());
     // Each drive's folder inside the world: the text from "=" to the first ":" or ";".
     for (size_t at = text.find('='); at != std::string::npos; at = text.find('=', at + 1)) {
         const std::filesystem::path folder =

@@ -17,8 +17,8 @@ namespace tunvera::test {
 class DriveWorld {
 public:
     DriveWorld();
-    // "{root}" in the spec is the world's folder; drive folders inside it are made.
-    explicit DriveWorld(const std::string& spec);
+    // "{root}" in the drive list is the world's folder; drive folders inside it are made.
+    explicit DriveWorld(const std::string& drives);
     ~DriveWorld();
     DriveWorld(const DriveWorld&) = delete;
     DriveWorld& operator=(const DriveWorld&) = delete;

@@ -7,8 +7,8 @@
 namespace tunvera::platform::drives {
 namespace {
 
-TEST(DriveSpec, ReadsLettersFoldersAndOptions) {
-    const auto list = ParseDriveSpec(
+TEST(DriveVariable, ReadsLettersFoldersAndOptions) {
+    const auto list = ParseDriveVariable(
         " n=/mnt/share/:network ; C=/home/ann;D=/media/cd:cdrom:notready:label=DISC:fs=udf;"
         "bad;7=/x;R=relative;Z=/ram:ramdisk;C=/home/bob");
     ASSERT_EQ(list.size(), 4u);

@@ -270,7 +270,7 @@ TEST_F(Fso, AttributeWritesDoNotGoThroughALink) {
 
 TEST_F(Fso, Drives) {
     const struct {
-        const char* spec;
+        const char* drive;
         bool exists;
         int type;
         bool ready;
@@ -280,13 +280,13 @@ TEST_F(Fso, Drives) {
         {"1:", false, 0, false}, {"CD", false, 0, false}, {"", false, 0, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.spec);
-        EXPECT_EQ(DriveExists(c.spec), c.exists);
+        SCOPED_TRACE(c.drive);
+        EXPECT_EQ(DriveExists(c.drive), c.exists);
         if (!c.exists) {
-            EXPECT_EQ(ErrorOf([&] { GetDrive(c.spec); }), kDeviceUnavailable);
+            EXPECT_EQ(ErrorOf([&] { GetDrive(c.drive); }), kDeviceUnavailable);
             continue;
         }
-        const auto drive = GetDrive(c.spec);
+        const auto drive = GetDrive(c.drive);
         EXPECT_EQ(drive.DriveType(), c.type);
         EXPECT_EQ(drive.IsReady(), c.ready);
         EXPECT_EQ(ErrorOf([&] { drive.Properties(); }), c.ready ? 0 : kDeviceUnavailable);
