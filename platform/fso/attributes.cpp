@@ -55,20 +55,22 @@ void SetFileAttributes(std::string_view path, int value) {
     const int fd = open(host.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) detail::RaiseErrno(errno, kFileNotFound);
     struct stat info {};
-    const bool known = fstat(fd, &info) == 0;
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    int error = known ? 0 : errno;
-    if (known && S_ISDIR(info.st_mode)) error = ENOENT;
-    const bool readOnly = (info.st_mode & S_IWUSR) == 0;
+    int error = fstat(fd, &info) == 0 ? 0 : errno;
+    const bool isLink = error == 0 && S_ISLNK(info.st_mode);
+    // A link answers for its target, whose permission it cannot change.
+    struct stat target = info;
+    if (isLink && stat(host.c_str(), &target) != 0) error = ENOENT;
+    if (error == 0 && S_ISDIR(target.st_mode)) error = ENOENT;
+    const bool readOnly = (target.st_mode & S_IWUSR) == 0;
     const bool wantReadOnly = (value & kReadOnly) != 0;
     if (error == 0 && readOnly != wantReadOnly) {
-        if (S_ISLNK(info.st_mode))
+        const mode_t mode =
+            wantReadOnly ? info.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH) : info.st_mode | S_IWUSR;
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        if (isLink)
             error = EPERM;
-        else {
-            const mode_t mode = wantReadOnly ? info.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)
-                                             : info.st_mode | S_IWUSR;
-            if (chmod(self.c_str(), mode & 07777) != 0) error = errno;
-        }
+        else if (chmod(self.c_str(), mode & 07777) != 0)
+            error = errno;
     }
     close(fd);
     if (error != 0) detail::RaiseErrno(error, kFileNotFound);

@@ -266,6 +266,13 @@ TEST_F(Fso, AttributeWritesDoNotGoThroughALink) {
     EXPECT_EQ(fs::status(world.Host("C:\\Music\\Song.mp3")).permissions(), target);
     // A write that leaves read-only as it is changes nothing on the host and succeeds.
     EXPECT_EQ(ErrorOf([] { SetFileAttributes("C:\\Music\\link.mp3", kArchive | kHidden); }), 0);
+    fs::permissions(world.Host("C:\\Music\\Song.mp3"), fs::perms::owner_write,
+                    fs::perm_options::remove);
+    EXPECT_EQ(ErrorOf([] { SetFileAttributes("C:\\Music\\link.mp3", kArchive | kReadOnly); }), 0);
+    EXPECT_EQ(ErrorOf([] { SetFileAttributes("C:\\Music\\link.mp3", kArchive); }),
+              kPermissionDenied);
+    EXPECT_EQ(ErrorOf([] { SetFileAttributes("C:\\Music\\RockLink", kArchive); }), kFileNotFound);
+    EXPECT_EQ(ErrorOf([] { SetFileAttributes("C:\\Music\\broken.mp3", kArchive); }), kFileNotFound);
 }
 
 TEST_F(Fso, Drives) {
