@@ -16,11 +16,9 @@ void cPlayerEvents::Pause() {}
 cPlayer::cPlayer(MciPort& port) : port_(port) {}
 
 std::string cPlayer::Send_Command(const std::string& command) {
-    // Paths pass as UTF-8, the locale's encoding. The reply is what a 255-character buffer
-    // holds, NULs removed.
+    // Paths pass as UTF-8, the locale's encoding; the reply loses any NUL characters.
     std::string reply = port_.SendString(command);
     std::erase(reply, '\0');
-    if (reply.size() > 254) reply.resize(254);
     return reply;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <gst/audio/gstaudiobasesink.h>
 #include <gst/audio/streamvolume.h>
 #include <gst/gst.h>
 
@@ -18,11 +19,26 @@ bool GStreamerReady() {
     return ready;
 }
 
-// Only the end of the media and errors are ever read; dropping the rest keeps the bus
-// short however long nobody sends a command.
-GstBusSyncReply KeepEndAndErrors(GstBus*, GstMessage* message, gpointer) {
-    const GstMessageType type = GST_MESSAGE_TYPE(message);
-    return type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR ? GST_BUS_PASS : GST_BUS_DROP;
+// Only the end of the media, errors and a lost clock are ever read; dropping the rest keeps
+// the bus short however long nobody sends a command.
+GstBusSyncReply KeepWhatMatters(GstBus*, GstMessage* message, gpointer) {
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_EOS:
+    case GST_MESSAGE_ERROR:
+    case GST_MESSAGE_CLOCK_LOST:
+        return GST_BUS_PASS;
+    default:
+        return GST_BUS_DROP;
+    }
+}
+
+// A file player needs no low latency: a deep buffer filled in large steps wakes the
+// audio threads twice a second instead of a hundred times. Pause, seek and volume still
+// act at once, since the server corks, flushes and scales the stream itself.
+void UseDeepBuffer(GstBin*, GstBin*, GstElement* element, gpointer) {
+    if (GST_IS_AUDIO_BASE_SINK(element))
+        g_object_set(element, "buffer-time", gint64{2000000}, "latency-time", gint64{500000},
+                     nullptr);
 }
 
 int CheckFile(const std::filesystem::path& file) {
@@ -62,7 +78,8 @@ std::unique_ptr<Device> Device::Open(const std::filesystem::path& file, double l
 Device::Device(GstElement* playbin, const char* uri)
     : playbin_(GST_ELEMENT(gst_object_ref_sink(playbin))), bus_(gst_element_get_bus(playbin_)) {
     g_object_set(playbin_, "uri", uri, "flags", kAudioOnly, nullptr);
-    gst_bus_set_sync_handler(bus_, KeepEndAndErrors, nullptr, nullptr);
+    gst_bus_set_sync_handler(bus_, KeepWhatMatters, nullptr, nullptr);
+    g_signal_connect(playbin_, "deep-element-added", G_CALLBACK(UseDeepBuffer), nullptr);
 }
 
 Device::~Device() {
@@ -94,9 +111,15 @@ bool Device::Preroll(int* error) {
 
 void Device::Update() {
     while (GstMessage* message = gst_bus_pop(bus_)) {
-        const bool error = GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR;
+        const GstMessageType type = GST_MESSAGE_TYPE(message);
         gst_message_unref(message);
-        if (error) {
+        if (type == GST_MESSAGE_CLOCK_LOST) {
+            // The audio output took its clock away; going through PAUSED picks a new one.
+            if (mode_ == Mode::Playing && !broken_) {
+                gst_element_set_state(playbin_, GST_STATE_PAUSED);
+                gst_element_set_state(playbin_, GST_STATE_PLAYING);
+            }
+        } else if (type == GST_MESSAGE_ERROR) {
             // The file vanished or broke while playing: release it and stand at the end, so
             // that a host polling for the end moves on.
             broken_ = true;

@@ -83,10 +83,6 @@ MciResult Status(Device& device, Args args) {
     return Fail(MCIERR_UNRECOGNIZED_KEYWORD);
 }
 
-MciResult NoArguments(Args args, int code) {
-    return args.empty() ? MciResult{code, {}} : Fail(MCIERR_UNRECOGNIZED_KEYWORD);
-}
-
 class DeviceTable {
 public:
     DeviceTable() {
@@ -109,8 +105,10 @@ public:
         const Args args(tokens->begin() + 1, tokens->end());
         if (verb == "open") return Open(args);
         if (verb == "close") return Close(args);
-        if (verb != "play" && verb != "pause" && verb != "resume" && verb != "stop" &&
-            verb != "seek" && verb != "set" && verb != "status")
+        static constexpr std::string_view kDeviceVerbs[] = {"play", "pause", "resume", "stop",
+                                                            "seek", "set",   "status"};
+        if (std::find(std::begin(kDeviceVerbs), std::end(kDeviceVerbs), verb) ==
+            std::end(kDeviceVerbs))
             return Fail(MCIERR_UNRECOGNIZED_COMMAND);
         if (args.empty()) return Fail(MCIERR_MISSING_DEVICE_NAME);
         if (IsKeyword(args[0], "all")) return Fail(MCIERR_CANNOT_USE_ALL);
@@ -119,12 +117,14 @@ public:
         Device& device = *entry->device;
         const Args rest = args.subspan(1);
         if (verb == "play") return Play(device, rest);
-        if (verb == "pause") return NoArguments(rest, rest.empty() ? device.Pause() : 0);
-        if (verb == "resume") return NoArguments(rest, rest.empty() ? device.Resume() : 0);
-        if (verb == "stop") return NoArguments(rest, rest.empty() ? device.Stop() : 0);
         if (verb == "seek") return Seek(device, rest);
         if (verb == "set") return Set(rest);
-        return Status(device, rest);
+        if (verb == "status") return Status(device, rest);
+        // pause, resume and stop take no further words
+        if (!rest.empty()) return Fail(MCIERR_UNRECOGNIZED_KEYWORD);
+        if (verb == "pause") return {device.Pause(), {}};
+        if (verb == "resume") return {device.Resume(), {}};
+        return {device.Stop(), {}};
     }
 
 private:
