@@ -1,0 +1,13 @@
+#pragma once
+// Qt strings in GoogleTest's failure messages as text.
+
+#include <QString>
+#include <QStringList>
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+    *os << "{" << list.join(", ").toStdString() << "}";
+}
+QT_END_NAMESPACE

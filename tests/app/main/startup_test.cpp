@@ -1,0 +1,169 @@
+// Start-up: each failed check shows its message and ends the program; a machine that passes
+// gets the window in its Start state. The host's instance lock and the Qt file dialogs.
+
+#include "app/main/timeline.h"
+#include "platform/system/system.h"
+#include "platform/ui/qtfiledialogs.h"
+#include "windowfixture.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+#include <optional>
+
+namespace tunvera::test {
+namespace {
+
+using platform::ui::Buttons;
+using platform::ui::Icon;
+using platform::ui::MessageBox;
+
+TEST_F(MainWindowTest, EachFailedStartUpCheckShowsItsMessageAndEndsTheProgram) {
+    const MessageBox sound{"Sound Card Test",
+                           "Your system can not play sound Files.\r\nThis program requires a "
+                           "properly working\r\nsound card.",
+                           Buttons::OkOnly, Icon::Information};
+    const MessageBox instance{"Another Copy of 'Tunvera' is already running...",
+                              "Only one instance of 'Tunvera is allowed"};
+    const MessageBox screen{"START-UP ERROR: Screen size settings",
+                            "Screen size must be 1024 x 768 or greater. 32-bit color preferred"};
+    const MessageBox os{"START-UP ERROR: Windows Operating System",
+                        "This program requires Microsoft Windows XP Service Pack 2 Or Windows Vista"};
+    const struct {
+        const char* name;
+        std::function<void(ScriptedSystem&)> set;
+        std::optional<MessageBox> message;
+    } cases[] = {
+        {"no output", [](ScriptedSystem& s) { s.outputs = 0; }, sound},
+        {"no output and another copy", [](ScriptedSystem& s) { s.outputs = 0;
+             s.anotherInstance = true; }, sound},
+        {"another copy", [](ScriptedSystem& s) { s.anotherInstance = true; }, instance},
+        {"narrow", [](ScriptedSystem& s) { s.screen = {1023, 768}; }, screen},
+        {"low", [](ScriptedSystem& s) { s.screen = {1024, 767}; }, screen},
+        {"Windows 2000", [](ScriptedSystem& s) { s.os = {5.0f, 2, 2195}; }, os},
+        {"XP not NT", [](ScriptedSystem& s) { s.os = {5.01f, 1, 2600}; }, os},
+        {"XP early build", [](ScriptedSystem& s) { s.os = {5.01f, 2, 2599}; }, os},
+        {"XP", [](ScriptedSystem& s) { s.os = {5.01f, 2, 2600}; }, std::nullopt},
+        {"Vista", [](ScriptedSystem& s) { s.os = {6.0f, 2, 6000}; }, std::nullopt},
+        {"smallest screen", [](ScriptedSystem& s) { s.screen = {1024, 768}; }, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedSystem machine;
+        c.set(machine);
+        ScriptedMessageBoxes shown;
+        mainwindow::frmMain w({shown, dialogs, machine});
+        EXPECT_EQ(w.Form_Load(), !c.message.has_value());
+        EXPECT_EQ(w.isVisible(), !c.message.has_value());
+        ASSERT_EQ(shown.shown.size(), c.message ? 1u : 0u);
+        if (c.message) {
+            EXPECT_EQ(shown.shown.front(), *c.message);
+        }
+    }
+}
+
+TEST_F(MainWindowTest, StartsInTheStartState) {
+    auto& w = Start();
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(w.windowTitle(), "Tunvera");
+    EXPECT_EQ(Status(), "STATUS: Stopped");
+    EXPECT_EQ(w.size(), QSize(599, 583));
+    EXPECT_EQ(TransportButtons(), "00000");
+    EXPECT_EQ(w.cmdPause->text(), "Pause");
+    EXPECT_FALSE(w.cmd_Edit_MP3_Tag->isEnabled());
+    EXPECT_FALSE(w.cmd_Save_MP3_Data->isEnabled());
+    for (const QPushButton* b : {w.cmdPick, w.cmd_Select_Playlist, w.Command1, w.cmd_Send_to_Tray,
+                                 w.cmd_Help, w.cmd_About, w.cmd_Exit})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_EQ(w.label_FileLocation->text(), "");
+    EXPECT_FALSE(w.label_NETWORK->isVisible());
+    EXPECT_EQ(w.lblPos->text(), "0:00:00");
+    EXPECT_EQ(w.lblTotal->text(), "0:00:00");
+    EXPECT_EQ(w.label_TimeLine->text(), mainwindow::kTimeLineCaption);
+    EXPECT_EQ(w.Label4->text(),
+              "    0%            10%           20%         30%           40%           50%      "
+              "    60%           70%          80%           90%        100%");
+    EXPECT_FALSE(w.Timer1->isActive());
+    for (const QTimer* t : {w.Timer2, w.Timer3, w.Timer5, w.Timer6, w.Timer7})
+        EXPECT_TRUE(t->isActive()) << t->objectName().toStdString();
+    EXPECT_EQ(w.Timer3->interval(), 1017);
+    EXPECT_FALSE(w.Queue_End_Reached);
+    EXPECT_FALSE(w.Play_Is_Active);
+    for (const char* hidden : {"text_Artist", "text_Comments", "combo_Gerne", "text_Link"})
+        EXPECT_FALSE(w.findChild<QWidget*>(hidden)->isVisible()) << hidden;
+    EXPECT_EQ(w.findChild<QPushButton*>("cmd_Skip2PrevSel")->text(), "Skip to Prev. Selection");
+    EXPECT_EQ(w.chk_Allow->text(), "Allow pesistance of Artist, Album, Year, Genre");
+    // The labels of the five further fields lie beyond the window's right edge.
+    EXPECT_GE(w.label_OriginalArtist->x(), w.width());
+}
+
+TEST(HostSystem, OneCopyHoldsTheInstanceLockUntilItEnds) {
+    TempDir runtime("tunvera-runtime");
+    const char* old = std::getenv("XDG_RUNTIME_DIR");
+    const std::string previous = old ? old : "";
+    std::filesystem::permissions(runtime.path(), std::filesystem::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    {
+        platform::system::HostSystem first;
+        EXPECT_FALSE(first.AnotherInstanceRunning());
+        EXPECT_FALSE(first.AnotherInstanceRunning());
+        platform::system::HostSystem second;
+        EXPECT_TRUE(second.AnotherInstanceRunning());
+        EXPECT_GE(first.OperatingSystem().version, 5.01f);
+    }
+    platform::system::HostSystem third;
+    EXPECT_FALSE(third.AnotherInstanceRunning());
+    if (old) setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
+    else unsetenv("XDG_RUNTIME_DIR");
+}
+
+// Runs `act` on the file dialog once it is up, and returns what the dialog answered.
+std::string WithDialog(platform::ui::QtFileDialogs& dialogs, const platform::ui::FileDialog& d,
+                       const std::function<void(QFileDialog&)>& act) {
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (shown && shown->isVisible()) act(*shown);
+    });
+    poll.start(20);
+    return dialogs.Open(d);
+}
+
+TEST(QtFileDialogs, StartInTheDrivesFolderAndAnswerWindowsPaths) {
+    DriveWorld world("C={root}/C");
+    world.MakeFile("C:\\My Music\\song.mp3");
+    TempDir outside("tunvera-outside");
+    std::ofstream(outside / "stray.mp3") << "x";
+    ScriptedMessageBoxes boxes;
+    platform::ui::QtFileDialogs dialogs(boxes);
+    const platform::ui::FileDialog d{"Open Audio File", "C:\\My Music", "mp3 audio files (*.mp3)|*.mp3", "", true};
+
+    std::vector<QString> seen;
+    int round = 0;
+    const std::string chosen = WithDialog(dialogs, d, [&](QFileDialog& shown) {
+        if (++round > 2) return;
+        seen = {shown.windowTitle(), shown.directory().absolutePath(), shown.nameFilters().join(";")};
+        // First a file outside every drive, which is refused; then one on drive C:.
+        const auto file = round == 1 ? outside / "stray.mp3" : world.Host("C:\\My Music\\song.mp3");
+        // Typed into the name box, as a user would.
+        shown.findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(file.string()));
+        QMetaObject::invokeMethod(&shown, "accept");
+    });
+    EXPECT_EQ(chosen, "C:\\My Music\\song.mp3");
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], "Open Audio File");
+    EXPECT_EQ(seen[1], QString::fromStdString(world.Host("C:\\My Music").string()));
+    EXPECT_EQ(seen[2], "mp3 audio files (*.mp3)");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.find("stray.mp3"), std::string::npos);
+
+    EXPECT_EQ(WithDialog(dialogs, d, [](QFileDialog& shown) { QMetaObject::invokeMethod(&shown, "reject"); }), "");
+    EXPECT_EQ(platform::ui::QtFileDialogs::NameFilters("Lists|*.m3u;*.M3U|All|*.*"),
+              QStringList({"Lists (*.m3u *.M3U)", "All (*.*)"}));
+}
+
+}  // namespace
+}  // namespace tunvera::test

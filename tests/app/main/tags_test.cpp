@@ -1,0 +1,285 @@
+// The tag of the playing file: shown from its ID3v2 tag (written by mutagen), edited in the
+// boxes over the labels and saved into both tags while the file plays on; the refusals and
+// the save error.
+
+#include "windowfixture.h"
+
+#include <QTest>
+#include <map>
+#include <sys/stat.h>
+
+namespace tunvera::test {
+namespace {
+
+const char* const kMutagenWrite = R"(
+import sys
+from mutagen.id3 import ID3, Frames
+tag = ID3()
+for pair in sys.argv[2:]:
+    key, value = pair.split('=', 1)
+    if key == 'COMM':
+        tag.add(Frames[key](encoding=0, lang='eng', desc='', text=value))
+    elif key == 'WXXX':
+        tag.add(Frames[key](encoding=0, desc='', url=value))
+    else:
+        tag.add(Frames[key](encoding=0, text=value))
+tag.save(sys.argv[1], v1=0, v2_version=3)
+)";
+
+const char* const kMutagenRead = R"(
+import sys
+from mutagen.id3 import ID3
+for frame in ID3(sys.argv[1], translate=False, load_v1=False).values():
+    value = frame.url if frame.FrameID == 'WXXX' else frame.text[0]
+    print(frame.FrameID + '=' + str(value))
+)";
+
+using Frames = std::map<std::string, std::string>;
+
+void Tag(const std::filesystem::path& file, const Frames& frames) {
+    std::vector<std::string> argv = {"/usr/bin/python3", "-c", kMutagenWrite, file.string()};
+    for (const auto& [id, value] : frames) argv.push_back(id + "=" + value);
+    const auto run = Run(argv);
+    ASSERT_EQ(run.status, 0) << run.output;
+}
+
+Frames ReadTag(const std::filesystem::path& file) {
+    const auto run = Run({"/usr/bin/python3", "-c", kMutagenRead, file.string()});
+    EXPECT_EQ(run.status, 0) << run.output;
+    Frames frames;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        const auto eq = line.find('=');
+        if (eq != std::string::npos) frames[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return frames;
+}
+
+struct ID3v1Record {
+    std::string title, artist, album, year, comment;
+    int track = -1, genre = -1;
+};
+
+ID3v1Record ReadID3v1(const std::filesystem::path& file) {
+    const Bytes bytes = ReadBytes(file);
+    ID3v1Record r;
+    if (bytes.size() < 128 || std::string(bytes.end() - 128, bytes.end() - 125) != "TAG") return r;
+    const auto field = [&](size_t at, size_t size) {
+        std::string text(bytes.end() - 128 + at, bytes.end() - 128 + at + size);
+        text = text.substr(0, text.find('\0'));
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    };
+    r = {field(3, 30), field(33, 30), field(63, 30), field(93, 4), field(97, 28)};
+    r.track = bytes[bytes.size() - 2];
+    r.genre = bytes[bytes.size() - 1];
+    return r;
+}
+
+bool ReadOnly(const std::filesystem::path& file) {
+    struct stat st {};
+    return stat(file.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
+}
+
+class TagTest : public MainWindowTest {
+protected:
+    std::string Tagged(const std::string& windowsPath, const Frames& frames, double seconds = 1.0) {
+        Mp3(windowsPath, seconds);
+        Tag(world.Host(windowsPath), frames);
+        return windowsPath;
+    }
+    void Play(const std::string& path) {
+        dialogs.answers = {path};
+        window->cmdPick_Click();
+    }
+    const Frames full{{"TPE1", "Artist"}, {"TIT2", "Title"}, {"TALB", "Album"}, {"TYER", "1999"},
+                      {"TRCK", "12/14"}, {"TCON", "(0)"}, {"COMM", "Comment"}, {"TOPE", "Orig"},
+                      {"TCOM", "Composer"}, {"TCOP", "Copy"}, {"TENC", "Enc"}, {"WXXX", "http://x.org"}};
+};
+
+TEST_F(TagTest, ShowsTheID3v2TagOfThePlayingFile) {
+    auto& w = Start();
+    Play(Tagged("C:\\Music\\full.mp3", full));
+    const std::pair<QLabel*, const char*> shown[] = {
+        {w.label_Artist, "Artist"}, {w.label_Title, "Title"}, {w.label_Album, "Album"},
+        {w.label_Year, "1999"}, {w.label_Track, "12"}, {w.label_Genre, "Blues"},
+        {w.label_Comment, "Comment"}, {w.label_OriginalArtist, "Orig"}, {w.label_Composer, "Composer"},
+        {w.label_Copyright, "Copy"}, {w.label_EncodedBy, "Enc"}, {w.label_LinkTo, "http://x.org"}};
+    for (const auto& [label, text] : shown) EXPECT_EQ(label->text(), text) << label->objectName().toStdString();
+    EXPECT_EQ(w.combo_Gerne->count(), 147);
+    EXPECT_EQ(w.combo_Gerne->currentIndex(), -1);
+
+    const struct { const char* genre; const char* shown; } genres[] = {
+        {"(123)", ""}, {"(255)", ""}, {nullptr, ""}, {"(17)", "Rock"}};
+    for (const auto& g : genres) {
+        Frames frames{{"TIT2", "Other"}};
+        if (g.genre) frames["TCON"] = g.genre;
+        Play(Tagged("C:\\Music\\genre.mp3", frames));
+        EXPECT_EQ(w.label_Genre->text(), g.shown) << (g.genre ? g.genre : "none");
+        EXPECT_EQ(w.label_Artist->text(), "");
+        EXPECT_EQ(w.label_Title->text(), "Other");
+    }
+    // The genre names were gathered once.
+    EXPECT_EQ(w.combo_Gerne->count(), 147);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(TagTest, TheNetworkMarkerShowsForFilesOnANetworkDrive) {
+    auto& w = Start();
+    const struct { const char* path; bool network; } cases[] = {
+        {"N:\\Share\\a.mp3", true}, {"C:\\Music\\a.mp3", false}};
+    for (const auto& c : cases) {
+        Play(Mp3(c.path));
+        EXPECT_EQ(w.label_NETWORK->isVisible(), c.network) << c.path;
+        EXPECT_EQ(w.cmd_Edit_MP3_Tag->isEnabled(), !c.network) << c.path;
+    }
+}
+
+TEST_F(TagTest, EditAndSaveWhilePlayingWritesBothTagsAndPlaysOn) {
+    auto& w = Start();
+    const std::string song = Tagged("C:\\Music\\edit.mp3", full, 6.0);
+    Play(song);
+    ASSERT_TRUE(WaitFor([&] { return w.sld->value() > 1000; }));
+
+    QTest::mouseClick(w.cmd_Edit_MP3_Tag, Qt::LeftButton);
+    EXPECT_FALSE(w.cmd_Edit_MP3_Tag->isEnabled());
+    EXPECT_TRUE(w.cmd_Save_MP3_Data->isEnabled());
+    for (const QPushButton* b : {w.cmdStop, w.cmdPlay, w.cmdPause, w.cmd_Skip2NextSel, w.cmd_Skip2PrevSel,
+                                 w.Command1, w.cmd_Select_Playlist, w.cmdPick, w.cmd_Send_to_Tray,
+                                 w.cmd_Exit, w.cmd_About})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_EQ(w.cPlayer1.MediaStatus(), 1);
+    const std::pair<QLineEdit*, const char*> filled[] = {
+        {w.text_Artist, "Artist"}, {w.text_Title, "Title"}, {w.text_Album, "Album"}, {w.text_Year, "1999"},
+        {w.text_Track, "12"}, {w.text_Original_Artist, "Orig"}, {w.Text_Original_Composer, "Composer"},
+        {w.text_Copyright, "Copy"}, {w.Text_Encoded, "Enc"}, {w.text_Link, "http://x.org"}};
+    for (const auto& [box, text] : filled) {
+        EXPECT_EQ(box->text(), text) << box->objectName().toStdString();
+        EXPECT_FALSE(box->isHidden()) << box->objectName().toStdString();
+    }
+    EXPECT_EQ(w.text_Title->geometry(), w.label_Title->geometry());
+    EXPECT_EQ(w.text_Comments->toPlainText(), "Comment");
+    EXPECT_EQ(w.combo_Gerne->currentText(), "Blues");
+    EXPECT_TRUE(w.text_Artist->hasFocus() || !w.isActiveWindow());
+
+    // Typing stops at each box's limit.
+    w.text_Year->clear();
+    QTest::keyClicks(w.text_Year, "20245");
+    EXPECT_EQ(w.text_Year->text(), "2024");
+    const QString title40 = QString(40, 'T');
+    const QString comment100 = QString(100, 'c');
+    w.text_Title->setText(title40);
+    w.text_Comments->setPlainText(comment100);
+    w.text_Track->setText("7");
+    w.combo_Gerne->setCurrentText("Rock");
+
+    const int before = w.cPlayer1.MediaPosition();
+    QTest::mouseClick(w.cmd_Save_MP3_Data, Qt::LeftButton);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_GE(w.cPlayer1.MediaPosition(), before - 100);
+    EXPECT_EQ(w.cPlayer1.MediaStatus(), 1);
+    EXPECT_EQ(Status(), "STATUS: Playing");
+    EXPECT_TRUE(ReadOnly(world.Host(song)));
+
+    const ID3v1Record v1 = ReadID3v1(world.Host(song));
+    EXPECT_EQ(v1.title, std::string(30, 'T'));
+    EXPECT_EQ(v1.artist, "Artist");
+    EXPECT_EQ(v1.year, "2024");
+    EXPECT_EQ(v1.comment, std::string(28, 'c'));
+    EXPECT_EQ(v1.track, 7);
+    EXPECT_EQ(v1.genre, 17);
+    Frames v2 = ReadTag(world.Host(song));
+    EXPECT_EQ(v2["TIT2"], std::string(40, 'T'));
+    EXPECT_EQ(v2["COMM"], std::string(100, 'c'));
+    EXPECT_EQ(v2["TRCK"], "7");
+    EXPECT_EQ(v2["TYER"], "2024");
+    EXPECT_EQ(v2["TPE1"], "Artist");
+    EXPECT_EQ(v2["TOPE"], "Orig");
+    EXPECT_NE(v2["TCON"].find("17"), std::string::npos);
+
+    // Back to viewing, with the tag as now stored.
+    EXPECT_EQ(w.label_Title->text(), title40);
+    EXPECT_EQ(w.label_Genre->text(), "Rock");
+    EXPECT_TRUE(w.cmd_Edit_MP3_Tag->isEnabled());
+    EXPECT_FALSE(w.cmd_Save_MP3_Data->isEnabled());
+    EXPECT_EQ(TransportButtons(), "11111");
+    for (const auto& [box, text] : filled) {
+        EXPECT_TRUE(box->isHidden()) << box->objectName().toStdString();
+        EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
+    }
+    EXPECT_TRUE(w.combo_Gerne->isHidden());
+}
+
+TEST_F(TagTest, AutoCapitalsAndCarriedOverValues) {
+    auto& w = Start();
+    const std::string first = Tagged("C:\\Music\\one.mp3", {{"TPE1", "x"}, {"TCON", "(17)"}}, 8.0);
+    const std::string second = Tagged("C:\\Music\\two.mp3", {{"TPE1", "y"}}, 8.0);
+    Play(first);
+    QTest::mouseClick(w.chk_Auto_CAPS, Qt::LeftButton);
+    QTest::mouseClick(w.chk_Allow, Qt::LeftButton);
+    w.cmd_Edit_MP3_Tag_Click();
+    w.text_Artist->setText("simon & garfunkel");
+    EXPECT_EQ(w.text_Artist->text(), "Simon And Garfunkel");
+    w.text_Album->setText("");
+    QTest::keyClicks(w.text_Album, "the  best");
+    EXPECT_EQ(w.text_Album->text(), "The Best");
+    w.text_Year->setText("1970");
+    w.cmd_Save_MP3_Data_Click();
+    EXPECT_EQ(w.Kept_Genre, "Rock");
+    EXPECT_EQ(w.label_Artist->text(), "Simon And Garfunkel");
+
+    // The next file's edit proposes the artist, album, year and genre of the last save.
+    Play(second);
+    EXPECT_EQ(w.label_Artist->text(), "y");
+    w.cmd_Edit_MP3_Tag_Click();
+    EXPECT_EQ(w.text_Artist->text(), "Simon And Garfunkel");
+    EXPECT_EQ(w.text_Album->text(), "The Best");
+    EXPECT_EQ(w.text_Year->text(), "1970");
+    EXPECT_EQ(w.combo_Gerne->currentText(), "Rock");
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(TagTest, EditIsRefusedOnDrivesThatCannotBeWritten) {
+    auto& w = Start();
+    const std::string refused = "Not able to do MP3 tag info update to a CD-Rom Drive or Network Drive";
+    const struct {
+        const char* file;
+        std::vector<platform::ui::MessageBox> boxes;
+    } cases[] = {
+        {"N:\\a.mp3", {{"UN-ABLE TO DO UPDATE TO A CD-ROM OR NETWORK DRIVE", refused}}},
+        {"E:\\a.mp3", {{"UN-ABLE TO DO UPDATE TO A CD-ROM OR NETWORK DRIVE", refused}}},
+        {"Q:\\a.mp3", {{"", ""}, {"DRIVE IS NOT READY", "Drive: Q:\\ is not ready"}}},
+    };
+    for (const auto& c : cases) {
+        boxes.shown.clear();
+        w.label_FileLocation->setText(c.file);
+        w.cmd_Edit_MP3_Tag_Click();
+        ASSERT_EQ(boxes.shown.size(), c.boxes.size()) << c.file;
+        const auto& last = boxes.shown.back();
+        EXPECT_EQ(last.title, c.boxes.back().title);
+        EXPECT_EQ(last.text, c.boxes.back().text);
+        EXPECT_EQ(last.buttons, platform::ui::Buttons::OkOnly);
+        EXPECT_EQ(last.icon, platform::ui::Icon::None);
+        EXPECT_FALSE(w.cmd_Save_MP3_Data->isEnabled()) << c.file;
+        EXPECT_TRUE(w.cmdPick->isEnabled()) << c.file;
+    }
+    EXPECT_EQ(boxes.shown.front().title, "Device is not available");
+}
+
+TEST_F(TagTest, AFileGoneBeforeTheSaveIsReportedAndNotRecreated) {
+    auto& w = Start();
+    const std::string song = Tagged("C:\\Music\\gone.mp3", full, 4.0);
+    Play(song);
+    w.cmd_Edit_MP3_Tag_Click();
+    std::filesystem::remove(world.Host(song));
+    w.cmd_Save_MP3_Data_Click();
+    const std::string lost = "MP3 file data save error 53\r\nFile not found\r\nAt program location: Tunvera\r\n\r\n"
+                             "This error is due to a corupption in the\r\ndata storage area of the source file";
+    ASSERT_EQ(Titles(), (std::vector<std::string>{"Tunvera", "Tunvera", "ERROR: can not locate source file"}));
+    EXPECT_EQ(boxes.shown[0].text, lost);
+    EXPECT_FALSE(std::filesystem::exists(world.Host(song)));
+    EXPECT_EQ(w.label_FileLocation->text(), "");
+    EXPECT_TRUE(w.isVisible());
+}
+
+}  // namespace
+}  // namespace tunvera::test

@@ -1,0 +1,155 @@
+// The transport on real MP3 files: pick and play, pause, resume, seek, stop, play again, the
+// end of a single file, and files that cannot be played.
+
+#include "app/main/timeline.h"
+#include "windowfixture.h"
+
+#include <QTest>
+
+namespace tunvera::test {
+namespace {
+
+TEST_F(MainWindowTest, PickPlayPauseResumeSeekStopAndPlayAgain) {
+    auto& w = Start();
+    const std::string song = Mp3(MyMusic() + "\\song.mp3", 3.0);
+    dialogs.answers = {song};
+    QTest::mouseClick(w.cmdPick, Qt::LeftButton);
+
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].title, "Open Audio File");
+    EXPECT_EQ(dialogs.shown[0].initialFolder, MyMusic());
+    EXPECT_EQ(dialogs.shown[0].filter, "mp3 audio files (*.mp3)|*.mp3");
+    EXPECT_TRUE(dialogs.shown[0].fileMustExist);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(w.label_FileLocation->text().toStdString(), song);
+    EXPECT_EQ(Status(), "STATUS: Playing");
+    EXPECT_EQ(w.windowTitle(), "Tunvera  --  STATUS: Playing");
+    EXPECT_EQ(TransportButtons(), "11111");
+    EXPECT_TRUE(w.cmd_Edit_MP3_Tag->isEnabled());
+    EXPECT_TRUE(w.Play_Is_Active);
+    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_EQ(w.cPlayer1.MediaStatus(), 1);
+    const int length = w.cPlayer1.MediaLength();
+    EXPECT_GE(length, 2900);
+    EXPECT_EQ(w.sld->maximum(), length);
+    EXPECT_EQ(w.sld->tickInterval(), static_cast<int>(std::nearbyint(length / 10.0)));
+    EXPECT_EQ(w.lblTotal->text(), "0:00:03");
+    EXPECT_EQ(w.label_TimeLine->text(), mainwindow::Build_Time_Line(mainwindow::kTimeLineCaption, length));
+
+    ASSERT_TRUE(WaitFor([&] { return w.sld->value() > 300; }));
+    EXPECT_EQ(w.lblPos->text().left(5), "0:00:");
+
+    QTest::mouseClick(w.cmdPause, Qt::LeftButton);
+    EXPECT_EQ(w.cmdPause->text(), "Resume");
+    EXPECT_EQ(Status(), "STATUS: Paused");
+    EXPECT_EQ(w.windowTitle(), "Tunvera  --  STATUS: Paused");
+    EXPECT_EQ(TransportButtons(), "00100");
+    EXPECT_FALSE(w.cmd_Edit_MP3_Tag->isEnabled());
+    EXPECT_EQ(w.cPlayer1.MediaStatus(), 2);
+
+    QTest::mouseClick(w.cmdPause, Qt::LeftButton);
+    EXPECT_EQ(w.cmdPause->text(), "Pause");
+    EXPECT_EQ(Status(), "STATUS: Playing");
+    EXPECT_EQ(TransportButtons(), "11111");
+    EXPECT_TRUE(w.cmd_Edit_MP3_Tag->isEnabled());
+    EXPECT_EQ(w.cPlayer1.MediaStatus(), 1);
+
+    // A click on the groove at about four fifths puts the thumb there and seeks.
+    QTest::mouseClick(w.sld, Qt::LeftButton, {}, QPoint(w.sld->width() * 4 / 5, w.sld->height() / 2));
+    const int target = w.sld->value();
+    EXPECT_GT(target, length / 2);
+    EXPECT_GE(w.cPlayer1.MediaPosition(), target - 100);
+    EXPECT_EQ(w.sld->toolTip().toStdString(), w.cPlayer1.SecondsAsTimeString(mainwindow::MsToSeconds(target)));
+    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_FALSE(w.Timer2->isActive());
+
+    QTest::mouseClick(w.cmdStop, Qt::LeftButton);
+    EXPECT_EQ(Status(), "STATUS: Stopped");
+    EXPECT_EQ(TransportButtons(), "11000");
+    EXPECT_FALSE(w.Play_Is_Active);
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_EQ(w.sld->value(), 0);
+    EXPECT_EQ(w.cPlayer1.MediaStatus(), 0);
+
+    QTest::mouseClick(w.cmdPlay, Qt::LeftButton);
+    EXPECT_EQ(Status(), "STATUS: Playing");
+    EXPECT_LT(w.cPlayer1.MediaPosition(), target);
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+
+    // With an empty queue the end of the file only stops.
+    ASSERT_TRUE(WaitFor([&] { return !w.Play_Is_Active; }));
+    EXPECT_EQ(Status(), "STATUS: Stopped");
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(MainWindowTest, PlayWithoutAFileAsksForOneAndCancellingLeavesThePlayingState) {
+    auto& w = Start();
+    QTest::mouseClick(w.cmdPick, Qt::LeftButton);  // cancelled: nothing changes
+    EXPECT_EQ(Status(), "STATUS: Stopped");
+    EXPECT_EQ(TransportButtons(), "00000");
+    w.cmdPlay_Click();
+    EXPECT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(Status(), "STATUS: Playing");
+    EXPECT_EQ(TransportButtons(), "11111");
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_EQ(w.label_FileLocation->text(), "");
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(MainWindowTest, AFileThatCannotBePlayedIsReportedAndNothingPlays) {
+    auto& w = Start();
+    const std::string bad = MyMusic() + "\\noise.mp3";
+    world.MakeFile(bad, std::string(5000, '\x5a'));
+    dialogs.answers = {bad};
+    w.cmdPick_Click();
+    ASSERT_EQ(Titles(), std::vector<std::string>{"ERROR opening media"});
+    EXPECT_EQ(boxes.shown[0].text, "Media is corrupt - unable to open");
+    EXPECT_EQ(w.label_FileLocation->text().toStdString(), bad);
+    EXPECT_EQ(Status(), "STATUS: Stopped");
+    EXPECT_FALSE(w.Timer1->isActive());
+
+    // Play of the same file: the same message, and the transport stops.
+    w.cmdPlay_Click();
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"ERROR opening media", "ERROR opening media"}));
+    EXPECT_EQ(Status(), "STATUS: Stopped");
+    EXPECT_FALSE(w.Play_Is_Active);
+    EXPECT_FALSE(w.Timer1->isActive());
+}
+
+TEST_F(MainWindowTest, AFileGoneBeforePlayIsReportedAndForgotten) {
+    auto& w = Start();
+    const std::string song = Mp3(MyMusic() + "\\gone.mp3");
+    dialogs.answers = {song};
+    w.cmdPick_Click();
+    w.cmdStop_Click();
+    std::filesystem::remove(world.Host(song));
+    w.cmdPlay_Click();
+    ASSERT_EQ(Titles(), std::vector<std::string>{"ERROR: can not locate source file"});
+    EXPECT_EQ(boxes.shown[0].text,
+              "An error has ocurred finding a sorce MP3 file\r\nThis error can occur when the source "
+              "file\r\nhas been 'moved' to another location, or\r\nhas been 'deleted' from the "
+              "location, or\r\nhas been 'renamed'.\r\n\r\nPLAYLIST FILE: \r\nSOURCE FILE: " + song +
+                  "\r\n\r\nit is recommended that you run 'VALIDATE' in\r\nPlaylist Manager to verify "
+                  "and rebuild the .m3u files");
+    EXPECT_EQ(w.label_FileLocation->text(), "");
+    EXPECT_TRUE(w.Tag_Read_Failed);
+    // The timers stay suspended after the message.
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(w.Timer3->isActive());
+    EXPECT_FALSE(w.Timer5->isActive());
+}
+
+TEST_F(MainWindowTest, ExitStopsThePlayerAndEndsTheProgram) {
+    auto& w = Start();
+    dialogs.answers = {Mp3(MyMusic() + "\\song.mp3", 2.0)};
+    w.cmdPick_Click();
+    ASSERT_EQ(w.cPlayer1.MediaStatus(), 1);
+    QTest::mouseClick(w.cmd_Exit, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.cPlayer1.MediaStatus(), 0);
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(w.Timer2->isActive());
+}
+
+}  // namespace
+}  // namespace tunvera::test

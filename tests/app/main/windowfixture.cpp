@@ -1,0 +1,61 @@
+#include "windowfixture.h"
+
+#include "app/fs/username.h"
+#include "platform/drives/drives.h"
+
+#include <QTest>
+
+namespace tunvera::test {
+
+std::string ScriptedFileDialogs::Open(const platform::ui::FileDialog& dialog) {
+    shown.push_back(dialog);
+    if (answers.empty()) return {};
+    std::string answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+std::string ScriptedFileDialogs::Save(const platform::ui::FileDialog& dialog) { return Open(dialog); }
+
+MainWindowTest::MainWindowTest() = default;
+
+MainWindowTest::~MainWindowTest() { window.reset(); }
+
+mainwindow::frmMain& MainWindowTest::Start() {
+    window = std::make_unique<mainwindow::frmMain>(mainwindow::Services{boxes, dialogs, system});
+    EXPECT_TRUE(window->Form_Load());
+    return *window;
+}
+
+std::string MainWindowTest::Mp3(const std::string& windowsPath, double seconds) {
+    const auto host = world.Host(windowsPath);
+    std::filesystem::create_directories(host.parent_path());
+    MakeMp3(host, seconds);
+    return windowsPath;
+}
+
+std::string MainWindowTest::MyMusic() const { return app::Get_My_Music_Folder(); }
+
+bool MainWindowTest::WaitFor(const std::function<bool()>& condition, int milliseconds) {
+    return QTest::qWaitFor(condition, milliseconds);
+}
+
+QStringList MainWindowTest::Queue() { return window->Play_Form().Entries(); }
+
+QString MainWindowTest::Status() { return window->Statusx->text(); }
+
+std::string MainWindowTest::TransportButtons() {
+    std::string states;
+    for (const QPushButton* button : {window->cmdStop, window->cmdPlay, window->cmdPause,
+                                      window->cmd_Skip2NextSel, window->cmd_Skip2PrevSel})
+        states += button->isEnabled() ? '1' : '0';
+    return states;
+}
+
+std::vector<std::string> MainWindowTest::Titles() const {
+    std::vector<std::string> titles;
+    for (const auto& box : boxes.shown) titles.push_back(box.title);
+    return titles;
+}
+
+}  // namespace tunvera::test

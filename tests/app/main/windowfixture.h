@@ -1,0 +1,67 @@
+#pragma once
+// The real main window in a world of temporary drives, with scripted message boxes, file
+// dialogs and machine checks, playing real MP3 files through the process's MCI devices.
+
+#include "app/main/frmmain.h"
+#include "driveworld.h"
+#include "qtprint.h"
+#include "scriptedmessageboxes.h"
+
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tunvera::test {
+
+class ScriptedFileDialogs : public platform::ui::FileDialogs {
+public:
+    // Answers in order; once they run out, every dialog is cancelled.
+    std::deque<std::string> answers;
+    std::vector<platform::ui::FileDialog> shown;
+    std::string Open(const platform::ui::FileDialog& dialog) override;
+    std::string Save(const platform::ui::FileDialog& dialog) override;
+};
+
+class ScriptedSystem : public platform::system::System {
+public:
+    int outputs = 1;
+    bool anotherInstance = false;
+    platform::system::ScreenSize screen{1280, 1024};
+    platform::system::OsLevel os{5.01f, 2, 2600};
+    int OutputCount() override { return outputs; }
+    bool AnotherInstanceRunning() override { return anotherInstance; }
+    platform::system::ScreenSize PrimaryScreenSize() override { return screen; }
+    platform::system::OsLevel OperatingSystem() override { return os; }
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest();
+    ~MainWindowTest() override;
+
+    // Makes the window and runs its start-up; the start-up must pass.
+    mainwindow::frmMain& Start();
+    // An MP3 of `seconds` at a Windows-form path of this world.
+    std::string Mp3(const std::string& windowsPath, double seconds = 1.0);
+    // The Windows-form path of the user's My Music folder.
+    std::string MyMusic() const;
+
+    bool WaitFor(const std::function<bool()>& condition, int milliseconds = 20000);
+    QStringList Queue();
+    QString Status();
+    // The enabled state of Stop, Play, Pause, Skip next, Skip previous, as "11111".
+    std::string TransportButtons();
+    std::vector<std::string> Titles() const;
+
+    DriveWorld world{"C={root}/C;N={root}/N:network;E={root}/E:cdrom"};
+    ScriptedMessageBoxes boxes;
+    ScriptedFileDialogs dialogs;
+    ScriptedSystem system;
+    std::unique_ptr<mainwindow::frmMain> window;
+};
+
+}  // namespace tunvera::test
