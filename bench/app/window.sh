@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Cost of the main window against the bare player, both playing the same file into the same
+# PulseAudio sink with the same position polling:
+#   1. CPU time and peak memory for 60 s of a 128 kbit/s MP3: the real window on a display
+#      (tunvera-bench-window: Select Audio File, then its timers and repaints) vs tunvera-mci
+#      sent what the window's 100 ms poll sends (position and length, twice).
+#   2. Time from the start of tunvera until its main window is on the screen (median of runs).
+# Usage: bench/app/window.sh [folder holding tunvera, tunvera-bench-window and tunvera-mci]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+bin=${1:-$root/build/bin}
+runs=${TUNVERA_BENCH_RUNS:-5}
+seconds=${TUNVERA_BENCH_SECONDS:-60}
+for program in tunvera tunvera-bench-window tunvera-mci; do
+    [ -x "$bin/$program" ] || { echo "window.sh: no $program in $bin (build it first)" >&2; exit 1; }
+done
+
+. "$root/scripts/lib/session.sh"
+session_start_sound
+session_start_display
+
+work=$(mktemp -d /tmp/tunvera-bench.XXXXXX)
+session_dirs+=("$work")
+export TUNVERA_DRIVES="C=$work" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$work/runtime"
+
+sox -n -r 44100 -c 2 -b 16 "$work/source.wav" synth $((seconds + 10)) sine 440 vol 0.3
+lame --silent --cbr -b 128 "$work/source.wav" "$work/long.mp3"
+rm "$work/source.wav"
+
+# --- 1. CPU and memory, one after the other so that neither slows the other --------------
+polls() {
+    echo 'close all'
+    echo 'open "C:\long.mp3" alias med'
+    echo 'set med time format milliseconds'
+    echo 'status med length'
+    echo 'play med'
+    for ((i = 0; i < seconds * 10; i++)); do
+        sleep 0.1
+        printf '%s\n' 'status med position' 'status med length' 'status med position' 'status med length'
+    done
+    echo 'status med mode'
+}
+polls | /usr/bin/time -f "%U %S %M" -o "$work/mci.time" "$bin/tunvera-mci" >"$work/mci.out"
+[ "$(tail -1 "$work/mci.out")" = "0	playing" ] || echo "warning: tunvera-mci was not playing at the end" >&2
+/usr/bin/time -f "%U %S %M" -o "$work/window.time" "$bin/tunvera-bench-window" 'C:\long.mp3' "$seconds" ||
+    echo "warning: the window was not playing at the end" >&2
+
+read -r mu ms mm <"$work/mci.time"
+read -r wu ws wm <"$work/window.time"
+
+# --- 2. Start to the main window shown ----------------------------------------------------
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+now_us() { echo $((${EPOCHREALTIME/./})); }
+shown_after() {  # microseconds from the start of tunvera until its window is viewable
+    local start pid
+    start=$(now_us)
+    "$bin/tunvera" &
+    pid=$!
+    until xwininfo -name Tunvera 2>/dev/null | grep -q 'Map State: IsViewable'; do sleep 0.005; done
+    echo $(($(now_us) - start))
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+}
+startup=$(for ((r = 0; r < runs; r++)); do shown_after; done | median)
+
+awk -v mu="$mu" -v ms="$ms" -v mm="$mm" -v wu="$wu" -v ws="$ws" -v wm="$wm" \
+    -v s="$seconds" -v up="$startup" 'BEGIN {
+    mc = mu + ms; wc = wu + ws
+    printf "%-34s %10s %10s\n", s " s of playback", "CPU s", "peak MiB"
+    printf "%-34s %10.2f %10.1f\n", "tunvera-mci, 100 ms poll", mc, mm / 1024
+    printf "%-34s %10.2f %10.1f\n", "main window (tunvera-bench-window)", wc, wm / 1024
+    printf "%-34s %10.2fx %9.2fx\n", "window / mci", (mc > 0 ? wc / mc : 0), wm / mm
+    printf "\nstart of tunvera to its main window shown: %.0f ms (median of runs)\n", up / 1000
+}'
