@@ -5,6 +5,7 @@
 #include "app/main/timeline.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QProxyStyle>
 
@@ -122,6 +123,9 @@ void frmMain::Build_Controls() {
     QFont pitch("Monospace");
     pitch.setStyleHint(QFont::TypeWriter);
     pitch.setPixelSize(6);
+    const int lineWidth = 8475 / kTwipsPerPixel;
+    const qreal natural = QFontMetricsF(pitch).horizontalAdvance(kRulerCaption);
+    pitch.setLetterSpacing(QFont::AbsoluteSpacing, (lineWidth - natural) / kRulerCaption.size());
     Label4 = Label(this, "Label4", "", 240, 3240, 8475);
     Label4->setText(kRulerCaption);
     Label4->setFont(pitch);
@@ -256,11 +260,13 @@ void frmMain::Connect_Controls() {
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == sld) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    const bool release = event->type() == QEvent::MouseButtonRelease;
+    if (watched == sld && (press || release) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (press) {
             sld_MouseDown();
-        } else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+        } else {
             // The thumb already stands where the press or the drag put it.
             sld_MouseUp();
             sld_Click();

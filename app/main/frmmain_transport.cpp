@@ -139,7 +139,7 @@ void frmMain::sld_MouseUp() {
 
 void frmMain::Timer2_Timer() {
     const QString tip = QString::fromStdString(cPlayer1.SecondsAsTimeString(MsToSeconds(sld->value())));
-    sld->setToolTip(tip);
+    if (sld->toolTip() != tip) sld->setToolTip(tip);
     if (sld->isSliderDown()) QToolTip::showText(QCursor::pos(), tip, sld);
 }
 

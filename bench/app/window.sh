@@ -3,7 +3,9 @@
 # PulseAudio sink with the same position polling:
 #   1. CPU time and peak memory for 60 s of a 128 kbit/s MP3: the real window on a display
 #      (tunvera-bench-window: Select Audio File, then its timers and repaints) vs tunvera-mci
-#      sent what the window's 100 ms poll sends (position and length, twice).
+#      sent what the window's 100 ms poll sends (position and length, twice). Besides the whole
+#      runs, the CPU time of the steady playback from 5 s to 5 s before the end, without the
+#      cost of starting Qt or GStreamer.
 #   2. Time from the start of tunvera until its main window is on the screen (median of runs).
 # Usage: bench/app/window.sh [folder holding tunvera, tunvera-bench-window and tunvera-mci]
 set -euo pipefail
@@ -24,7 +26,7 @@ session_dirs+=("$work")
 export TUNVERA_DRIVES="C=$work" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$work/runtime"
 
-sox -n -r 44100 -c 2 -b 16 "$work/source.wav" synth $((seconds + 10)) sine 440 vol 0.3
+sox -n -r 44100 -c 2 -b 16 "$work/source.wav" synth $((seconds + 60)) sine 440 vol 0.3
 lame --silent --cbr -b 128 "$work/source.wav" "$work/long.mp3"
 rm "$work/source.wav"
 
@@ -41,10 +43,22 @@ polls() {
     done
     echo 'status med mode'
 }
-polls | /usr/bin/time -f "%U %S %M" -o "$work/mci.time" "$bin/tunvera-mci" >"$work/mci.out"
+steady() {  # CPU seconds the child of process $1 uses from 5 s after its start to 5 s before its end
+    local child from to
+    sleep 5
+    child=$(pgrep -P "$1")
+    from=$(awk '{ print $14 + $15 }' "/proc/$child/stat")
+    sleep $((seconds - 10))
+    to=$(awk '{ print $14 + $15 }' "/proc/$child/stat")
+    awk -v a="$from" -v b="$to" -v hz="$(getconf CLK_TCK)" 'BEGIN { print (b - a) / hz }'
+}
+polls | /usr/bin/time -f "%U %S %M" -o "$work/mci.time" "$bin/tunvera-mci" >"$work/mci.out" &
+msteady=$(steady $!)
+wait $!
 [ "$(tail -1 "$work/mci.out")" = "0	playing" ] || echo "warning: tunvera-mci was not playing at the end" >&2
-/usr/bin/time -f "%U %S %M" -o "$work/window.time" "$bin/tunvera-bench-window" 'C:\long.mp3' "$seconds" ||
-    echo "warning: the window was not playing at the end" >&2
+/usr/bin/time -f "%U %S %M" -o "$work/window.time" "$bin/tunvera-bench-window" 'C:\long.mp3' "$seconds" &
+wsteady=$(steady $!)
+wait $! || echo "warning: the window was not playing at the end" >&2
 
 read -r mu ms mm <"$work/mci.time"
 read -r wu ws wm <"$work/window.time"
@@ -65,11 +79,12 @@ shown_after() {  # microseconds from the start of tunvera until its window is vi
 startup=$(for ((r = 0; r < runs; r++)); do shown_after; done | median)
 
 awk -v mu="$mu" -v ms="$ms" -v mm="$mm" -v wu="$wu" -v ws="$ws" -v wm="$wm" \
-    -v s="$seconds" -v up="$startup" 'BEGIN {
+    -v mt="$msteady" -v wt="$wsteady" -v s="$seconds" -v up="$startup" 'BEGIN {
     mc = mu + ms; wc = wu + ws
-    printf "%-34s %10s %10s\n", s " s of playback", "CPU s", "peak MiB"
-    printf "%-34s %10.2f %10.1f\n", "tunvera-mci, 100 ms poll", mc, mm / 1024
-    printf "%-34s %10.2f %10.1f\n", "main window (tunvera-bench-window)", wc, wm / 1024
-    printf "%-34s %10.2fx %9.2fx\n", "window / mci", (mc > 0 ? wc / mc : 0), wm / mm
+    printf "%-34s %10s %12s %10s\n", s " s of playback", "CPU s", "steady CPU s", "peak MiB"
+    printf "%-34s %10.2f %12.2f %10.1f\n", "tunvera-mci, 100 ms poll", mc, mt, mm / 1024
+    printf "%-34s %10.2f %12.2f %10.1f\n", "main window (tunvera-bench-window)", wc, wt, wm / 1024
+    printf "%-34s %9.2fx %11.2fx %9.2fx\n", "window / mci", (mc > 0 ? wc / mc : 0),
+        (mt > 0 ? wt / mt : 0), wm / mm
     printf "\nstart of tunvera to its main window shown: %.0f ms (median of runs)\n", up / 1000
 }'
