@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Cost of the main window against the bare player, both playing the same file into the same
 # PulseAudio sink with the same position polling:
-#   1. CPU time and peak memory for 60 s of a 128 kbit/s MP3: the real window on a display
+#   1. Time from the start of tunvera until its main window is on the screen (median of runs).
+#   2. CPU time and peak memory for 60 s of a 128 kbit/s MP3: the real window on a display
 #      (tunvera-bench-window: Select Audio File, then its timers and repaints) vs tunvera-mci
 #      sent what the window's 100 ms poll sends (position and length, twice). Besides the whole
 #      runs, the CPU time of the steady playback from 5 s to 5 s before the end, without the
 #      cost of starting Qt or GStreamer.
-#   2. Time from the start of tunvera until its main window is on the screen (median of runs).
 # Usage: bench/app/window.sh [folder holding tunvera, tunvera-bench-window and tunvera-mci]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -30,7 +30,22 @@ sox -n -r 44100 -c 2 -b 16 "$work/source.wav" synth $((seconds + 60)) sine 440 v
 lame --silent --cbr -b 128 "$work/source.wav" "$work/long.mp3"
 rm "$work/source.wav"
 
-# --- 1. CPU and memory, one after the other so that neither slows the other --------------
+# --- 1. Start to the main window shown (first, as it is quick) ------------------------------
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+now_us() { echo $((${EPOCHREALTIME/./})); }
+shown_after() {  # microseconds from the start of tunvera until its window is viewable
+    local start pid
+    start=$(now_us)
+    "$bin/tunvera" &
+    pid=$!
+    until xwininfo -name Tunvera 2>/dev/null | grep -q 'Map State: IsViewable'; do sleep 0.005; done
+    echo $(($(now_us) - start))
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+}
+startup=$(for ((r = 0; r < runs; r++)); do shown_after; done | median)
+
+# --- 2. CPU and memory, one after the other so that neither slows the other ------------------
 polls() {
     echo 'close all'
     echo 'open "C:\long.mp3" alias med'
@@ -62,21 +77,6 @@ wait $! || echo "warning: the window was not playing at the end" >&2
 
 read -r mu ms mm <"$work/mci.time"
 read -r wu ws wm <"$work/window.time"
-
-# --- 2. Start to the main window shown ----------------------------------------------------
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-now_us() { echo $((${EPOCHREALTIME/./})); }
-shown_after() {  # microseconds from the start of tunvera until its window is viewable
-    local start pid
-    start=$(now_us)
-    "$bin/tunvera" &
-    pid=$!
-    until xwininfo -name Tunvera 2>/dev/null | grep -q 'Map State: IsViewable'; do sleep 0.005; done
-    echo $(($(now_us) - start))
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
-}
-startup=$(for ((r = 0; r < runs; r++)); do shown_after; done | median)
 
 awk -v mu="$mu" -v ms="$ms" -v mm="$mm" -v wu="$wu" -v ws="$ws" -v wm="$wm" \
     -v mt="$msteady" -v wt="$wsteady" -v s="$seconds" -v up="$startup" 'BEGIN {

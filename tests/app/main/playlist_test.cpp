@@ -205,6 +205,21 @@ TEST_F(PlaylistTest, EntriesThatNameNoFileAreReportedWithThePlaylist) {
     EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
+TEST_F(PlaylistTest, AHugePlaylistFillsTheQueueUpToItsLimit) {
+    auto& w = Start();
+    const std::string huge = "C:\\Lists\\huge.m3u";
+    std::string text = std::string(100000, 'x') + "\r\n";
+    for (int i = 0; i < 40000; ++i) text += "missing" + std::to_string(i) + ".mp3\r\n";
+    world.MakeFile(huge, text);
+    Choose(huge);
+    const QStringList queue = Queue();
+    ASSERT_EQ(queue.size(), 32767);
+    EXPECT_EQ(queue[0].size(), 100000 + 9);
+    EXPECT_EQ(queue.back(), "C:\\Lists\\missing32765.mp3");
+    EXPECT_EQ(Titles(), std::vector<std::string>{"ERROR: can not locate source file"});
+    EXPECT_EQ(w.label_FileLocation->text(), "");
+}
+
 TEST_F(PlaylistTest, AChosenNameThatIsNoPlaylistLeavesTheQueueEmptyAndAsksForAFile) {
     auto& w = Start();
     world.MakeFile("C:\\Lists\\notes.txt");
