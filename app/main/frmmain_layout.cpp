@@ -2,12 +2,12 @@
 
 #include "app/main/frmmain.h"
 #include "app/main/limitededits.h"
+#include "app/main/positionslider.h"
 #include "app/main/timeline.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QMouseEvent>
-#include <QProxyStyle>
 
 namespace tunvera::mainwindow {
 namespace {
@@ -52,16 +52,6 @@ QSlider* Slider(QWidget* parent, const char* name, int left, int top, int width,
     Place(slider, left, top, width, height);
     return slider;
 }
-
-// A click on the position slider's groove puts the thumb there, as the Windows slider does.
-class JumpingSliderStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        if (hint == QStyle::SH_Slider_AbsoluteSetButtons) return Qt::LeftButton;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
 
 }  // namespace
 
@@ -129,11 +119,12 @@ void frmMain::Build_Controls() {
     Label4 = Label(this, "Label4", "", 240, 3240, 8475);
     Label4->setText(kRulerCaption);
     Label4->setFont(pitch);
-    sld = Slider(this, "sld", 240, 3480, 8475, 450);
+    sld = new PositionSlider(this);
+    sld->setObjectName("sld");
+    sld->setTickPosition(QSlider::TicksBelow);
+    Place(sld, 240, 3495, 8475, 435);
     sld->setRange(0, 10);
     sld->setTickInterval(1);
-    sld->setStyle(new JumpingSliderStyle);
-    sld->style()->setParent(sld);
     sld->installEventFilter(this);
     label_TimeLine = Label(this, "label_TimeLine", "", 240, 3960, 8475);
     label_TimeLine->setText(kTimeLineCaption);

@@ -38,7 +38,10 @@ shown_after() {  # microseconds from the start of tunvera until its window is vi
     start=$(now_us)
     "$bin/tunvera" &
     pid=$!
-    until xwininfo -name Tunvera 2>/dev/null | grep -q 'Map State: IsViewable'; do sleep 0.005; done
+    until xwininfo -name Tunvera 2>/dev/null | grep -q 'Map State: IsViewable'; do
+        kill -0 "$pid" 2>/dev/null || { echo "window.sh: tunvera ended at start-up" >&2; exit 1; }
+        sleep 0.005
+    done
     echo $(($(now_us) - start))
     kill "$pid"
     wait "$pid" 2>/dev/null || true
