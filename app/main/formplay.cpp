@@ -10,7 +10,8 @@ form_Play::form_Play() : list_Play(new QListWidget(this)) {
 QStringList form_Play::Entries() const {
     QStringList entries;
     entries.reserve(list_Play->count());
-    for (int i = 0; i < list_Play->count(); ++i) entries << list_Play->item(i)->text();
+    for (int i = 0; i < list_Play->count(); ++i)
+        entries << list_Play->item(i)->text();
     return entries;
 }
 
@@ -19,4 +20,4 @@ void form_Play::SetEntries(const QStringList& entries) {
     list_Play->addItems(entries);
 }
 
-}  // namespace tunvera::mainwindow
+} // namespace tunvera::mainwindow

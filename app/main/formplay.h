@@ -16,4 +16,4 @@ public:
     QListWidget* list_Play;
 };
 
-}  // namespace tunvera::mainwindow
+} // namespace tunvera::mainwindow

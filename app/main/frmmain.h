@@ -149,7 +149,7 @@ private:
     std::unique_ptr<form_Play> formPlay_;
     platform::ui::FileDialog CommonDialog1;
 
-    QStringList Genre_Names;  // element g + 1 names genre g
+    QStringList Genre_Names; // element g + 1 names genre g
     int Genre_Name_Count = 0;
     struct TimerStates {
         bool timer1 = false, timer2 = false, timer3 = false, timer5 = false;
@@ -158,4 +158,4 @@ private:
     bool unloaded_ = false;
 };
 
-}  // namespace tunvera::mainwindow
+} // namespace tunvera::mainwindow

@@ -33,8 +33,8 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption, int 
     return button;
 }
 
-QLabel* Label(QWidget* parent, const char* name, const char* caption, int left, int top,
-              int width, int height = 255) {
+QLabel* Label(QWidget* parent, const char* name, const char* caption, int left, int top, int width,
+              int height = 255) {
     auto* label = Make<QLabel>(parent, name, caption);
     Place(label, left, top, width, height);
     return label;
@@ -53,13 +53,11 @@ QSlider* Slider(QWidget* parent, const char* name, int left, int top, int width,
     return slider;
 }
 
-}  // namespace
+} // namespace
 
 frmMain::frmMain(const Services& services)
-    : services_(services),
-      fso_(services.boxes, [] { QCoreApplication::processEvents(); }),
-      drive_(services.boxes),
-      formPlay_(std::make_unique<form_Play>()) {
+    : services_(services), fso_(services.boxes, [] { QCoreApplication::processEvents(); }),
+      drive_(services.boxes), formPlay_(std::make_unique<form_Play>()) {
     setObjectName("frmMain");
     setWindowTitle("Tunvera");
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
@@ -84,7 +82,8 @@ frmMain::~frmMain() {
 
 void frmMain::Build_Controls() {
     cmdPick = Button(this, "cmdPick", "Select Audio File to Play", 240, 120, 2775);
-    cmd_Select_Playlist = Button(this, "cmd_Select_Playlist", "Select Playlist to Play", 3120, 120, 2775);
+    cmd_Select_Playlist =
+        Button(this, "cmd_Select_Playlist", "Select Playlist to Play", 3120, 120, 2775);
     Command1 = Button(this, "Command1", "mp3 Playlist Manager", 6000, 120, 2715);
 
     cmdPlay = Button(this, "cmdPlay", "Play", 240, 720, 1275);
@@ -134,7 +133,8 @@ void frmMain::Build_Controls() {
     Label(this, "Label1", "/", 4380, 4320, 180)->setAlignment(Qt::AlignCenter);
     lblTotal = Label(this, "lblTotal", "0:00:00", 4600, 4320, 975);
 
-    label_System_Volume = Label(this, "label_System_Volume", "System Volume:", 360, 5400, 4200, 275);
+    label_System_Volume =
+        Label(this, "label_System_Volume", "System Volume:", 360, 5400, 4200, 275);
     Slider2 = Slider(this, "Slider2", 240, 5760, 4200, 300);
     Slider2->setRange(0, 65535);
     Slider2->setTickInterval(16384);
@@ -170,11 +170,13 @@ void frmMain::Build_Controls() {
 
 void frmMain::Build_Tag_Controls() {
     cmd_Edit_MP3_Tag = Button(this, "cmd_Edit_MP3_Tag", "Edit MP3 Info Tag", 6000, 6240, 2715, 420);
-    cmd_Save_MP3_Data = Button(this, "cmd_Save_MP3_Data", "Save MP3 Info Tag", 6000, 6720, 2715, 420);
+    cmd_Save_MP3_Data =
+        Button(this, "cmd_Save_MP3_Data", "Save MP3 Info Tag", 6000, 6720, 2715, 420);
     cmd_Save_MP3_Data->setEnabled(false);
     chk_Auto_CAPS = Make<QCheckBox>(this, "chk_Auto_CAPS", "Auto Capital Letters");
     Place(chk_Auto_CAPS, 240, 8340, 2400, 300);
-    chk_Allow = Make<QCheckBox>(this, "chk_Allow", "Allow pesistance of Artist, Album, Year, Genre");
+    chk_Allow =
+        Make<QCheckBox>(this, "chk_Allow", "Allow pesistance of Artist, Album, Year, Genre");
     Place(chk_Allow, 2760, 8340, 5955, 300);
 
     // Captions at `left`, values beside them; the last five rows lie beyond the window's width.
@@ -189,7 +191,8 @@ void frmMain::Build_Tag_Controls() {
     label_Track = row("Track #:", "label_Track", 2640, 7140, 600);
     label_Genre = row("", "label_Genre", 240, 7440, 3000);
     label_Comment = row("", "label_Comment", 240, 7740, 7475);
-    label_Comment->setGeometry(label_Comment->x(), label_Comment->y(), label_Comment->width(), 540 / kTwipsPerPixel);
+    label_Comment->setGeometry(label_Comment->x(), label_Comment->y(), label_Comment->width(),
+                               540 / kTwipsPerPixel);
     label_Comment->setWordWrap(true);
     label_Comment->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label_OriginalArtist = row("Org. Artist:", "label_OriginalArtist", 10560, 6240, 4500);
@@ -231,7 +234,8 @@ void frmMain::Connect_Controls() {
     connect(cmdStop, &QPushButton::clicked, this, [this] { cmdStop_Click(); });
     connect(cmdPause, &QPushButton::clicked, this, [this] { cmdPause_Click(); });
     connect(cmd_Exit, &QPushButton::clicked, this, [this] { cmd_Exit_Click(); });
-    connect(cmd_Select_Playlist, &QPushButton::clicked, this, [this] { cmd_Select_Playlist_Click(); });
+    connect(cmd_Select_Playlist, &QPushButton::clicked, this,
+            [this] { cmd_Select_Playlist_Click(); });
     connect(cmd_Skip2NextSel, &QPushButton::clicked, this, [this] { cmd_Skip2NextSel_Click(); });
     connect(cmd_Skip2PrevSel, &QPushButton::clicked, this, [this] { cmd_Skip2PrevSel_Click(); });
     connect(cmd_Edit_MP3_Tag, &QPushButton::clicked, this, [this] { cmd_Edit_MP3_Tag_Click(); });
@@ -266,4 +270,4 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-}  // namespace tunvera::mainwindow
+} // namespace tunvera::mainwindow

@@ -10,9 +10,13 @@
 
 namespace tunvera::mainwindow {
 
-double frmMain::Next_Random() { return std::uniform_real_distribution<double>(0.0, 1.0)(random_); }
+double frmMain::Next_Random() {
+    return std::uniform_real_distribution<double>(0.0, 1.0)(random_);
+}
 
-void frmMain::Timer3_Timer() { Next_Random(); }
+void frmMain::Timer3_Timer() {
+    Next_Random();
+}
 
 void frmMain::Shuffle() {
     QStringList queue = Queue();
@@ -21,13 +25,17 @@ void frmMain::Shuffle() {
 }
 
 void frmMain::chk_Repeat_Click() {
-    if (chk_Repeat->checkState() == Qt::Unchecked) chk_Repeat->setText("Repeat Play = OFF");
-    else if (chk_Repeat->checkState() == Qt::Checked) chk_Repeat->setText("Repeat Play = ON");
+    if (chk_Repeat->checkState() == Qt::Unchecked)
+        chk_Repeat->setText("Repeat Play = OFF");
+    else if (chk_Repeat->checkState() == Qt::Checked)
+        chk_Repeat->setText("Repeat Play = ON");
 }
 
 void frmMain::chk_Shuffle_Click() {
-    if (chk_Shuffle->checkState() == Qt::Unchecked) chk_Shuffle->setText("Shuffle Play = OFF");
-    else if (chk_Shuffle->checkState() == Qt::Checked) chk_Shuffle->setText("Shuffle Play = ON");
+    if (chk_Shuffle->checkState() == Qt::Unchecked)
+        chk_Shuffle->setText("Shuffle Play = OFF");
+    else if (chk_Shuffle->checkState() == Qt::Checked)
+        chk_Shuffle->setText("Shuffle Play = ON");
 }
 
 std::optional<QStringList> frmMain::Read_Playlist(const QString& path) {
@@ -37,7 +45,8 @@ std::optional<QStringList> frmMain::Read_Playlist(const QString& path) {
     QStringList entries;
     const qsizetype count = std::min(lines->size(), kMaxQueueEntries);
     entries.reserve(count);
-    for (qsizetype i = 0; i < count; ++i) entries << playlist::Resolve_Entry(lines->at(i), folder);
+    for (qsizetype i = 0; i < count; ++i)
+        entries << playlist::Resolve_Entry(lines->at(i), folder);
     return entries;
 }
 
@@ -170,4 +179,4 @@ void frmMain::cmd_Skip2PrevSel_Click() {
     QCoreApplication::processEvents();
 }
 
-}  // namespace tunvera::mainwindow
+} // namespace tunvera::mainwindow

@@ -20,7 +20,7 @@ bool OperatingSystemTooOld(const platform::system::OsLevel& os) {
            (os.version == kXp && os.platform == 2 && os.build < 2600);
 }
 
-}  // namespace
+} // namespace
 
 bool frmMain::Form_Load() {
     auto& boxes = services_.boxes;
@@ -62,9 +62,9 @@ bool frmMain::Form_Load() {
 
     label_FileLocation->setText("");
     cmd_Edit_MP3_Tag->setEnabled(false);
-    for (QLineEdit* box : {text_Artist, text_Title, text_Album, text_Year, text_Track,
-                           text_Original_Artist, Text_Original_Composer, text_Copyright,
-                           Text_Encoded, text_Link})
+    for (QLineEdit* box :
+         {text_Artist, text_Title, text_Album, text_Year, text_Track, text_Original_Artist,
+          Text_Original_Composer, text_Copyright, Text_Encoded, text_Link})
         box->setText("");
     text_Comments->setPlainText("");
     Kept_Genre.clear();
@@ -82,15 +82,18 @@ void frmMain::Form_Unload() {
     cPlayer1.EndPlay();
     formPlay_.reset();
     // The program ends: nothing may tick into the windows that are gone.
-    for (QTimer* timer : findChildren<QTimer*>()) timer->stop();
+    for (QTimer* timer : findChildren<QTimer*>())
+        timer->stop();
     QCoreApplication::quit();
 }
 
-void frmMain::cmd_Exit_Click() { close(); }
+void frmMain::cmd_Exit_Click() {
+    close();
+}
 
 void frmMain::closeEvent(QCloseEvent* event) {
     Form_Unload();
     event->accept();
 }
 
-}  // namespace tunvera::mainwindow
+} // namespace tunvera::mainwindow

@@ -13,11 +13,15 @@ namespace {
 
 const char* const kProgramSource = "Tunvera";
 
-std::string Utf8(const QString& text) { return text.toStdString(); }
+std::string Utf8(const QString& text) {
+    return text.toStdString();
+}
 
-std::string Description(int number) { return number == 13 ? "Type mismatch" : "Overflow"; }
+std::string Description(int number) {
+    return number == 13 ? "Type mismatch" : "Overflow";
+}
 
-}  // namespace
+} // namespace
 
 QString frmMain::Auto_Capitals(const QString& t) const {
     return mainwindow::Auto_Capitals(t, chk_Auto_CAPS->isChecked());
@@ -36,9 +40,9 @@ void frmMain::Text_Change(QLineEdit* box) {
 void frmMain::Enable_Editing(bool editing) {
     cmd_Edit_MP3_Tag->setEnabled(!editing);
     cmd_Save_MP3_Data->setEnabled(editing);
-    for (QPushButton* button : {cmdStop, cmdPlay, cmdPause, cmd_Skip2NextSel, cmd_Skip2PrevSel,
-                                Command1, cmd_Select_Playlist, cmdPick, cmd_Send_to_Tray,
-                                cmd_Exit, cmd_About})
+    for (QPushButton* button :
+         {cmdStop, cmdPlay, cmdPause, cmd_Skip2NextSel, cmd_Skip2PrevSel, Command1,
+          cmd_Select_Playlist, cmdPick, cmd_Send_to_Tray, cmd_Exit, cmd_About})
         button->setEnabled(!editing);
 }
 
@@ -52,23 +56,29 @@ void frmMain::cmd_Edit_MP3_Tag_Click() {
         return;
     }
     if (cdRom || network) {
-        services_.boxes.Show({"UN-ABLE TO DO UPDATE TO A CD-ROM OR NETWORK DRIVE",
-                              "Not able to do MP3 tag info update to a CD-Rom Drive or Network Drive"});
+        services_.boxes.Show(
+            {"UN-ABLE TO DO UPDATE TO A CD-ROM OR NETWORK DRIVE",
+             "Not able to do MP3 tag info update to a CD-Rom Drive or Network Drive"});
         return;
     }
     Enable_Editing(true);
     if (chk_Allow->isChecked()) {
-        if (!Kept_Genre.isEmpty()) combo_Gerne->setCurrentIndex(combo_Gerne->findText(Kept_Genre, Qt::MatchExactly));
+        if (!Kept_Genre.isEmpty())
+            combo_Gerne->setCurrentIndex(combo_Gerne->findText(Kept_Genre, Qt::MatchExactly));
     } else {
         text_Artist->setText(label_Artist->text());
         text_Album->setText(label_Album->text());
         text_Year->setText(label_Year->text());
     }
-    const std::pair<QLineEdit*, QLabel*> filled[] = {
-        {text_Title, label_Title}, {text_Track, label_Track},
-        {text_Original_Artist, label_OriginalArtist}, {Text_Original_Composer, label_Composer},
-        {text_Copyright, label_Copyright}, {Text_Encoded, label_EncodedBy}, {text_Link, label_LinkTo}};
-    for (const auto& [box, label] : filled) box->setText(label->text());
+    const std::pair<QLineEdit*, QLabel*> filled[] = {{text_Title, label_Title},
+                                                     {text_Track, label_Track},
+                                                     {text_Original_Artist, label_OriginalArtist},
+                                                     {Text_Original_Composer, label_Composer},
+                                                     {text_Copyright, label_Copyright},
+                                                     {Text_Encoded, label_EncodedBy},
+                                                     {text_Link, label_LinkTo}};
+    for (const auto& [box, label] : filled)
+        box->setText(label->text());
     text_Comments->setPlainText(label_Comment->text());
     if (!label_Genre->text().isEmpty())
         combo_Gerne->setCurrentIndex(combo_Gerne->findText(label_Genre->text(), Qt::MatchExactly));
@@ -79,7 +89,8 @@ void frmMain::cmd_Edit_MP3_Tag_Click() {
     text_Artist->setFocus();
 }
 
-void frmMain::Show_Save_Error(int number, const std::string& description, const std::string& source) {
+void frmMain::Show_Save_Error(int number, const std::string& description,
+                              const std::string& source) {
     services_.boxes.Show({"Tunvera", "MP3 file data save error " + std::to_string(number) + "\r\n" +
                                          description + "\r\nAt program location: " + source +
                                          "\r\n\r\nThis error is due to a corupption in the\r\n"
@@ -88,7 +99,8 @@ void frmMain::Show_Save_Error(int number, const std::string& description, const 
 
 bool frmMain::Change_ReadOnly(const std::string& path, bool set) {
     try {
-        if (set ? file_.Attributes_SET_Any(path, "R") : file_.Attributes_CLR_Any(path, "R")) return true;
+        if (set ? file_.Attributes_SET_Any(path, "R") : file_.Attributes_CLR_Any(path, "R"))
+            return true;
         Show_Save_Error(70, "Permission denied", kProgramSource);
     } catch (const platform::fso::Error& error) {
         Show_Save_Error(error.number(), error.description(), kProgramSource);
@@ -99,7 +111,9 @@ bool frmMain::Change_ReadOnly(const std::string& path, bool set) {
 void frmMain::Save_ID3v1(const std::string& hostPath) {
     const auto tag = cMP3Tags1.cID3v1();
     if (!tag) return;
-    const auto report = [this](const brevimark::Error& e) { Show_Save_Error(e.Number(), e.Description(), e.Source()); };
+    const auto report = [this](const brevimark::Error& e) {
+        Show_Save_Error(e.Number(), e.Description(), e.Source());
+    };
     bool read = true;
     try {
         tag->SetMP3File(hostPath);
@@ -112,13 +126,17 @@ void frmMain::Save_ID3v1(const std::string& hostPath) {
     tag->SetAlbum(Utf8(text_Album->text().left(30)));
     if (!text_Track->text().isEmpty()) {
         const auto track = ToByte(text_Track->text());
-        if (track.error) Show_Save_Error(track.error, Description(track.error), kProgramSource);
-        else tag->SetTrack(static_cast<std::uint8_t>(track.value));
+        if (track.error)
+            Show_Save_Error(track.error, Description(track.error), kProgramSource);
+        else
+            tag->SetTrack(static_cast<std::uint8_t>(track.value));
     }
     tag->SetYear(Utf8(text_Year->text()));
     const auto genre = ToByte(Find_Genre_Number(combo_Gerne->currentText()));
-    if (genre.error) Show_Save_Error(genre.error, Description(genre.error), kProgramSource);
-    else tag->SetGenre(static_cast<std::uint8_t>(genre.value));
+    if (genre.error)
+        Show_Save_Error(genre.error, Description(genre.error), kProgramSource);
+    else
+        tag->SetGenre(static_cast<std::uint8_t>(genre.value));
     tag->SetComment(Utf8(text_Comments->toPlainText()));
     // A record that could not be read is not written: what the file holds stays as it is.
     if (read) {
@@ -134,7 +152,9 @@ void frmMain::Save_ID3v1(const std::string& hostPath) {
 void frmMain::Save_ID3v2(const std::string& hostPath) {
     const auto tag = cMP3Tags1.cID3v2();
     if (!tag) return;
-    const auto report = [this](const brevimark::Error& e) { Show_Save_Error(e.Number(), e.Description(), e.Source()); };
+    const auto report = [this](const brevimark::Error& e) {
+        Show_Save_Error(e.Number(), e.Description(), e.Source());
+    };
     bool read = true;
     try {
         tag->SetMP3File(hostPath);
@@ -144,8 +164,10 @@ void frmMain::Save_ID3v2(const std::string& hostPath) {
     }
     try {
         const auto genre = ToByte(Find_Genre_Number(combo_Gerne->currentText()));
-        if (genre.error) Show_Save_Error(genre.error, Description(genre.error), kProgramSource);
-        else tag->SetGenre(static_cast<std::uint8_t>(genre.value));
+        if (genre.error)
+            Show_Save_Error(genre.error, Description(genre.error), kProgramSource);
+        else
+            tag->SetGenre(static_cast<std::uint8_t>(genre.value));
         tag->SetOriginalArtist(Utf8(text_Original_Artist->text()));
         tag->SetComposer(Utf8(Text_Original_Composer->text()));
         tag->SetCopyright(Utf8(text_Copyright->text()));
@@ -198,9 +220,11 @@ void frmMain::cmd_Save_MP3_Data_Click() {
     if (chk_Allow->isChecked()) {
         Kept_Genre = combo_Gerne->currentText();
     } else {
-        for (QLineEdit* box : {text_Artist, text_Album, text_Year}) box->setText("");
+        for (QLineEdit* box : {text_Artist, text_Album, text_Year})
+            box->setText("");
     }
-    for (QLineEdit* box : {text_Artist, text_Album, text_Year}) box->hide();
+    for (QLineEdit* box : {text_Artist, text_Album, text_Year})
+        box->hide();
     for (QLineEdit* box : {text_Title, text_Track, text_Original_Artist, Text_Original_Composer,
                            text_Copyright, Text_Encoded, text_Link}) {
         box->hide();
@@ -212,4 +236,4 @@ void frmMain::cmd_Save_MP3_Data_Click() {
     QCoreApplication::processEvents();
 }
 
-}  // namespace tunvera::mainwindow
+} // namespace tunvera::mainwindow

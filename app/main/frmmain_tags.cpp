@@ -11,7 +11,8 @@ namespace tunvera::mainwindow {
 
 void frmMain::Suspend_Timers() {
     savedTimers_ = {Timer1->isActive(), Timer2->isActive(), Timer3->isActive(), Timer5->isActive()};
-    for (QTimer* timer : {Timer1, Timer2, Timer3, Timer5}) timer->stop();
+    for (QTimer* timer : {Timer1, Timer2, Timer3, Timer5})
+        timer->stop();
     QCoreApplication::processEvents();
 }
 
@@ -32,17 +33,20 @@ void frmMain::Clear_Tag_Labels() {
 }
 
 void frmMain::Show_Missing_File() {
-    services_.boxes.Show(
-        {"ERROR: can not locate source file",
-         "An error has ocurred finding a sorce MP3 file\r\n"
-         "This error can occur when the source file\r\n"
-         "has been 'moved' to another location, or\r\n"
-         "has been 'deleted' from the location, or\r\n"
-         "has been 'renamed'.\r\n\r\n"
-         "PLAYLIST FILE: " + PlayList_File_Sel.toStdString() + "\r\n"
-         "SOURCE FILE: " + Current_File.toStdString() + "\r\n\r\n"
-         "it is recommended that you run 'VALIDATE' in\r\n"
-         "Playlist Manager to verify and rebuild the .m3u files"});
+    services_.boxes.Show({"ERROR: can not locate source file",
+                          "An error has ocurred finding a sorce MP3 file\r\n"
+                          "This error can occur when the source file\r\n"
+                          "has been 'moved' to another location, or\r\n"
+                          "has been 'deleted' from the location, or\r\n"
+                          "has been 'renamed'.\r\n\r\n"
+                          "PLAYLIST FILE: " +
+                              PlayList_File_Sel.toStdString() +
+                              "\r\n"
+                              "SOURCE FILE: " +
+                              Current_File.toStdString() +
+                              "\r\n\r\n"
+                              "it is recommended that you run 'VALIDATE' in\r\n"
+                              "Playlist Manager to verify and rebuild the .m3u files"});
 }
 
 void frmMain::Fill_Genre_List(const brevimark::cMP3ID3v2& tag) {
@@ -50,7 +54,8 @@ void frmMain::Fill_Genre_List(const brevimark::cMP3ID3v2& tag) {
         const QString name = QString::fromStdString(tag.GenreName(static_cast<std::uint8_t>(i)));
         if (name.isEmpty()) continue;
         combo_Gerne->addItem(name);
-        while (Genre_Names.size() < i + 2) Genre_Names << QString();
+        while (Genre_Names.size() < i + 2)
+            Genre_Names << QString();
         Genre_Names[i + 1] = name;
         Genre_Name_Count = i + 1;
     }
@@ -59,7 +64,9 @@ void frmMain::Fill_Genre_List(const brevimark::cMP3ID3v2& tag) {
     combo_Gerne->setCurrentIndex(-1);
 }
 
-void frmMain::Track_Digits() { label_Track->setText(mainwindow::Track_Digits(label_Track->text())); }
+void frmMain::Track_Digits() {
+    label_Track->setText(mainwindow::Track_Digits(label_Track->text()));
+}
 
 void frmMain::Show_Tag_Info() {
     Suspend_Timers();
@@ -109,4 +116,4 @@ void frmMain::Network_Marker() {
     cmd_Edit_MP3_Tag->setEnabled(!network);
 }
 
-}  // namespace tunvera::mainwindow
+} // namespace tunvera::mainwindow

@@ -124,7 +124,8 @@ void frmMain::cmdPause_Click() {
 
 void frmMain::Timer1_Timer() {
     sld->setValue(cPlayer1.MediaPosition());
-    lblPos->setText(QString::fromStdString(cPlayer1.SecondsAsTimeString(MsToSeconds(cPlayer1.MediaPosition()))));
+    lblPos->setText(QString::fromStdString(
+        cPlayer1.SecondsAsTimeString(MsToSeconds(cPlayer1.MediaPosition()))));
 }
 
 void frmMain::sld_MouseDown() {
@@ -138,7 +139,8 @@ void frmMain::sld_MouseUp() {
 }
 
 void frmMain::Timer2_Timer() {
-    const QString tip = QString::fromStdString(cPlayer1.SecondsAsTimeString(MsToSeconds(sld->value())));
+    const QString tip =
+        QString::fromStdString(cPlayer1.SecondsAsTimeString(MsToSeconds(sld->value())));
     if (sld->toolTip() != tip) sld->setToolTip(tip);
     if (sld->isSliderDown()) QToolTip::showText(QCursor::pos(), tip, sld);
 }
@@ -148,4 +150,4 @@ void frmMain::sld_Click() {
     Timer2_Timer();
 }
 
-}  // namespace tunvera::mainwindow
+} // namespace tunvera::mainwindow

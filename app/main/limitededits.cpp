@@ -15,7 +15,7 @@ QString Typed(const QKeyEvent* event) {
     return !text.isEmpty() && text.at(0).isPrint() ? text : QString();
 }
 
-}  // namespace
+} // namespace
 
 LimitedLineEdit::LimitedLineEdit(int limit, QWidget* parent) : QLineEdit(parent), limit_(limit) {
     setContextMenuPolicy(Qt::NoContextMenu);
@@ -29,7 +29,8 @@ void LimitedLineEdit::keyPressEvent(QKeyEvent* event) {
     if (room > 0) insert(typed.left(room));
 }
 
-LimitedTextEdit::LimitedTextEdit(int limit, QWidget* parent) : QPlainTextEdit(parent), limit_(limit) {
+LimitedTextEdit::LimitedTextEdit(int limit, QWidget* parent)
+    : QPlainTextEdit(parent), limit_(limit) {
     setContextMenuPolicy(Qt::NoContextMenu);
 }
 
@@ -52,4 +53,4 @@ void LimitedTextEdit::insertFromMimeData(const QMimeData* source) {
     if (const int room = Room(); room > 0) insertPlainText(source->text().left(room));
 }
 
-}  // namespace tunvera::mainwindow
+} // namespace tunvera::mainwindow

@@ -32,4 +32,4 @@ private:
     int limit_;
 };
 
-}  // namespace tunvera::mainwindow
+} // namespace tunvera::mainwindow

@@ -4,7 +4,9 @@
 
 namespace tunvera::mainwindow {
 
-bool IsPlayed(const QString& entry) { return entry.startsWith('*'); }
+bool IsPlayed(const QString& entry) {
+    return entry.startsWith('*');
+}
 
 void Rotate(QStringList& queue) {
     if (queue.isEmpty()) return;
@@ -12,12 +14,14 @@ void Rotate(QStringList& queue) {
 }
 
 void Unmark(QStringList& queue) {
-    for (QString& entry : queue) entry.remove(0, 1);
+    for (QString& entry : queue)
+        entry.remove(0, 1);
 }
 
 void Shuffle(QStringList& queue, double random) {
     qsizetype unplayed = 0;
-    for (const QString& entry : queue) unplayed += IsPlayed(entry) ? 0 : 1;
+    for (const QString& entry : queue)
+        unplayed += IsPlayed(entry) ? 0 : 1;
     if (unplayed == 0) return;
     const auto r = static_cast<qsizetype>(std::floor(static_cast<double>(unplayed) * random));
     queue.swapItemsAt(0, std::min(r, unplayed - 1));
@@ -26,7 +30,8 @@ void Shuffle(QStringList& queue, double random) {
 void WrapToLast(QStringList& queue) {
     if (queue.isEmpty()) return;
     const QString last = queue.takeLast();
-    for (QString& entry : queue) entry.prepend('*');
+    for (QString& entry : queue)
+        entry.prepend('*');
     queue.prepend(last);
 }
 
@@ -35,4 +40,4 @@ void StepBack(QStringList& queue) {
     queue.prepend(queue.takeLast().mid(1));
 }
 
-}  // namespace tunvera::mainwindow
+} // namespace tunvera::mainwindow

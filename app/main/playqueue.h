@@ -23,4 +23,4 @@ void WrapToLast(QStringList& queue);
 // Skip back: a played entry at the end becomes the head again, unmarked.
 void StepBack(QStringList& queue);
 
-}  // namespace tunvera::mainwindow
+} // namespace tunvera::mainwindow

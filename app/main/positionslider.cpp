@@ -15,7 +15,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 PositionSlider::PositionSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
     auto* style = new JumpingSliderStyle;
@@ -37,4 +37,4 @@ void PositionSlider::paintEvent(QPaintEvent* event) {
     QSlider::paintEvent(event);
 }
 
-}  // namespace tunvera::mainwindow
+} // namespace tunvera::mainwindow

@@ -20,4 +20,4 @@ private:
     int paintedThumb_ = -1;
 };
 
-}  // namespace tunvera::mainwindow
+} // namespace tunvera::mainwindow

@@ -14,4 +14,4 @@ struct Services {
     platform::system::System& system;
 };
 
-}  // namespace tunvera::mainwindow
+} // namespace tunvera::mainwindow

@@ -7,10 +7,14 @@
 namespace tunvera::mainwindow {
 namespace {
 
-bool IsLower(QChar c) { return c >= 'a' && c <= 'z'; }
-bool IsUpper(QChar c) { return c >= 'A' && c <= 'Z'; }
+bool IsLower(QChar c) {
+    return c >= 'a' && c <= 'z';
+}
+bool IsUpper(QChar c) {
+    return c >= 'A' && c <= 'Z';
+}
 
-}  // namespace
+} // namespace
 
 QString Auto_Capitals(const QString& t, bool enabled) {
     if (!enabled || t.isEmpty()) return t;
@@ -37,14 +41,16 @@ QString Auto_Capitals(const QString& t, bool enabled) {
         s.remove('|');
     }
     qsizetype lead = 0;
-    while (lead < s.size() && s[lead] == ' ') ++lead;
+    while (lead < s.size() && s[lead] == ' ')
+        ++lead;
     return s.mid(lead);
 }
 
 int Find_Genre_Number(const QString& t) {
     const QString wanted = t.trimmed();
     for (int g = 0; g <= 255; ++g) {
-        const auto name = QString::fromStdString(brevimark::GenreName(static_cast<std::uint8_t>(g)));
+        const auto name =
+            QString::fromStdString(brevimark::GenreName(static_cast<std::uint8_t>(g)));
         if (name.trimmed() == wanted) return g;
     }
     return 256;
@@ -52,7 +58,8 @@ int Find_Genre_Number(const QString& t) {
 
 QString Track_Digits(const QString& track) {
     qsizetype n = 0;
-    while (n < track.size() && track[n] >= '0' && track[n] <= '9') ++n;
+    while (n < track.size() && track[n] >= '0' && track[n] <= '9')
+        ++n;
     return track.left(n);
 }
 
@@ -70,4 +77,4 @@ ByteConversion ToByte(int number) {
     return {number, 0};
 }
 
-}  // namespace tunvera::mainwindow
+} // namespace tunvera::mainwindow

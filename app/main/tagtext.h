@@ -25,4 +25,4 @@ struct ByteConversion {
 ByteConversion ToByte(const QString& text);
 ByteConversion ToByte(int number);
 
-}  // namespace tunvera::mainwindow
+} // namespace tunvera::mainwindow

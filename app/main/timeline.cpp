@@ -22,11 +22,15 @@ QString Format_Time_Stamp(int t) {
     if (h > 0) stamp[0] = QString::number(h)[0];
     t -= 3600 * h;
     const int m = t / 60;
-    if (m < 10) stamp.replace(3, 1, QString::number(m));
-    else stamp.replace(2, 2, QString::number(m));
+    if (m < 10)
+        stamp.replace(3, 1, QString::number(m));
+    else
+        stamp.replace(2, 2, QString::number(m));
     const int s = t - 60 * m;
-    if (s < 10) stamp.replace(6, 1, QString::number(s));
-    else stamp.replace(5, 2, QString::number(s));
+    if (s < 10)
+        stamp.replace(6, 1, QString::number(s));
+    else
+        stamp.replace(5, 2, QString::number(s));
     return stamp;
 }
 
@@ -43,4 +47,4 @@ QString Build_Time_Line(const QString& caption, int length) {
     return line;
 }
 
-}  // namespace tunvera::mainwindow
+} // namespace tunvera::mainwindow

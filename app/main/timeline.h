@@ -20,4 +20,4 @@ QString Format_Time_Stamp(int t);
 // at i tenths of a file of `length` milliseconds.
 QString Build_Time_Line(const QString& caption, int length);
 
-}  // namespace tunvera::mainwindow
+} // namespace tunvera::mainwindow

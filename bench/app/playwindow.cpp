@@ -24,7 +24,7 @@ private:
     std::string path_;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {

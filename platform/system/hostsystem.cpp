@@ -1,6 +1,5 @@
-#include "platform/system/system.h"
-
 #include "platform/audio/audio.h"
+#include "platform/system/system.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -13,7 +12,9 @@ namespace tunvera::platform::system {
 HostSystem::HostSystem() = default;
 HostSystem::~HostSystem() = default;
 
-int HostSystem::OutputCount() { return audio::OutputCount(); }
+int HostSystem::OutputCount() {
+    return audio::OutputCount();
+}
 
 bool HostSystem::AnotherInstanceRunning() {
     if (lock_ && lock_->isLocked()) return false;
@@ -32,6 +33,8 @@ ScreenSize HostSystem::PrimaryScreenSize() {
     return {size.width(), size.height()};
 }
 
-OsLevel HostSystem::OperatingSystem() { return {5.01f, 2, 2600}; }
+OsLevel HostSystem::OperatingSystem() {
+    return {5.01f, 2, 2600};
+}
 
-}  // namespace tunvera::platform::system
+} // namespace tunvera::platform::system

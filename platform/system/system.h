@@ -47,4 +47,4 @@ private:
     std::unique_ptr<QLockFile> lock_;
 };
 
-}  // namespace tunvera::platform::system
+} // namespace tunvera::platform::system

@@ -8,9 +8,9 @@ namespace tunvera::platform::ui {
 
 struct FileDialog {
     std::string title;
-    std::string initialFolder;  // Windows form, e.g. C:\Documents and Settings\ann\My Music
-    std::string filter;         // "mp3 audio files (*.mp3)|*.mp3", pairs joined by "|"
-    std::string fileName;       // proposed name; a full Windows-form path or a bare name
+    std::string initialFolder; // Windows form, e.g. C:\Documents and Settings\ann\My Music
+    std::string filter;        // "mp3 audio files (*.mp3)|*.mp3", pairs joined by "|"
+    std::string fileName;      // proposed name; a full Windows-form path or a bare name
     bool fileMustExist = false;
 };
 
@@ -22,4 +22,4 @@ public:
     virtual std::string Save(const FileDialog& dialog) = 0;
 };
 
-}  // namespace tunvera::platform::ui
+} // namespace tunvera::platform::ui

@@ -15,7 +15,7 @@ QString HostFolder(const std::string& windowsFolder) {
     return QDir::homePath();
 }
 
-}  // namespace
+} // namespace
 
 QStringList QtFileDialogs::NameFilters(const std::string& filter) {
     const QStringList parts = QString::fromStdString(filter).split('|');
@@ -30,11 +30,13 @@ QStringList QtFileDialogs::NameFilters(const std::string& filter) {
 }
 
 std::string QtFileDialogs::Run(const FileDialog& dialog, bool save) {
-    QFileDialog box(parent_, QString::fromStdString(dialog.title), HostFolder(dialog.initialFolder));
+    QFileDialog box(parent_, QString::fromStdString(dialog.title),
+                    HostFolder(dialog.initialFolder));
     // Qt's own dialog, so that it looks and behaves the same on every desktop and in tests.
     box.setOption(QFileDialog::DontUseNativeDialog);
     box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    box.setFileMode(save || !dialog.fileMustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    box.setFileMode(save || !dialog.fileMustExist ? QFileDialog::AnyFile
+                                                  : QFileDialog::ExistingFile);
     box.setNameFilters(NameFilters(dialog.filter));
     if (!dialog.fileName.empty()) {
         const auto host = ToHostPath(dialog.fileName);
@@ -52,7 +54,11 @@ std::string QtFileDialogs::Run(const FileDialog& dialog, bool save) {
     return {};
 }
 
-std::string QtFileDialogs::Open(const FileDialog& dialog) { return Run(dialog, false); }
-std::string QtFileDialogs::Save(const FileDialog& dialog) { return Run(dialog, true); }
+std::string QtFileDialogs::Open(const FileDialog& dialog) {
+    return Run(dialog, false);
+}
+std::string QtFileDialogs::Save(const FileDialog& dialog) {
+    return Run(dialog, true);
+}
 
-}  // namespace tunvera::platform::ui
+} // namespace tunvera::platform::ui

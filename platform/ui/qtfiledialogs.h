@@ -14,7 +14,8 @@ namespace tunvera::platform::ui {
 
 class QtFileDialogs : public FileDialogs {
 public:
-    QtFileDialogs(MessageBoxes& boxes, QWidget* parent = nullptr) : boxes_(boxes), parent_(parent) {}
+    QtFileDialogs(MessageBoxes& boxes, QWidget* parent = nullptr)
+        : boxes_(boxes), parent_(parent) {}
     std::string Open(const FileDialog& dialog) override;
     std::string Save(const FileDialog& dialog) override;
 
@@ -29,4 +30,4 @@ private:
     QWidget* parent_;
 };
 
-}  // namespace tunvera::platform::ui
+} // namespace tunvera::platform::ui

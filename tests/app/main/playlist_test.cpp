@@ -29,7 +29,8 @@ protected:
     QString C() const { return QString::fromStdString(c); }
     static QStringList Played(const QStringList& entries) {
         QStringList marked;
-        for (const QString& e : entries) marked << "*" + e;
+        for (const QString& e : entries)
+            marked << "*" + e;
         return marked;
     }
 
@@ -86,10 +87,12 @@ TEST_F(PlaylistTest, ShufflePlaysEveryEntryOnceAndTheLastUnplayedOneLast) {
     EXPECT_EQ(w.chk_Shuffle->text(), "Shuffle Play = ON");
     Choose(list);
     QStringList seen{Playing()};
-    ASSERT_TRUE(WaitFor([&] {
-        if (seen.back() != Playing()) seen << Playing();
-        return Status() == "STATUS: End of Playlist";
-    }, 30000));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (seen.back() != Playing()) seen << Playing();
+            return Status() == "STATUS: End of Playlist";
+        },
+        30000));
     EXPECT_EQ(seen.size(), 3);
     QStringList sorted = seen;
     sorted.sort();
@@ -173,7 +176,8 @@ TEST_F(PlaylistTest, APlaylistThatCannotBeReadChangesNothing) {
     auto& w = Start();
     const QStringList entries = MakePlaylist(8.0);
     Choose(list);
-    for (const std::string& unreadable : {std::string("C:\\Lists\\missing.m3u"), std::string("Q:\\x.m3u")}) {
+    for (const std::string& unreadable :
+         {std::string("C:\\Lists\\missing.m3u"), std::string("Q:\\x.m3u")}) {
         boxes.shown.clear();
         Choose(unreadable);
         ASSERT_EQ(Titles(), std::vector<std::string>{"ERROR: Playlist file"});
@@ -195,8 +199,9 @@ TEST_F(PlaylistTest, EntriesThatNameNoFileAreReportedWithThePlaylist) {
     ASSERT_EQ(Queue().size(), 4);
     EXPECT_EQ(Queue()[0], "C:\\Lists\\");
     ASSERT_EQ(Titles(), std::vector<std::string>{"ERROR: can not locate source file"});
-    EXPECT_NE(boxes.shown[0].text.find("PLAYLIST FILE: " + odd + "\r\nSOURCE FILE: C:\\Lists\\\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        boxes.shown[0].text.find("PLAYLIST FILE: " + odd + "\r\nSOURCE FILE: C:\\Lists\\\r\n"),
+        std::string::npos);
     EXPECT_EQ(Playing(), "");
     EXPECT_FALSE(w.Timer1->isActive());
     // The skips do nothing while the timers are off.
@@ -209,7 +214,8 @@ TEST_F(PlaylistTest, AHugePlaylistFillsTheQueueUpToItsLimit) {
     auto& w = Start();
     const std::string huge = "C:\\Lists\\huge.m3u";
     std::string text = std::string(100000, 'x') + "\r\n";
-    for (int i = 0; i < 40000; ++i) text += "missing" + std::to_string(i) + ".mp3\r\n";
+    for (int i = 0; i < 40000; ++i)
+        text += "missing" + std::to_string(i) + ".mp3\r\n";
     world.MakeFile(huge, text);
     Choose(huge);
     const QStringList queue = Queue();
@@ -231,5 +237,5 @@ TEST_F(PlaylistTest, AChosenNameThatIsNoPlaylistLeavesTheQueueEmptyAndAsksForAFi
     EXPECT_EQ(Status(), "STATUS: Playing");
 }
 
-}  // namespace
-}  // namespace tunvera::test
+} // namespace
+} // namespace tunvera::test

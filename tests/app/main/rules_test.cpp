@@ -13,26 +13,30 @@ namespace tunvera::mainwindow {
 namespace {
 
 TEST(TimeLine, FormatTimeStampWritesSevenCharacters) {
-    const struct { int t; const char* stamp; } cases[] = {
-        {0, "0:00:00"}, {9, "0:00:09"}, {75, "0:01:15"}, {600, "0:10:00"}, {3599, "0:59:59"},
-        {3725, "1:02:05"}, {36000, "1:00:00"}, {45296, "1:34:56"},
+    const struct {
+        int t;
+        const char* stamp;
+    } cases[] = {
+        {0, "0:00:00"},    {9, "0:00:09"},    {75, "0:01:15"},    {600, "0:10:00"},
+        {3599, "0:59:59"}, {3725, "1:02:05"}, {36000, "1:00:00"}, {45296, "1:34:56"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Format_Time_Stamp(c.t), c.stamp) << c.t;
+    for (const auto& c : cases)
+        EXPECT_EQ(Format_Time_Stamp(c.t), c.stamp) << c.t;
 }
 
 TEST(TimeLine, BuildTimeLineStampsEachTenthBeforeItsBar) {
     EXPECT_EQ(kTimeLineCaption.size(), 128);
-    const struct { int length; const char* line; } cases[] = {
-        {3725000,
-         "    0    0:06:12|    0:12:25|    0:18:38|     0:24:50|    0:31:02|    0:37:15|"
-         "     0:43:28|    0:49:40|     0:55:52|    1:02:05|"},
-        {10000,
-         "    0    0:00:01|    0:00:02|    0:00:03|     0:00:04|    0:00:05|    0:00:06|"
-         "     0:00:07|    0:00:08|     0:00:09|    0:00:10|"},
+    const struct {
+        int length;
+        const char* line;
+    } cases[] = {
+        {3725000, "    0    0:06:12|    0:12:25|    0:18:38|     0:24:50|    0:31:02|    0:37:15|"
+                  "     0:43:28|    0:49:40|     0:55:52|    1:02:05|"},
+        {10000, "    0    0:00:01|    0:00:02|    0:00:03|     0:00:04|    0:00:05|    0:00:06|"
+                "     0:00:07|    0:00:08|     0:00:09|    0:00:10|"},
         // Tenths of 25 s fall on halves: 2.5 s -> 2, 7.5 s -> 8, 12.5 s -> 12 ...
-        {25000,
-         "    0    0:00:02|    0:00:05|    0:00:08|     0:00:10|    0:00:12|    0:00:15|"
-         "     0:00:18|    0:00:20|     0:00:22|    0:00:25|"},
+        {25000, "    0    0:00:02|    0:00:05|    0:00:08|     0:00:10|    0:00:12|    0:00:15|"
+                "     0:00:18|    0:00:20|     0:00:22|    0:00:25|"},
     };
     for (const auto& c : cases) {
         const QString line = Build_Time_Line(kTimeLineCaption, c.length);
@@ -44,16 +48,22 @@ TEST(TimeLine, BuildTimeLineStampsEachTenthBeforeItsBar) {
 
 TEST(TimeLine, MillisecondsRoundHalfToEvenIntoThePlayersTimeString) {
     cadenzor::cPlayer player;
-    const struct { double ms; const char* text; } cases[] = {
-        {0, "0:00:00"},      {499, "0:00:00"},      {500, "0:00:00"},        {1500, "0:00:02"},
-        {2500, "0:00:02"},   {61000, "0:01:01"},    {3725000, "1:02:05"},    {45296000, "12:34:56"},
+    const struct {
+        double ms;
+        const char* text;
+    } cases[] = {
+        {0, "0:00:00"},    {499, "0:00:00"},   {500, "0:00:00"},     {1500, "0:00:02"},
+        {2500, "0:00:02"}, {61000, "0:01:01"}, {3725000, "1:02:05"}, {45296000, "12:34:56"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(player.SecondsAsTimeString(MsToSeconds(c.ms)), c.text) << c.ms;
 }
 
 TEST(TagText, AutoCapitalsRewritesArtistTitleAndAlbum) {
-    const struct { const char* in; const char* out; } cases[] = {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
         {"the beatles", "The Beatles"},
         {"rock  and   roll", "Rock And Roll"},
         {"simon & garfunkel", "Simon and Garfunkel"},
@@ -74,23 +84,35 @@ TEST(TagText, AutoCapitalsRewritesArtistTitleAndAlbum) {
 }
 
 TEST(TagText, FindGenreNumberMatchesTrimmedNames) {
-    const struct { const char* name; int number; } cases[] = {
+    const struct {
+        const char* name;
+        int number;
+    } cases[] = {
         {"Blues", 0}, {"  Blues ", 0}, {"Rock", 17}, {"blues", 256}, {"", 123}, {"No Such", 256},
     };
-    for (const auto& c : cases) EXPECT_EQ(Find_Genre_Number(c.name), c.number) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(Find_Genre_Number(c.name), c.number) << c.name;
 }
 
 TEST(TagText, TrackDigitsKeepsTheLeadingDigits) {
-    const struct { const char* in; const char* out; } cases[] = {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
         {"12/14", "12"}, {"3/12", "3"}, {"07", "07"}, {"A1", ""}, {"", ""}, {"5 ", "5"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Track_Digits(c.in), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(Track_Digits(c.in), c.out) << c.in;
 }
 
 TEST(TagText, ToByteRoundsAndReportsTypeMismatchAndOverflow) {
-    const struct { const char* in; int value; int error; } cases[] = {
-        {"12", 12, 0}, {" 7", 7, 0}, {"255", 255, 0}, {"2.5", 2, 0}, {"256", 0, 6}, {"-1", 0, 6},
-        {"ab", 0, 13}, {"1/", 0, 13},
+    const struct {
+        const char* in;
+        int value;
+        int error;
+    } cases[] = {
+        {"12", 12, 0}, {" 7", 7, 0}, {"255", 255, 0}, {"2.5", 2, 0},
+        {"256", 0, 6}, {"-1", 0, 6}, {"ab", 0, 13},   {"1/", 0, 13},
     };
     for (const auto& c : cases) {
         const auto result = ToByte(QString(c.in));
@@ -103,7 +125,11 @@ TEST(TagText, ToByteRoundsAndReportsTypeMismatchAndOverflow) {
 
 TEST(PlayQueue, RotateUnmarkWrapAndStepBack) {
     using Op = void (*)(QStringList&);
-    const struct { Op op; QStringList in; QStringList out; } cases[] = {
+    const struct {
+        Op op;
+        QStringList in;
+        QStringList out;
+    } cases[] = {
         {Rotate, {"A", "B", "C"}, {"B", "C", "*A"}},
         {Rotate, {"C", "*A", "*B"}, {"*A", "*B", "*C"}},
         {Rotate, {}, {}},
@@ -120,7 +146,11 @@ TEST(PlayQueue, RotateUnmarkWrapAndStepBack) {
 }
 
 TEST(PlayQueue, ShuffleBringsARandomUnplayedEntryToTheHead) {
-    const struct { QStringList in; double random; QStringList out; } cases[] = {
+    const struct {
+        QStringList in;
+        double random;
+        QStringList out;
+    } cases[] = {
         {{"A", "B", "C", "*D"}, 0.0, {"A", "B", "C", "*D"}},
         {{"A", "B", "C", "*D"}, 0.5, {"B", "A", "C", "*D"}},
         {{"A", "B", "C", "*D"}, 0.99, {"C", "B", "A", "*D"}},
@@ -135,5 +165,5 @@ TEST(PlayQueue, ShuffleBringsARandomUnplayedEntryToTheHead) {
     }
 }
 
-}  // namespace
-}  // namespace tunvera::mainwindow
+} // namespace
+} // namespace tunvera::mainwindow

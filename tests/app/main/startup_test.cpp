@@ -30,25 +30,62 @@ TEST_F(MainWindowTest, EachFailedStartUpCheckShowsItsMessageAndEndsTheProgram) {
                               "Only one instance of 'Tunvera is allowed"};
     const MessageBox screen{"START-UP ERROR: Screen size settings",
                             "Screen size must be 1024 x 768 or greater. 32-bit color preferred"};
-    const MessageBox os{"START-UP ERROR: Windows Operating System",
-                        "This program requires Microsoft Windows XP Service Pack 2 Or Windows Vista"};
+    const MessageBox os{
+        "START-UP ERROR: Windows Operating System",
+        "This program requires Microsoft Windows XP Service Pack 2 Or Windows Vista"};
     const struct {
         const char* name;
         std::function<void(ScriptedSystem&)> set;
         std::optional<MessageBox> message;
     } cases[] = {
         {"no output", [](ScriptedSystem& s) { s.outputs = 0; }, sound},
-        {"no output and another copy", [](ScriptedSystem& s) { s.outputs = 0;
-             s.anotherInstance = true; }, sound},
+        {"no output and another copy",
+         [](ScriptedSystem& s) {
+             s.outputs = 0;
+             s.anotherInstance = true;
+         },
+         sound},
         {"another copy", [](ScriptedSystem& s) { s.anotherInstance = true; }, instance},
-        {"narrow", [](ScriptedSystem& s) { s.screen = {1023, 768}; }, screen},
-        {"low", [](ScriptedSystem& s) { s.screen = {1024, 767}; }, screen},
-        {"Windows 2000", [](ScriptedSystem& s) { s.os = {5.0f, 2, 2195}; }, os},
-        {"XP not NT", [](ScriptedSystem& s) { s.os = {5.01f, 1, 2600}; }, os},
-        {"XP early build", [](ScriptedSystem& s) { s.os = {5.01f, 2, 2599}; }, os},
-        {"XP", [](ScriptedSystem& s) { s.os = {5.01f, 2, 2600}; }, std::nullopt},
-        {"Vista", [](ScriptedSystem& s) { s.os = {6.0f, 2, 6000}; }, std::nullopt},
-        {"smallest screen", [](ScriptedSystem& s) { s.screen = {1024, 768}; }, std::nullopt},
+        {"narrow",
+         [](ScriptedSystem& s) {
+             s.screen = {1023, 768};
+         },
+         screen},
+        {"low",
+         [](ScriptedSystem& s) {
+             s.screen = {1024, 767};
+         },
+         screen},
+        {"Windows 2000",
+         [](ScriptedSystem& s) {
+             s.os = {5.0f, 2, 2195};
+         },
+         os},
+        {"XP not NT",
+         [](ScriptedSystem& s) {
+             s.os = {5.01f, 1, 2600};
+         },
+         os},
+        {"XP early build",
+         [](ScriptedSystem& s) {
+             s.os = {5.01f, 2, 2599};
+         },
+         os},
+        {"XP",
+         [](ScriptedSystem& s) {
+             s.os = {5.01f, 2, 2600};
+         },
+         std::nullopt},
+        {"Vista",
+         [](ScriptedSystem& s) {
+             s.os = {6.0f, 2, 6000};
+         },
+         std::nullopt},
+        {"smallest screen",
+         [](ScriptedSystem& s) {
+             s.screen = {1024, 768};
+         },
+         std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,8 +153,10 @@ TEST(HostSystem, OneCopyHoldsTheInstanceLockUntilItEnds) {
     }
     platform::system::HostSystem third;
     EXPECT_FALSE(third.AnotherInstanceRunning());
-    if (old) setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
-    else unsetenv("XDG_RUNTIME_DIR");
+    if (old)
+        setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
 }
 
 // Runs `act` on the file dialog once it is up, and returns what the dialog answered.
@@ -139,13 +178,15 @@ TEST(QtFileDialogs, StartInTheDrivesFolderAndAnswerWindowsPaths) {
     std::ofstream(outside / "stray.mp3") << "x";
     ScriptedMessageBoxes boxes;
     platform::ui::QtFileDialogs dialogs(boxes);
-    const platform::ui::FileDialog d{"Open Audio File", "C:\\My Music", "mp3 audio files (*.mp3)|*.mp3", "", true};
+    const platform::ui::FileDialog d{"Open Audio File", "C:\\My Music",
+                                     "mp3 audio files (*.mp3)|*.mp3", "", true};
 
     std::vector<QString> seen;
     int round = 0;
     const std::string chosen = WithDialog(dialogs, d, [&](QFileDialog& shown) {
         if (++round > 2) return;
-        seen = {shown.windowTitle(), shown.directory().absolutePath(), shown.nameFilters().join(";")};
+        seen = {shown.windowTitle(), shown.directory().absolutePath(),
+                shown.nameFilters().join(";")};
         // First a file outside every drive, which is refused; then one on drive C:.
         const auto file = round == 1 ? outside / "stray.mp3" : world.Host("C:\\My Music\\song.mp3");
         // Typed into the name box, as a user would.
@@ -160,10 +201,12 @@ TEST(QtFileDialogs, StartInTheDrivesFolderAndAnswerWindowsPaths) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_NE(boxes.shown[0].text.find("stray.mp3"), std::string::npos);
 
-    EXPECT_EQ(WithDialog(dialogs, d, [](QFileDialog& shown) { QMetaObject::invokeMethod(&shown, "reject"); }), "");
+    EXPECT_EQ(WithDialog(dialogs, d,
+                         [](QFileDialog& shown) { QMetaObject::invokeMethod(&shown, "reject"); }),
+              "");
     EXPECT_EQ(platform::ui::QtFileDialogs::NameFilters("Lists|*.m3u;*.M3U|All|*.*"),
               QStringList({"Lists (*.m3u *.M3U)", "All (*.*)"}));
 }
 
-}  // namespace
-}  // namespace tunvera::test
+} // namespace
+} // namespace tunvera::test

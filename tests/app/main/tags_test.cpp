@@ -38,7 +38,8 @@ using Frames = std::map<std::string, std::string>;
 
 void Tag(const std::filesystem::path& file, const Frames& frames) {
     std::vector<std::string> argv = {"/usr/bin/python3", "-c", kMutagenWrite, file.string()};
-    for (const auto& [id, value] : frames) argv.push_back(id + "=" + value);
+    for (const auto& [id, value] : frames)
+        argv.push_back(id + "=" + value);
     const auto run = Run(argv);
     ASSERT_EQ(run.status, 0) << run.output;
 }
@@ -91,25 +92,31 @@ protected:
         dialogs.answers = {path};
         window->cmdPick_Click();
     }
-    const Frames full{{"TPE1", "Artist"}, {"TIT2", "Title"}, {"TALB", "Album"}, {"TYER", "1999"},
-                      {"TRCK", "12/14"}, {"TCON", "(0)"}, {"COMM", "Comment"}, {"TOPE", "Orig"},
-                      {"TCOM", "Composer"}, {"TCOP", "Copy"}, {"TENC", "Enc"}, {"WXXX", "http://x.org"}};
+    const Frames full{{"TPE1", "Artist"},  {"TIT2", "Title"}, {"TALB", "Album"},
+                      {"TYER", "1999"},    {"TRCK", "12/14"}, {"TCON", "(0)"},
+                      {"COMM", "Comment"}, {"TOPE", "Orig"},  {"TCOM", "Composer"},
+                      {"TCOP", "Copy"},    {"TENC", "Enc"},   {"WXXX", "http://x.org"}};
 };
 
 TEST_F(TagTest, ShowsTheID3v2TagOfThePlayingFile) {
     auto& w = Start();
     Play(Tagged("C:\\Music\\full.mp3", full));
     const std::pair<QLabel*, const char*> shown[] = {
-        {w.label_Artist, "Artist"}, {w.label_Title, "Title"}, {w.label_Album, "Album"},
-        {w.label_Year, "1999"}, {w.label_Track, "12"}, {w.label_Genre, "Blues"},
-        {w.label_Comment, "Comment"}, {w.label_OriginalArtist, "Orig"}, {w.label_Composer, "Composer"},
-        {w.label_Copyright, "Copy"}, {w.label_EncodedBy, "Enc"}, {w.label_LinkTo, "http://x.org"}};
-    for (const auto& [label, text] : shown) EXPECT_EQ(label->text(), text) << label->objectName().toStdString();
+        {w.label_Artist, "Artist"},     {w.label_Title, "Title"},
+        {w.label_Album, "Album"},       {w.label_Year, "1999"},
+        {w.label_Track, "12"},          {w.label_Genre, "Blues"},
+        {w.label_Comment, "Comment"},   {w.label_OriginalArtist, "Orig"},
+        {w.label_Composer, "Composer"}, {w.label_Copyright, "Copy"},
+        {w.label_EncodedBy, "Enc"},     {w.label_LinkTo, "http://x.org"}};
+    for (const auto& [label, text] : shown)
+        EXPECT_EQ(label->text(), text) << label->objectName().toStdString();
     EXPECT_EQ(w.combo_Gerne->count(), 147);
     EXPECT_EQ(w.combo_Gerne->currentIndex(), -1);
 
-    const struct { const char* genre; const char* shown; } genres[] = {
-        {"(123)", ""}, {"(255)", ""}, {nullptr, ""}, {"(17)", "Rock"}};
+    const struct {
+        const char* genre;
+        const char* shown;
+    } genres[] = {{"(123)", ""}, {"(255)", ""}, {nullptr, ""}, {"(17)", "Rock"}};
     for (const auto& g : genres) {
         Frames frames{{"TIT2", "Other"}};
         if (g.genre) frames["TCON"] = g.genre;
@@ -125,8 +132,10 @@ TEST_F(TagTest, ShowsTheID3v2TagOfThePlayingFile) {
 
 TEST_F(TagTest, TheNetworkMarkerShowsForFilesOnANetworkDrive) {
     auto& w = Start();
-    const struct { const char* path; bool network; } cases[] = {
-        {"N:\\Share\\a.mp3", true}, {"C:\\Music\\a.mp3", false}};
+    const struct {
+        const char* path;
+        bool network;
+    } cases[] = {{"N:\\Share\\a.mp3", true}, {"C:\\Music\\a.mp3", false}};
     for (const auto& c : cases) {
         Play(Mp3(c.path));
         EXPECT_EQ(w.label_NETWORK->isVisible(), c.network) << c.path;
@@ -143,15 +152,21 @@ TEST_F(TagTest, EditAndSaveWhilePlayingWritesBothTagsAndPlaysOn) {
     QTest::mouseClick(w.cmd_Edit_MP3_Tag, Qt::LeftButton);
     EXPECT_FALSE(w.cmd_Edit_MP3_Tag->isEnabled());
     EXPECT_TRUE(w.cmd_Save_MP3_Data->isEnabled());
-    for (const QPushButton* b : {w.cmdStop, w.cmdPlay, w.cmdPause, w.cmd_Skip2NextSel, w.cmd_Skip2PrevSel,
-                                 w.Command1, w.cmd_Select_Playlist, w.cmdPick, w.cmd_Send_to_Tray,
-                                 w.cmd_Exit, w.cmd_About})
+    for (const QPushButton* b :
+         {w.cmdStop, w.cmdPlay, w.cmdPause, w.cmd_Skip2NextSel, w.cmd_Skip2PrevSel, w.Command1,
+          w.cmd_Select_Playlist, w.cmdPick, w.cmd_Send_to_Tray, w.cmd_Exit, w.cmd_About})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_EQ(w.cPlayer1.MediaStatus(), 1);
-    const std::pair<QLineEdit*, const char*> filled[] = {
-        {w.text_Artist, "Artist"}, {w.text_Title, "Title"}, {w.text_Album, "Album"}, {w.text_Year, "1999"},
-        {w.text_Track, "12"}, {w.text_Original_Artist, "Orig"}, {w.Text_Original_Composer, "Composer"},
-        {w.text_Copyright, "Copy"}, {w.Text_Encoded, "Enc"}, {w.text_Link, "http://x.org"}};
+    const std::pair<QLineEdit*, const char*> filled[] = {{w.text_Artist, "Artist"},
+                                                         {w.text_Title, "Title"},
+                                                         {w.text_Album, "Album"},
+                                                         {w.text_Year, "1999"},
+                                                         {w.text_Track, "12"},
+                                                         {w.text_Original_Artist, "Orig"},
+                                                         {w.Text_Original_Composer, "Composer"},
+                                                         {w.text_Copyright, "Copy"},
+                                                         {w.Text_Encoded, "Enc"},
+                                                         {w.text_Link, "http://x.org"}};
     for (const auto& [box, text] : filled) {
         EXPECT_EQ(box->text(), text) << box->objectName().toStdString();
         EXPECT_FALSE(box->isHidden()) << box->objectName().toStdString();
@@ -240,7 +255,8 @@ TEST_F(TagTest, AutoCapitalsAndCarriedOverValues) {
 
 TEST_F(TagTest, EditIsRefusedOnDrivesThatCannotBeWritten) {
     auto& w = Start();
-    const std::string refused = "Not able to do MP3 tag info update to a CD-Rom Drive or Network Drive";
+    const std::string refused =
+        "Not able to do MP3 tag info update to a CD-Rom Drive or Network Drive";
     const struct {
         const char* file;
         std::vector<platform::ui::MessageBox> boxes;
@@ -272,14 +288,16 @@ TEST_F(TagTest, AFileGoneBeforeTheSaveIsReportedAndNotRecreated) {
     w.cmd_Edit_MP3_Tag_Click();
     std::filesystem::remove(world.Host(song));
     w.cmd_Save_MP3_Data_Click();
-    const std::string lost = "MP3 file data save error 53\r\nFile not found\r\nAt program location: Tunvera\r\n\r\n"
-                             "This error is due to a corupption in the\r\ndata storage area of the source file";
-    ASSERT_EQ(Titles(), (std::vector<std::string>{"Tunvera", "Tunvera", "ERROR: can not locate source file"}));
+    const std::string lost =
+        "MP3 file data save error 53\r\nFile not found\r\nAt program location: Tunvera\r\n\r\n"
+        "This error is due to a corupption in the\r\ndata storage area of the source file";
+    ASSERT_EQ(Titles(), (std::vector<std::string>{"Tunvera", "Tunvera",
+                                                  "ERROR: can not locate source file"}));
     EXPECT_EQ(boxes.shown[0].text, lost);
     EXPECT_FALSE(std::filesystem::exists(world.Host(song)));
     EXPECT_EQ(w.label_FileLocation->text(), "");
     EXPECT_TRUE(w.isVisible());
 }
 
-}  // namespace
-}  // namespace tunvera::test
+} // namespace
+} // namespace tunvera::test

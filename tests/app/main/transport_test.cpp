@@ -34,7 +34,8 @@ TEST_F(MainWindowTest, PickPlayPauseResumeSeekStopAndPlayAgain) {
     EXPECT_EQ(w.sld->maximum(), length);
     EXPECT_EQ(w.sld->tickInterval(), static_cast<int>(std::nearbyint(length / 10.0)));
     EXPECT_EQ(w.lblTotal->text(), "0:00:03");
-    EXPECT_EQ(w.label_TimeLine->text(), mainwindow::Build_Time_Line(mainwindow::kTimeLineCaption, length));
+    EXPECT_EQ(w.label_TimeLine->text(),
+              mainwindow::Build_Time_Line(mainwindow::kTimeLineCaption, length));
 
     ASSERT_TRUE(WaitFor([&] { return w.sld->value() > 300; }));
     EXPECT_EQ(w.lblPos->text().left(5), "0:00:");
@@ -55,11 +56,13 @@ TEST_F(MainWindowTest, PickPlayPauseResumeSeekStopAndPlayAgain) {
     EXPECT_EQ(w.cPlayer1.MediaStatus(), 1);
 
     // A click on the groove at about four fifths puts the thumb there and seeks.
-    QTest::mouseClick(w.sld, Qt::LeftButton, {}, QPoint(w.sld->width() * 4 / 5, w.sld->height() / 2));
+    QTest::mouseClick(w.sld, Qt::LeftButton, {},
+                      QPoint(w.sld->width() * 4 / 5, w.sld->height() / 2));
     const int target = w.sld->value();
     EXPECT_GT(target, length / 2);
     EXPECT_GE(w.cPlayer1.MediaPosition(), target - 100);
-    EXPECT_EQ(w.sld->toolTip().toStdString(), w.cPlayer1.SecondsAsTimeString(mainwindow::MsToSeconds(target)));
+    EXPECT_EQ(w.sld->toolTip().toStdString(),
+              w.cPlayer1.SecondsAsTimeString(mainwindow::MsToSeconds(target)));
     EXPECT_TRUE(w.Timer1->isActive());
     EXPECT_FALSE(w.Timer2->isActive());
 
@@ -84,7 +87,7 @@ TEST_F(MainWindowTest, PickPlayPauseResumeSeekStopAndPlayAgain) {
 
 TEST_F(MainWindowTest, PlayWithoutAFileAsksForOneAndCancellingLeavesThePlayingState) {
     auto& w = Start();
-    QTest::mouseClick(w.cmdPick, Qt::LeftButton);  // cancelled: nothing changes
+    QTest::mouseClick(w.cmdPick, Qt::LeftButton); // cancelled: nothing changes
     EXPECT_EQ(Status(), "STATUS: Stopped");
     EXPECT_EQ(TransportButtons(), "00000");
     w.cmdPlay_Click();
@@ -125,12 +128,14 @@ TEST_F(MainWindowTest, AFileGoneBeforePlayIsReportedAndForgotten) {
     std::filesystem::remove(world.Host(song));
     w.cmdPlay_Click();
     ASSERT_EQ(Titles(), std::vector<std::string>{"ERROR: can not locate source file"});
-    EXPECT_EQ(boxes.shown[0].text,
-              "An error has ocurred finding a sorce MP3 file\r\nThis error can occur when the source "
-              "file\r\nhas been 'moved' to another location, or\r\nhas been 'deleted' from the "
-              "location, or\r\nhas been 'renamed'.\r\n\r\nPLAYLIST FILE: \r\nSOURCE FILE: " + song +
-                  "\r\n\r\nit is recommended that you run 'VALIDATE' in\r\nPlaylist Manager to verify "
-                  "and rebuild the .m3u files");
+    EXPECT_EQ(
+        boxes.shown[0].text,
+        "An error has ocurred finding a sorce MP3 file\r\nThis error can occur when the source "
+        "file\r\nhas been 'moved' to another location, or\r\nhas been 'deleted' from the "
+        "location, or\r\nhas been 'renamed'.\r\n\r\nPLAYLIST FILE: \r\nSOURCE FILE: " +
+            song +
+            "\r\n\r\nit is recommended that you run 'VALIDATE' in\r\nPlaylist Manager to verify "
+            "and rebuild the .m3u files");
     EXPECT_EQ(w.label_FileLocation->text(), "");
     EXPECT_TRUE(w.Tag_Read_Failed);
     // The timers stay suspended after the message.
@@ -151,5 +156,5 @@ TEST_F(MainWindowTest, ExitStopsThePlayerAndEndsTheProgram) {
     EXPECT_FALSE(w.Timer2->isActive());
 }
 
-}  // namespace
-}  // namespace tunvera::test
+} // namespace
+} // namespace tunvera::test

@@ -15,11 +15,15 @@ std::string ScriptedFileDialogs::Open(const platform::ui::FileDialog& dialog) {
     return answer;
 }
 
-std::string ScriptedFileDialogs::Save(const platform::ui::FileDialog& dialog) { return Open(dialog); }
+std::string ScriptedFileDialogs::Save(const platform::ui::FileDialog& dialog) {
+    return Open(dialog);
+}
 
 MainWindowTest::MainWindowTest() = default;
 
-MainWindowTest::~MainWindowTest() { window.reset(); }
+MainWindowTest::~MainWindowTest() {
+    window.reset();
+}
 
 mainwindow::frmMain& MainWindowTest::Start() {
     window = std::make_unique<mainwindow::frmMain>(mainwindow::Services{boxes, dialogs, system});
@@ -34,15 +38,21 @@ std::string MainWindowTest::Mp3(const std::string& windowsPath, double seconds) 
     return windowsPath;
 }
 
-std::string MainWindowTest::MyMusic() const { return app::Get_My_Music_Folder(); }
+std::string MainWindowTest::MyMusic() const {
+    return app::Get_My_Music_Folder();
+}
 
 bool MainWindowTest::WaitFor(const std::function<bool()>& condition, int milliseconds) {
     return QTest::qWaitFor(condition, milliseconds);
 }
 
-QStringList MainWindowTest::Queue() { return window->Play_Form().Entries(); }
+QStringList MainWindowTest::Queue() {
+    return window->Play_Form().Entries();
+}
 
-QString MainWindowTest::Status() { return window->Statusx->text(); }
+QString MainWindowTest::Status() {
+    return window->Statusx->text();
+}
 
 std::string MainWindowTest::TransportButtons() {
     std::string states;
@@ -54,8 +64,9 @@ std::string MainWindowTest::TransportButtons() {
 
 std::vector<std::string> MainWindowTest::Titles() const {
     std::vector<std::string> titles;
-    for (const auto& box : boxes.shown) titles.push_back(box.title);
+    for (const auto& box : boxes.shown)
+        titles.push_back(box.title);
     return titles;
 }
 
-}  // namespace tunvera::test
+} // namespace tunvera::test

@@ -64,4 +64,4 @@ protected:
     std::unique_ptr<mainwindow::frmMain> window;
 };
 
-}  // namespace tunvera::test
+} // namespace tunvera::test
