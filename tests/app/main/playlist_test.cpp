@@ -210,6 +210,23 @@ TEST_F(PlaylistTest, EntriesThatNameNoFileAreReportedWithThePlaylist) {
     EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
+TEST_F(PlaylistTest, AnEntryThatCannotBePlayedStopsTheAdvanceWithItsMessage) {
+    auto& w = Start();
+    a = Mp3("C:\\Lists\\a.mp3");
+    world.MakeFile("C:\\Lists\\noise.mp3", std::string(5000, '\x5a'));
+    world.MakeFile(list, "a.mp3\r\nnoise.mp3\r\na.mp3\r\n");
+    Choose(list);
+    ASSERT_TRUE(WaitFor([&] { return !boxes.shown.empty(); }));
+    EXPECT_EQ(Titles(), std::vector<std::string>{"ERROR opening media"});
+    EXPECT_EQ(Playing(), "C:\\Lists\\noise.mp3");
+    EXPECT_EQ(Status(), "STATUS: Stopped");
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(w.Play_Is_Active);
+    // Nothing more happens by itself.
+    QTest::qWait(500);
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
 TEST_F(PlaylistTest, AHugePlaylistFillsTheQueueUpToItsLimit) {
     auto& w = Start();
     const std::string huge = "C:\\Lists\\huge.m3u";
