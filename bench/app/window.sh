@@ -19,11 +19,7 @@ done
 
 . "$root/scripts/lib/session.sh"
 session_start_sound
-# Another session on this machine may answer on the same display number; then start one more.
-for _ in 1 2 3 4 5; do
-    session_start_display
-    xdpyinfo >/dev/null 2>&1 && break
-done
+session_start_display
 
 work=$(mktemp -d /tmp/tunvera-bench.XXXXXX)
 session_dirs+=("$work")

@@ -52,14 +52,23 @@ session_start_display() {
     if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
         return 0
     fi
-    local fifo dir
-    dir=$(mktemp -d /tmp/tunvera-x.XXXXXX)
-    session_dirs+=("$dir")
-    fifo="$dir/displayfd"
-    mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-    session_pids+=("$!")
-    local display
-    read -r -t 20 display <"$fifo" || { echo "session: Xvfb did not start" >&2; return 1; }
-    export DISPLAY=":$display"
+    local attempt dir fifo display pid
+    # Another X server on this machine (another session's) may already answer on the number
+    # Xvfb picks; then that Xvfb is no use to us and we start one more.
+    for attempt in 1 2 3 4 5; do
+        dir=$(mktemp -d /tmp/tunvera-x.XXXXXX)
+        session_dirs+=("$dir")
+        fifo="$dir/displayfd"
+        mkfifo "$fifo"
+        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+        pid=$!
+        session_pids+=("$pid")
+        if read -r -t 20 display <"$fifo"; then
+            export DISPLAY=":$display"
+            xdpyinfo >/dev/null 2>&1 && return 0
+        fi
+        kill "$pid" 2>/dev/null || true
+    done
+    echo "session: no virtual display could be started" >&2
+    return 1
 }
