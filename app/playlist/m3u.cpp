@@ -10,6 +10,10 @@
 namespace tunvera::playlist {
 namespace {
 
+// Far more than the longest queue of full paths a player holds (32,767 entries of 260
+// characters); a larger file is not a playlist and is not read into memory.
+constexpr qint64 kLargestPlaylist = 16 << 20;
+
 QString DecodePlaylistText(QByteArrayView bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
@@ -49,7 +53,9 @@ std::optional<QStringList> Read_Playlist_Lines(const QString& path) {
     const auto host = HostFile(path);
     if (!host) return std::nullopt;
     QFile file(*host);
-    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QFileInfo info(file);
+    if (!info.isFile() || info.size() > kLargestPlaylist || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
     return Split_Playlist_Text(file.readAll());
 }
 

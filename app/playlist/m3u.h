@@ -15,7 +15,8 @@ namespace tunvera::playlist {
 // valid UTF-8 was written on Windows and is read as Windows-1252.
 QStringList Split_Playlist_Text(const QByteArray& bytes);
 
-// The entries of the playlist at a Windows-form path; nothing when it cannot be read.
+// The entries of the playlist at a Windows-form path; nothing when it cannot be read or is far
+// too large to be a playlist.
 std::optional<QStringList> Read_Playlist_Lines(const QString& path);
 
 // An entry whose second character is ":" stands as it is; any other is relative to the

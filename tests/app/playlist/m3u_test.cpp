@@ -84,6 +84,9 @@ TEST_F(M3uFiles, UnreadableAndUnwritablePlaylistsAreReportedAndLeftAlone) {
     std::filesystem::create_directory(drive / "folder.m3u");
     EXPECT_FALSE(Read_Playlist_Lines("C:\\folder.m3u"));
     EXPECT_FALSE(Write_Playlist_Lines("C:\\folder.m3u", {"x"}));
+    WriteBytes(drive / "huge.m3u", ToBytes("C:\\a.mp3\r\n"));
+    std::filesystem::resize_file(drive / "huge.m3u", (16 << 20) + 1);
+    EXPECT_FALSE(Read_Playlist_Lines("C:\\huge.m3u"));
     EXPECT_FALSE(Write_Playlist_Lines("C:\\no such folder\\x.m3u", {"x"}));
     EXPECT_FALSE(Write_Playlist_Lines("Q:\\x.m3u", {"x"}));
 
