@@ -138,6 +138,12 @@ private:
     void Text_Change(QLineEdit* box);
     void Enable_Editing(bool editing);
     void Show_Save_Error(int number, const std::string& description, const std::string& source);
+    // Reads the file's tag before the edits go over it; false, with the save error shown,
+    // when it cannot be read.
+    template <class Tag> bool Load_For_Save(Tag& tag, const std::string& hostPath);
+    // The genre number of the pick list's text; nothing, with the save error shown, when the
+    // text names none that fits a byte.
+    std::optional<std::uint8_t> Picked_Genre();
     void Save_ID3v1(const std::string& hostPath);
     void Save_ID3v2(const std::string& hostPath);
     bool Change_ReadOnly(const std::string& path, bool set);

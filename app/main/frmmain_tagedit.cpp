@@ -108,19 +108,27 @@ bool frmMain::Change_ReadOnly(const std::string& path, bool set) {
     return false;
 }
 
+template <class Tag> bool frmMain::Load_For_Save(Tag& tag, const std::string& hostPath) {
+    try {
+        tag.SetMP3File(hostPath);
+        return true;
+    } catch (const brevimark::Error& e) {
+        Show_Save_Error(e.Number(), e.Description(), e.Source());
+        return false;
+    }
+}
+
+std::optional<std::uint8_t> frmMain::Picked_Genre() {
+    const auto genre = ToByte(Find_Genre_Number(combo_Gerne->currentText()));
+    if (!genre.error) return static_cast<std::uint8_t>(genre.value);
+    Show_Save_Error(genre.error, Description(genre.error), kProgramSource);
+    return std::nullopt;
+}
+
 void frmMain::Save_ID3v1(const std::string& hostPath) {
     const auto tag = cMP3Tags1.cID3v1();
     if (!tag) return;
-    const auto report = [this](const brevimark::Error& e) {
-        Show_Save_Error(e.Number(), e.Description(), e.Source());
-    };
-    bool read = true;
-    try {
-        tag->SetMP3File(hostPath);
-    } catch (const brevimark::Error& e) {
-        report(e);
-        read = false;
-    }
+    const bool read = Load_For_Save(*tag, hostPath);
     tag->SetArtist(Utf8(text_Artist->text().left(30)));
     tag->SetTitle(Utf8(text_Title->text().left(30)));
     tag->SetAlbum(Utf8(text_Album->text().left(30)));
@@ -132,18 +140,14 @@ void frmMain::Save_ID3v1(const std::string& hostPath) {
             tag->SetTrack(static_cast<std::uint8_t>(track.value));
     }
     tag->SetYear(Utf8(text_Year->text()));
-    const auto genre = ToByte(Find_Genre_Number(combo_Gerne->currentText()));
-    if (genre.error)
-        Show_Save_Error(genre.error, Description(genre.error), kProgramSource);
-    else
-        tag->SetGenre(static_cast<std::uint8_t>(genre.value));
+    if (const auto genre = Picked_Genre()) tag->SetGenre(*genre);
     tag->SetComment(Utf8(text_Comments->toPlainText()));
     // A record that could not be read is not written: what the file holds stays as it is.
     if (read) {
         try {
             tag->Update();
         } catch (const brevimark::Error& e) {
-            report(e);
+            Show_Save_Error(e.Number(), e.Description(), e.Source());
         }
     }
     QCoreApplication::processEvents();
@@ -152,22 +156,9 @@ void frmMain::Save_ID3v1(const std::string& hostPath) {
 void frmMain::Save_ID3v2(const std::string& hostPath) {
     const auto tag = cMP3Tags1.cID3v2();
     if (!tag) return;
-    const auto report = [this](const brevimark::Error& e) {
-        Show_Save_Error(e.Number(), e.Description(), e.Source());
-    };
-    bool read = true;
+    const bool read = Load_For_Save(*tag, hostPath);
     try {
-        tag->SetMP3File(hostPath);
-    } catch (const brevimark::Error& e) {
-        report(e);
-        read = false;
-    }
-    try {
-        const auto genre = ToByte(Find_Genre_Number(combo_Gerne->currentText()));
-        if (genre.error)
-            Show_Save_Error(genre.error, Description(genre.error), kProgramSource);
-        else
-            tag->SetGenre(static_cast<std::uint8_t>(genre.value));
+        if (const auto genre = Picked_Genre()) tag->SetGenre(*genre);
         tag->SetOriginalArtist(Utf8(text_Original_Artist->text()));
         tag->SetComposer(Utf8(Text_Original_Composer->text()));
         tag->SetCopyright(Utf8(text_Copyright->text()));
@@ -182,7 +173,7 @@ void frmMain::Save_ID3v2(const std::string& hostPath) {
         // A tag that could not be read is not written, so frames it never read are not lost.
         if (read) tag->Update();
     } catch (const brevimark::Error& e) {
-        report(e);
+        Show_Save_Error(e.Number(), e.Description(), e.Source());
     }
     QCoreApplication::processEvents();
 }
