@@ -24,7 +24,10 @@ std::string cPlayer::Send_Command(const std::string& command) {
 
 bool cPlayer::OpenMedia(const std::string& fName) {
     MediaReset();
-    const bool opened = ReadReplyNumber(Send_Command("open \"" + fName + "\" alias med")) != 0;
+    // A quote would end the name early and let the rest of it speak as MCI keywords. No
+    // Windows file name holds one, so such a name is a file that cannot be opened.
+    const bool opened = fName.find('"') == std::string::npos &&
+                        ReadReplyNumber(Send_Command("open \"" + fName + "\" alias med")) != 0;
     Send_Command("set med time format milliseconds");
     if (events_) events_->OpenMedia(fName);
     return opened;
