@@ -29,7 +29,7 @@ std::optional<QString> HostFile(const QString& windowsPath) {
     return QString::fromStdString(host->string());
 }
 
-}  // namespace
+} // namespace
 
 QStringList Split_Playlist_Text(const QByteArray& bytes) {
     const QString text = DecodePlaylistText(bytes);
@@ -69,7 +69,8 @@ bool Write_Playlist_Lines(const QString& path, const QStringList& lines) {
     if (!host) return false;
     const QFileInfo existing(*host);
     // A read-only playlist is the user's choice to keep it as it is.
-    if (existing.exists() && (!existing.isFile() || !existing.permissions().testFlag(QFile::WriteOwner)))
+    if (existing.exists() &&
+        (!existing.isFile() || !existing.permissions().testFlag(QFile::WriteOwner)))
         return false;
     QSaveFile file(*host);
     if (!file.open(QIODevice::WriteOnly)) return false;
@@ -87,4 +88,4 @@ QString Flatten_Folder_Name(const QString& folder) {
     return flat;
 }
 
-}  // namespace tunvera::playlist
+} // namespace tunvera::playlist

@@ -30,4 +30,4 @@ bool Write_Playlist_Lines(const QString& path, const QStringList& lines);
 // C:\Music\Rock -> C__Music_Rock: the name part of a rebuilt folder playlist.
 QString Flatten_Folder_Name(const QString& folder);
 
-}  // namespace tunvera::playlist
+} // namespace tunvera::playlist

@@ -1,15 +1,14 @@
 #include "testsupport.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <array>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <spawn.h>
 #include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -48,11 +47,14 @@ Bytes ReadBytes(const std::filesystem::path& file) {
 
 void WriteBytes(const std::filesystem::path& file, const Bytes& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
-Bytes ToBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+Bytes ToBytes(std::string_view text) {
+    return Bytes(text.begin(), text.end());
+}
 
 RunResult Run(const std::vector<std::string>& argv) {
     RunResult result;
@@ -66,7 +68,8 @@ RunResult Run(const std::vector<std::string>& argv) {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
 
     std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
 
     pid_t pid = 0;
@@ -79,7 +82,8 @@ RunResult Run(const std::vector<std::string>& argv) {
         return result;
     }
     std::array<char, 4096> buf{};
-    for (ssize_t n; (n = read(pipefd[0], buf.data(), buf.size())) > 0;) result.output.append(buf.data(), static_cast<size_t>(n));
+    for (ssize_t n; (n = read(pipefd[0], buf.data(), buf.size())) > 0;)
+        result.output.append(buf.data(), static_cast<size_t>(n));
     close(pipefd[0]);
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
@@ -98,4 +102,4 @@ void MakeMp3(const std::filesystem::path& out, double seconds, int kbps) {
     if (lame.status != 0) throw std::runtime_error("lame failed: " + lame.output);
 }
 
-}  // namespace tunvera::test
+} // namespace tunvera::test

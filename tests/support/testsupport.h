@@ -30,8 +30,8 @@ void WriteBytes(const std::filesystem::path& file, const Bytes& bytes);
 Bytes ToBytes(std::string_view text);
 
 struct RunResult {
-    int status = -1;  // the exit status, or -1 when the program did not run or was killed
-    std::string output;  // standard output and standard error, interleaved
+    int status = -1;    // the exit status, or -1 when the program did not run or was killed
+    std::string output; // standard output and standard error, interleaved
 };
 // Runs a program with its arguments (no shell) and waits for it.
 RunResult Run(const std::vector<std::string>& argv);
@@ -40,4 +40,4 @@ RunResult Run(const std::vector<std::string>& argv);
 // without any tag. Throws std::runtime_error when sox or lame fails.
 void MakeMp3(const std::filesystem::path& out, double seconds, int kbps = 128);
 
-}  // namespace tunvera::test
+} // namespace tunvera::test

@@ -96,9 +96,11 @@ TEST(Interop, WeReadWhatOthersWriteAndKeepTheirFrames) {
     const auto file = dir / "a.mp3";
     const auto EyeD3 = [&](std::string version, std::string encoding) {
         return std::vector<std::string>{
-            "eyeD3", version, "--encoding", encoding, "-t", "Tïtle Ω", "-a", "Ärtist ☃",
-            "-A", "Albüm", "-n", "4", "-G", "Rock", "--recording-date", "2004", "-c",
-            "Cömment Ω", "--add-image", png.string() + ":FRONT_COVER:cövr", file.string()};
+            "eyeD3",      version, "--encoding", encoding,      "-t",
+            "Tïtle Ω",    "-a",    "Ärtist ☃",   "-A",          "Albüm",
+            "-n",         "4",     "-G",         "Rock",        "--recording-date",
+            "2004",       "-c",    "Cömment Ω",  "--add-image", png.string() + ":FRONT_COVER:cövr",
+            file.string()};
     };
     const Case cases[] = {
         {"mutagen, version 3, UTF-16",

@@ -1,9 +1,8 @@
 #include "app/playlist/m3u.h"
 #include "testsupport.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 using namespace tunvera::playlist;
 using tunvera::test::Bytes;
@@ -14,7 +13,9 @@ using tunvera::test::WriteBytes;
 
 namespace {
 
-QByteArray Raw(std::string_view s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+QByteArray Raw(std::string_view s) {
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 struct SplitCase {
     const char* name;
@@ -31,12 +32,21 @@ TEST(M3uSplit, LineEndsBlanksAndForeignLines) {
         {"lone LF stays inside the line", "a.mp3\nb.mp3\n", {"a.mp3\nb.mp3\n"}},
         {"blank lines and blanks are kept", "\r\n  song.mp3 \r\n", {"", "  song.mp3 "}},
         {"directives of other players are skipped",
-         "#EXTM3U\r\n#EXTINF:123,Artist - Title\r\nC:\\a.mp3\r\n", {"C:\\a.mp3"}},
-        {"byte-order mark is not part of the first line", "\xEF\xBB\xBF" "C:\\a.mp3\r\n", {"C:\\a.mp3"}},
-        {"UTF-8 text", "C:\\M\xC3\xBAsica\\\xE6\x97\xA5.mp3\r\n", {QString::fromUtf8("C:\\Música\\日.mp3")}},
-        {"Windows-1252 text", "C:\\M\xFAsica\\caf\xE9 \x80.mp3\r\n", {QString::fromUtf8("C:\\Música\\café €.mp3")}},
+         "#EXTM3U\r\n#EXTINF:123,Artist - Title\r\nC:\\a.mp3\r\n",
+         {"C:\\a.mp3"}},
+        {"byte-order mark is not part of the first line",
+         "\xEF\xBB\xBF"
+         "C:\\a.mp3\r\n",
+         {"C:\\a.mp3"}},
+        {"UTF-8 text",
+         "C:\\M\xC3\xBAsica\\\xE6\x97\xA5.mp3\r\n",
+         {QString::fromUtf8("C:\\Música\\日.mp3")}},
+        {"Windows-1252 text",
+         "C:\\M\xFAsica\\caf\xE9 \x80.mp3\r\n",
+         {QString::fromUtf8("C:\\Música\\café €.mp3")}},
     };
-    for (const auto& c : cases) EXPECT_EQ(Split_Playlist_Text(Raw(c.bytes)), c.lines) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(Split_Playlist_Text(Raw(c.bytes)), c.lines) << c.name;
 }
 
 TEST(M3uResolve, DriveEntriesStandOthersJoinTheFolder) {
@@ -46,7 +56,8 @@ TEST(M3uResolve, DriveEntriesStandOthersJoinTheFolder) {
     EXPECT_EQ(Resolve_Entry("  song.mp3", folder), "C:\\Lists\\  song.mp3");
     EXPECT_EQ(Resolve_Entry("", folder), "C:\\Lists\\");
     EXPECT_EQ(Resolve_Entry("x", folder), "C:\\Lists\\x");
-    EXPECT_EQ(Resolve_Entry("\\\\server\\share\\a.mp3", folder), "C:\\Lists\\\\\\server\\share\\a.mp3");
+    EXPECT_EQ(Resolve_Entry("\\\\server\\share\\a.mp3", folder),
+              "C:\\Lists\\\\\\server\\share\\a.mp3");
 }
 
 TEST(M3uFlatten, BackslashesAndColonsBecomeUnderscores) {
@@ -56,14 +67,13 @@ TEST(M3uFlatten, BackslashesAndColonsBecomeUnderscores) {
 
 class M3uFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        setenv("TUNVERA_DRIVES", ("C=" + drive.path().string()).c_str(), 1);
-    }
+    void SetUp() override { setenv("TUNVERA_DRIVES", ("C=" + drive.path().string()).c_str(), 1); }
     TempDir drive{"m3u-drive"};
 };
 
 TEST_F(M3uFiles, WritesEveryLineWithCrLfAndReadsItBack) {
-    const QStringList lines = {"C:\\Music\\a.mp3", "b.mp3", "", QString::fromUtf8("C:\\Música\\ü.mp3")};
+    const QStringList lines = {"C:\\Music\\a.mp3", "b.mp3", "",
+                               QString::fromUtf8("C:\\Música\\ü.mp3")};
     ASSERT_TRUE(Write_Playlist_Lines("C:\\list.m3u", lines));
     EXPECT_EQ(ReadBytes(drive / "list.m3u"),
               ToBytes("C:\\Music\\a.mp3\r\nb.mp3\r\n\r\nC:\\M\xC3\xBAsica\\\xC3\xBC.mp3\r\n"));
@@ -98,4 +108,4 @@ TEST_F(M3uFiles, UnreadableAndUnwritablePlaylistsAreReportedAndLeftAlone) {
     EXPECT_EQ(ReadBytes(drive / "locked.m3u"), kept);
 }
 
-}  // namespace
+} // namespace
