@@ -129,31 +129,29 @@ void BM_Rewrite_50MB(benchmark::State& state) {
     }
 }
 
-void BM_Cp_50MB(benchmark::State& state) {
+// `cp` of the 50 MB file; with `sync`, the copy is on the disk when it returns, as a
+// rewrite's is.
+void Copy50MB(benchmark::State& state, bool sync) {
     const std::string source = FileOf(50, "50mb.mp3");
     const auto target = World() / "copy.mp3";
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove(target);
         state.ResumeTiming();
-        const auto r = tunvera::test::Run({"cp", source, target.string()});
-        if (r.status != 0) state.SkipWithError("cp failed");
+        bool ok = tunvera::test::Run({"cp", source, target.string()}).status == 0;
+        if (ok && sync) {
+            const int fd = open(target.c_str(), O_RDONLY | O_CLOEXEC);
+            ok = fd >= 0 && fsync(fd) == 0;
+            if (fd >= 0) close(fd);
+        }
+        if (!ok) state.SkipWithError("cp failed");
     }
 }
-
-// A copy that is on the disk when it returns, as a rewrite's is.
+void BM_Cp_50MB(benchmark::State& state) {
+    Copy50MB(state, false);
+}
 void BM_CpSync_50MB(benchmark::State& state) {
-    const std::string source = FileOf(50, "50mb.mp3");
-    const auto target = World() / "copy.mp3";
-    for (auto _ : state) {
-        state.PauseTiming();
-        fs::remove(target);
-        state.ResumeTiming();
-        const auto r = tunvera::test::Run({"cp", source, target.string()});
-        const int fd = open(target.c_str(), O_RDONLY | O_CLOEXEC);
-        if (r.status != 0 || fd < 0 || fsync(fd) != 0) state.SkipWithError("cp failed");
-        close(fd);
-    }
+    Copy50MB(state, true);
 }
 
 // Peak memory of a child process that rewrites a file of the given size.
