@@ -118,6 +118,8 @@ private:
     // false, with nothing changed, for a length the slider cannot take (0: not playable).
     bool Show_Media_Length();
     void Show_Corrupt_Media();
+    // The tag check before the current file opens; a file that fails it stops being current.
+    bool Check_Current_File();
 
     // Play queue (frmmain_playlist.cpp).
     void StopPlay() override;

@@ -30,6 +30,13 @@ bool frmMain::Show_Media_Length() {
     return true;
 }
 
+bool frmMain::Check_Current_File() {
+    Current_File = label_FileLocation->text();
+    Show_Tag_Info();
+    if (Tag_Read_Failed) label_FileLocation->setText("");
+    return !Tag_Read_Failed;
+}
+
 void frmMain::Show_Corrupt_Media() {
     services_.boxes.Show({"ERROR opening media", "Media is corrupt - unable to open"});
 }
@@ -50,12 +57,7 @@ void frmMain::cmdPick_Click() {
     }
     cmdStop_Click();
     Clear_Tag_Labels();
-    Current_File = label_FileLocation->text();
-    Show_Tag_Info();
-    if (Tag_Read_Failed) {
-        label_FileLocation->setText("");
-        return;
-    }
+    if (!Check_Current_File()) return;
     cPlayer1.OpenMedia(label_FileLocation->text().toStdString());
     Play_Is_Active = false;
     if (!Show_Media_Length()) {
@@ -73,12 +75,7 @@ void frmMain::cmdPlay_Click() {
         cmdPick_Click();
         if (label_FileLocation->text().isEmpty()) return;
     }
-    Current_File = label_FileLocation->text();
-    Show_Tag_Info();
-    if (Tag_Read_Failed) {
-        label_FileLocation->setText("");
-        return;
-    }
+    if (!Check_Current_File()) return;
     Network_Marker();
     cPlayer1.OpenMedia(label_FileLocation->text().toStdString());
     Play_Is_Active = true;
