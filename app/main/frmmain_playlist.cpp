@@ -24,18 +24,24 @@ void frmMain::Shuffle() {
     SetQueue(queue);
 }
 
+namespace {
+
+// "<setting> = OFF" or "= ON" by the box's state; the grey third state changes nothing.
+void Show_Setting(QCheckBox* box, const QString& setting) {
+    if (box->checkState() == Qt::Unchecked)
+        box->setText(setting + " = OFF");
+    else if (box->checkState() == Qt::Checked)
+        box->setText(setting + " = ON");
+}
+
+} // namespace
+
 void frmMain::chk_Repeat_Click() {
-    if (chk_Repeat->checkState() == Qt::Unchecked)
-        chk_Repeat->setText("Repeat Play = OFF");
-    else if (chk_Repeat->checkState() == Qt::Checked)
-        chk_Repeat->setText("Repeat Play = ON");
+    Show_Setting(chk_Repeat, "Repeat Play");
 }
 
 void frmMain::chk_Shuffle_Click() {
-    if (chk_Shuffle->checkState() == Qt::Unchecked)
-        chk_Shuffle->setText("Shuffle Play = OFF");
-    else if (chk_Shuffle->checkState() == Qt::Checked)
-        chk_Shuffle->setText("Shuffle Play = ON");
+    Show_Setting(chk_Shuffle, "Shuffle Play");
 }
 
 std::optional<QStringList> frmMain::Read_Playlist(const QString& path) {
