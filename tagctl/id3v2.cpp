@@ -168,18 +168,18 @@ std::vector<std::string> cMP3ID3v2::FrameValues(std::int32_t index) const {
     return values;
 }
 
-std::int32_t cMP3ID3v2::TagsInFrame(const std::string& frame) const {
-    const int at = Find(frame);
+std::int32_t cMP3ID3v2::ValueCount(int at) const {
     return at < 0
                ? 0
                : static_cast<std::int32_t>((*frames_)[static_cast<std::size_t>(at)].values.size());
 }
 
+std::int32_t cMP3ID3v2::TagsInFrame(const std::string& frame) const {
+    return ValueCount(Find(frame));
+}
+
 std::int32_t cMP3ID3v2::TagsInFrame(std::int32_t frame) const {
-    const int at = Position(frame);
-    return at < 0
-               ? 0
-               : static_cast<std::int32_t>((*frames_)[static_cast<std::size_t>(at)].values.size());
+    return ValueCount(Position(frame));
 }
 
 void cMP3ID3v2::RemoveFrame(const std::string& frame) {
@@ -213,21 +213,25 @@ void cMP3ID3v2::RemoveTag(const std::string& sFrame, std::int32_t tagIndex) {
     if (values.empty()) frames_->erase(frames_->begin() + at);
 }
 
+void cMP3ID3v2::Drop(const std::string& id) {
+    if (const int at = Find(id); at >= 0) frames_->erase(frames_->begin() + at);
+}
+
 void cMP3ID3v2::SetText(Text property, const std::string& value) {
     const Known& k = KnownOf(property);
     text_[property] = value;
-    if (const int at = Find(k.id); at >= 0) frames_->erase(frames_->begin() + at);
+    Drop(k.id);
     AddTag(k.id, k.nulFirst ? std::string(1, '\0') + value : value);
 }
 
 void cMP3ID3v2::SetYear(const std::string& v) {
     // A version-4 recording time would otherwise keep the old year for other readers.
-    if (const int at = Find("TDRC"); at >= 0) frames_->erase(frames_->begin() + at);
+    Drop("TDRC");
     SetText(kYear, v);
 }
 
 void cMP3ID3v2::ReplaceTcon() {
-    if (const int at = Find("TCON"); at >= 0) frames_->erase(frames_->begin() + at);
+    Drop("TCON");
     AddTag("TCON", "(" + std::to_string(genre_) + ")" + otherGenreName_);
 }
 

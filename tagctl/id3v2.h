@@ -107,6 +107,10 @@ private:
     void ReplaceTcon();
     int Find(const std::string& id) const;
     int Position(std::int32_t frame) const;
+    // The number of values of the entry at `at`; 0 for no entry (-1).
+    std::int32_t ValueCount(int at) const;
+    // Removes the entry of `id`, if there is one.
+    void Drop(const std::string& id);
 
     std::string mp3File_;
     std::int32_t tagPosition_ = 0;
