@@ -1,0 +1,66 @@
+#include "app/about/documents.h"
+
+#include "platform/drives/drives.h"
+
+#include <QCoreApplication>
+#include <unistd.h>
+
+namespace tunvera::about {
+
+namespace fs = std::filesystem;
+
+Documents::Documents(platform::ui::MessageBoxes& boxes, platform::ui::DocumentViewer& viewer,
+                     std::string readerDownloadAddress, fs::path programFolder)
+    : boxes_(boxes), viewer_(viewer), readerDownloadAddress_(std::move(readerDownloadAddress)),
+      programFolder_(std::move(programFolder)), fso_(boxes) {}
+
+void Documents::Open_Help() {
+    Open_Document(kHelpDocument, "Not able to locate Help file", "Not able to locate Help file");
+}
+
+void Documents::Open_License() {
+    Open_Document(kLicenseDocument, "Not Able To Locate License Agreement",
+                  "Not able to locate License Agreement");
+}
+
+void Documents::Open_Document(const std::string& name, const std::string& missingTitle,
+                              const std::string& missingFirstLine) {
+    if (!viewer_.Found()) {
+        boxes_.Show({"Not Able to Locate Adobe Reader Version 8",
+                     "Not able to locate Adobe Reader Version 8\r\n\r\n"
+                     "Please download and install from '" +
+                         readerDownloadAddress_ + "'"});
+        return;
+    }
+    const auto document = Find_Document(name);
+    if (!document) {
+        boxes_.Show({missingTitle, missingFirstLine +
+                                       "\r\nit should be placed in same directory \r\n"
+                                       "as the executable program\r\n\r\nFile Name: " +
+                                       name});
+        return;
+    }
+    viewer_.Open(*document);
+}
+
+std::optional<fs::path> Documents::Find_Document(const std::string& name) {
+    const fs::path folder = programFolder_.empty()
+                                ? fs::path(QCoreApplication::applicationDirPath().toStdString())
+                                : programFolder_;
+    fs::path host = folder / name;
+    // Inside a drive the program's own existence rule decides; a program installed outside
+    // every drive (/usr/bin) has its documents checked on the host directly.
+    if (auto windowsFolder = platform::ToWindowsPath(folder)) {
+        if (windowsFolder->back() != '\\') *windowsFolder += '\\';
+        const std::string path = *windowsFolder + name;
+        if (!fso_.File_Exist(path)) return std::nullopt;
+        const auto located = platform::ToHostPath(path);
+        if (!located) return std::nullopt;
+        host = *located;
+    }
+    std::error_code error;
+    if (!fs::is_regular_file(host, error) || ::access(host.c_str(), R_OK) != 0) return std::nullopt;
+    return host;
+}
+
+} // namespace tunvera::about

@@ -1,0 +1,17 @@
+#pragma once
+// The About and Features windows draw every text in bold MS Sans Serif, or the desktop's sans
+// serif where that font is missing.
+
+#include <QFont>
+
+namespace tunvera::about {
+
+inline QFont SansSerifBold(double points) {
+    QFont font("MS Sans Serif");
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+
+} // namespace tunvera::about
