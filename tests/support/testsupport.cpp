@@ -158,6 +158,19 @@ void MakeMp3(const std::filesystem::path& out, const Mp3Spec& spec) {
     WriteBytes(out, file);
 }
 
+const std::vector<std::pair<std::string, Mp3Spec>>& KindsOfMp3() {
+    static const std::vector<std::pair<std::string, Mp3Spec>> kinds = {
+        {"cbr-headerless", {.seconds = 2, .kbps = 128, .infoFrame = false}},
+        {"vbr-headerless", {.seconds = 2, .kbps = 0, .infoFrame = false}},
+        {"vbr-xing", {.seconds = 2, .kbps = 0}},
+        {"large-id3v2",
+         {.seconds = 2, .kbps = 0, .infoFrame = false, .pictureBytes = 300000, .id3v1 = true}},
+        {"mono-22050", {.seconds = 2, .rate = 22050, .channels = 1, .kbps = 0}},
+        {"mpeg2-16000-headerless", {.seconds = 2, .rate = 16000, .kbps = 48, .infoFrame = false}},
+    };
+    return kinds;
+}
+
 void MakeMp3(const std::filesystem::path& out, double seconds, int kbps) {
     MakeMp3(out, Mp3Spec{.seconds = seconds, .kbps = kbps});
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tunvera::test {
@@ -50,6 +51,9 @@ struct Mp3Spec {
 
 // Throws std::runtime_error when sox or lame fails.
 void MakeMp3(const std::filesystem::path& out, const Mp3Spec& spec);
+
+// MP3 files as encoders and taggers leave them, two seconds long each, by name.
+const std::vector<std::pair<std::string, Mp3Spec>>& KindsOfMp3();
 
 // An MP3 file of `seconds` of a 440 Hz stereo tone at 44.1 kHz and a constant bit rate,
 // with LAME's Info frame and without any tag.

@@ -16,7 +16,6 @@ namespace {
 
 using namespace tunvera::platform;
 using tunvera::test::MakeMp3;
-using tunvera::test::Mp3Spec;
 using tunvera::test::TempDir;
 using tunvera::test::ToBytes;
 using tunvera::test::WriteBytes;
@@ -190,22 +189,11 @@ TEST_F(MciTest, TheEndStopsWithThePositionAtTheLengthExactly) {
     EXPECT_EQ(Reply("status med mode"), "playing");
 }
 
-// Files as encoders and taggers leave them, each two seconds long.
-const std::vector<std::pair<const char*, Mp3Spec>> kKindsOfMp3 = {
-    {"cbr-headerless", {.seconds = 2, .kbps = 128, .infoFrame = false}},
-    {"vbr-headerless", {.seconds = 2, .kbps = 0, .infoFrame = false}},
-    {"vbr-xing", {.seconds = 2, .kbps = 0}},
-    {"large-id3v2",
-     {.seconds = 2, .kbps = 0, .infoFrame = false, .pictureBytes = 300000, .id3v1 = true}},
-    {"mono-22050", {.seconds = 2, .rate = 22050, .channels = 1, .kbps = 0}},
-    {"mpeg2-16000-headerless", {.seconds = 2, .rate = 16000, .kbps = 48, .infoFrame = false}},
-};
-
 TEST_F(MciTest, EveryKindOfMp3OpensWithItsLengthAndPlaysToItsEnd) {
-    for (const auto& [name, spec] : kKindsOfMp3) {
+    for (const auto& [name, spec] : tunvera::test::KindsOfMp3()) {
         SCOPED_TRACE(name);
-        MakeMp3(*dir / (std::string(name) + ".mp3"), spec);
-        ASSERT_EQ(Reply("open \"C:\\" + std::string(name) + ".mp3\" alias med"), "1");
+        MakeMp3(*dir / (name + ".mp3"), spec);
+        ASSERT_EQ(Reply("open \"C:\\" + name + ".mp3\" alias med"), "1");
         // Without an info frame the encoder's delay and the last frame's filler play too.
         const int length = Number("status med length");
         EXPECT_NEAR(length, spec.seconds * 1000, spec.seconds * 1000 * 0.06);
