@@ -1,12 +1,14 @@
 #include "platform/mci/device.h"
 
 #include "platform/mci/mci.h"
+#include "platform/mci/mpegframes.h"
 
 #include <algorithm>
 #include <fstream>
 #include <gst/audio/gstaudiobasesink.h>
 #include <gst/audio/streamvolume.h>
 #include <gst/gst.h>
+#include <optional>
 
 namespace tunvera::platform::mci {
 namespace {
@@ -49,6 +51,22 @@ int CheckFile(const std::filesystem::path& file) {
     return 0;
 }
 
+// GStreamer's duration is exact when the encoder's info frame gave it; for MPEG audio without
+// one it is an estimate, or not known yet after preroll, so the frames are counted instead.
+// Counting reads the whole file, which only such files need.
+std::optional<gint64> Duration(GstElement* playbin, const std::filesystem::path& file) {
+    gint64 duration = 0;
+    const bool reported =
+        gst_element_query_duration(playbin, GST_FORMAT_TIME, &duration) && duration > 0;
+    const auto head = ScanMpegAudio(file, false);
+    if (head && !(head->infoFrame && reported)) {
+        const auto whole = ScanMpegAudio(file, true);
+        if (whole && whole->nanoseconds > 0) return whole->nanoseconds;
+    }
+    if (reported) return duration;
+    return std::nullopt;
+}
+
 std::int32_t ToMilliseconds(gint64 time) {
     return static_cast<std::int32_t>(std::clamp<gint64>(time / GST_MSECOND, 0, INT32_MAX));
 }
@@ -71,7 +89,7 @@ std::unique_ptr<Device> Device::Open(const std::filesystem::path& file, double l
     std::unique_ptr<Device> device(new Device(playbin, uri));
     g_free(uri);
     device->SetLevel(level);
-    if (!device->Preroll(error)) return nullptr;
+    if (!device->Preroll(file, error)) return nullptr;
     return device;
 }
 
@@ -88,7 +106,7 @@ Device::~Device() {
     gst_object_unref(playbin_);
 }
 
-bool Device::Preroll(int* error) {
+bool Device::Preroll(const std::filesystem::path& file, int* error) {
     GstStateChangeReturn result = gst_element_set_state(playbin_, GST_STATE_PAUSED);
     if (result == GST_STATE_CHANGE_ASYNC)
         result = gst_element_get_state(playbin_, nullptr, nullptr, kReadyWait);
@@ -97,15 +115,14 @@ bool Device::Preroll(int* error) {
         return false;
     }
     gint audioStreams = 0;
-    gint64 duration = 0;
     if (result != GST_STATE_CHANGE_FAILURE)
         g_object_get(playbin_, "n-audio", &audioStreams, nullptr);
-    if (audioStreams < 1 || !gst_element_query_duration(playbin_, GST_FORMAT_TIME, &duration) ||
-        duration <= 0) {
+    const auto duration = audioStreams < 1 ? std::nullopt : Duration(playbin_, file);
+    if (!duration) {
         *error = MCIERR_INVALID_FILE;
         return false;
     }
-    length_ = ToMilliseconds(duration);
+    length_ = ToMilliseconds(*duration);
     return true;
 }
 

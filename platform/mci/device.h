@@ -40,7 +40,7 @@ public:
 
 private:
     Device(GstElement* playbin, const char* uri);
-    bool Preroll(int* error);
+    bool Preroll(const std::filesystem::path& file, int* error);
     void HoldAt(std::int32_t position, Mode mode);
     void EndOfMedia();
     void ReachEnd();

@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include <array>
+#include <cstdint>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -91,15 +92,87 @@ RunResult Run(const std::vector<std::string>& argv) {
     return result;
 }
 
-void MakeMp3(const std::filesystem::path& out, double seconds, int kbps) {
+namespace {
+
+void AppendBigEndian(Bytes& bytes, std::uint32_t value, int shift = 8) {
+    for (int i = 3; i >= 0; --i)
+        bytes.push_back(static_cast<unsigned char>((value >> (shift * i)) & ((1u << shift) - 1)));
+}
+
+// An ID3v2.3 tag with one APIC frame. The picture's bytes look like a run of MPEG frames, so
+// that only a reader that skips the tag gets the audio's length right.
+Bytes PictureTag(std::size_t pictureBytes) {
+    Bytes body = {0};
+    for (char c : std::string_view("image/jpeg"))
+        body.push_back(static_cast<unsigned char>(c));
+    body.insert(body.end(), {0, 3, 0});
+    constexpr unsigned char kFrameHeader[] = {0xFF, 0xFB, 0x90, 0x64}; // 417 bytes long
+    for (std::size_t i = 0; i < pictureBytes; ++i)
+        body.push_back(i % 417 < 4 ? kFrameHeader[i % 417] : static_cast<unsigned char>(i % 7));
+    Bytes tag = {'I', 'D', '3', 3, 0, 0};
+    AppendBigEndian(tag, static_cast<std::uint32_t>(body.size() + 10), 7);
+    tag.insert(tag.end(), {'A', 'P', 'I', 'C'});
+    AppendBigEndian(tag, static_cast<std::uint32_t>(body.size()));
+    tag.insert(tag.end(), {0, 0});
+    tag.insert(tag.end(), body.begin(), body.end());
+    return tag;
+}
+
+} // namespace
+
+void MakeMp3(const std::filesystem::path& out, const Mp3Spec& spec) {
     const auto wav = out.string() + ".source.wav";
-    auto sox = Run({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth",
-                    std::to_string(seconds), "sine", "440", "vol", "0.3"});
-    if (sox.status != 0) throw std::runtime_error("sox failed: " + sox.output);
-    auto lame = Run({"lame", "--silent", "--cbr", "-b", std::to_string(kbps), "--noreplaygain", wav,
-                     out.string()});
+    const std::string seconds = std::to_string(spec.seconds);
+    std::vector<std::string> sox = {"sox",  "-n",
+                                    "-r",   std::to_string(spec.rate),
+                                    "-c",   std::to_string(spec.channels),
+                                    "-b",   "16",
+                                    wav,    "synth",
+                                    seconds};
+    if (spec.kbps > 0)
+        sox.insert(sox.end(), {"sine", "440", "vol", "0.3"});
+    else
+        sox.insert(sox.end(), {"whitenoise", "vol", "0.5", "fade", "q", seconds});
+    auto made = Run(sox);
+    if (made.status != 0) throw std::runtime_error("sox failed: " + made.output);
+    std::vector<std::string> lame = {"lame", "--silent", "--noreplaygain"};
+    if (spec.kbps > 0)
+        lame.insert(lame.end(), {"--cbr", "-b", std::to_string(spec.kbps)});
+    else
+        lame.insert(lame.end(), {"-V", "4"});
+    if (!spec.infoFrame) lame.push_back("-t");
+    lame.insert(lame.end(), {wav, out.string()});
+    made = Run(lame);
     std::filesystem::remove(wav);
-    if (lame.status != 0) throw std::runtime_error("lame failed: " + lame.output);
+    if (made.status != 0) throw std::runtime_error("lame failed: " + made.output);
+    if (spec.pictureBytes == 0 && !spec.id3v1) return;
+    Bytes file = spec.pictureBytes > 0 ? PictureTag(spec.pictureBytes) : Bytes{};
+    const Bytes audio = ReadBytes(out);
+    file.insert(file.end(), audio.begin(), audio.end());
+    if (spec.id3v1) {
+        Bytes record = ToBytes("TAGA fixture");
+        record.resize(128, 0);
+        record.back() = 255; // no genre
+        file.insert(file.end(), record.begin(), record.end());
+    }
+    WriteBytes(out, file);
+}
+
+const std::vector<std::pair<std::string, Mp3Spec>>& KindsOfMp3() {
+    static const std::vector<std::pair<std::string, Mp3Spec>> kinds = {
+        {"cbr-headerless", {.seconds = 2, .kbps = 128, .infoFrame = false}},
+        {"vbr-headerless", {.seconds = 2, .kbps = 0, .infoFrame = false}},
+        {"vbr-xing", {.seconds = 2, .kbps = 0}},
+        {"large-id3v2",
+         {.seconds = 2, .kbps = 0, .infoFrame = false, .pictureBytes = 300000, .id3v1 = true}},
+        {"mono-22050", {.seconds = 2, .rate = 22050, .channels = 1, .kbps = 0}},
+        {"mpeg2-16000-headerless", {.seconds = 2, .rate = 16000, .kbps = 48, .infoFrame = false}},
+    };
+    return kinds;
+}
+
+void MakeMp3(const std::filesystem::path& out, double seconds, int kbps) {
+    MakeMp3(out, Mp3Spec{.seconds = seconds, .kbps = kbps});
 }
 
 } // namespace tunvera::test

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tunvera::test {
@@ -36,8 +37,26 @@ struct RunResult {
 // Runs a program with its arguments (no shell) and waits for it.
 RunResult Run(const std::vector<std::string>& argv);
 
+// How an MP3 file is made: a 440 Hz tone for a constant bit rate; for a variable one, noise
+// that fades in, so that the frames grow from the smallest to large ones.
+struct Mp3Spec {
+    double seconds = 1.0;
+    int rate = 44100; // 32, 44.1 and 48 kHz give MPEG-1 layer III; 16, 22.05 and 24 kHz MPEG-2
+    int channels = 2;
+    int kbps = 128;               // a constant bit rate; 0 for a variable one (lame -V 4)
+    bool infoFrame = true;        // LAME's Xing/Info frame in front of the audio
+    std::size_t pictureBytes = 0; // an ID3v2.3 tag in front holding a picture of this size
+    bool id3v1 = false;           // an ID3v1 record at the end
+};
+
+// Throws std::runtime_error when sox or lame fails.
+void MakeMp3(const std::filesystem::path& out, const Mp3Spec& spec);
+
+// MP3 files as encoders and taggers leave them, two seconds long each, by name.
+const std::vector<std::pair<std::string, Mp3Spec>>& KindsOfMp3();
+
 // An MP3 file of `seconds` of a 440 Hz stereo tone at 44.1 kHz and a constant bit rate,
-// without any tag. Throws std::runtime_error when sox or lame fails.
+// with LAME's Info frame and without any tag.
 void MakeMp3(const std::filesystem::path& out, double seconds, int kbps = 128);
 
 } // namespace tunvera::test

@@ -119,6 +119,31 @@ TEST_F(MainWindowTest, AFileThatCannotBePlayedIsReportedAndNothingPlays) {
     EXPECT_FALSE(w.Timer1->isActive());
 }
 
+TEST_F(MainWindowTest, FilesWithoutAnEncoderInfoFramePlayToTheirEnd) {
+    auto& w = Start();
+    const std::vector<std::pair<std::string, Mp3Spec>> files = {
+        {"cbr.mp3", {.seconds = 1.5, .kbps = 128, .infoFrame = false}},
+        {"vbr.mp3", {.seconds = 1.5, .kbps = 0, .infoFrame = false}},
+    };
+    for (const auto& [name, spec] : files) {
+        SCOPED_TRACE(name);
+        const std::string song = MyMusic() + "\\" + name;
+        std::filesystem::create_directories(world.Host(song).parent_path());
+        MakeMp3(world.Host(song), spec);
+        dialogs.answers = {song};
+        w.cmdPick_Click();
+        EXPECT_TRUE(boxes.shown.empty());
+        EXPECT_EQ(Status(), "STATUS: Playing");
+        const int length = w.cPlayer1.MediaLength();
+        EXPECT_NEAR(length, 1500, 90);
+        EXPECT_EQ(w.label_TimeLine->text(),
+                  mainwindow::Build_Time_Line(mainwindow::kTimeLineCaption, length));
+        ASSERT_TRUE(WaitFor([&] { return !w.Play_Is_Active; }));
+        EXPECT_EQ(Status(), "STATUS: Stopped");
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+}
+
 TEST_F(MainWindowTest, AFileGoneBeforePlayIsReportedAndForgotten) {
     auto& w = Start();
     const std::string song = Mp3(MyMusic() + "\\gone.mp3");

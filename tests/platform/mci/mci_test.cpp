@@ -189,6 +189,22 @@ TEST_F(MciTest, TheEndStopsWithThePositionAtTheLengthExactly) {
     EXPECT_EQ(Reply("status med mode"), "playing");
 }
 
+TEST_F(MciTest, EveryKindOfMp3OpensWithItsLengthAndPlaysToItsEnd) {
+    for (const auto& [name, spec] : tunvera::test::KindsOfMp3()) {
+        SCOPED_TRACE(name);
+        MakeMp3(*dir / (name + ".mp3"), spec);
+        ASSERT_EQ(Reply("open \"C:\\" + name + ".mp3\" alias med"), "1");
+        // Without an info frame the encoder's delay and the last frame's filler play too.
+        const int length = Number("status med length");
+        EXPECT_NEAR(length, spec.seconds * 1000, spec.seconds * 1000 * 0.06);
+        Reply("seek med to " + std::to_string(length - 400));
+        Reply("play med");
+        ASSERT_TRUE(Eventually([] { return Reply("status med mode") == "stopped"; }));
+        EXPECT_EQ(Number("status med position"), length);
+        Reply("close all");
+    }
+}
+
 TEST_F(MciTest, RepeatStartsOverAtTheEnd) {
     Reply("open \"C:\\one.mp3\" alias med");
     Reply("play med repeat");
