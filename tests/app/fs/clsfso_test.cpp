@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 #include <utility>
 
 namespace tunvera::app {
@@ -19,6 +20,14 @@ namespace fs = std::filesystem;
 using platform::ui::Buttons;
 using platform::ui::Icon;
 using platform::ui::MessageBox;
+
+// Every name under a folder.
+std::set<fs::path> Tree(const fs::path& folder) {
+    std::set<fs::path> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        names.insert(entry.path());
+    return names;
+}
 
 const std::string kDeviceText = "Device drive:  (Q:\\ )  is not available\r\n"
                                 "Possible causes:\r\n"
@@ -321,6 +330,43 @@ TEST_F(ClsFso, DeleteFileLetsFailuresThrough) {
     fso.Delete_File("C:\\Music\\song.mp3");
     EXPECT_FALSE(fs::exists(world.Host("C:\\Music\\song.mp3")));
     EXPECT_THROW(fso.Delete_File("C:\\Music\\song.mp3"), platform::fso::Error);
+}
+
+// What the main window and the playlist manager do before a dialog in the user folders, with C:
+// the home folder as in the default map: only My Playlists is made, in the music folder.
+TEST(UserFolders, MakingThemMakesOnlyMyPlaylists) {
+    const struct {
+        bool hasMusic;
+        const char* playlists; // where My Playlists is made, in the home folder
+    } cases[] = {{true, "Music/My Playlists"}, {false, "My Playlists"}};
+    for (const auto& c : cases) {
+        test::DriveWorld world("C={root}/C");
+        const fs::path home = world.Host("C:");
+        test::ScopedVariable homeVariable("HOME", home.string());
+        test::ScopedVariable config("XDG_CONFIG_HOME", (world.root() / "config").string());
+        test::ScopedVariable documents("XDG_DOCUMENTS_DIR", std::nullopt);
+        test::ScopedVariable music("XDG_MUSIC_DIR", std::nullopt);
+        world.MakeFolder("C:\\Documents");
+        if (c.hasMusic) world.MakeFile("C:\\Music\\song.mp3");
+        const auto before = Tree(home);
+
+        test::ScriptedMessageBoxes boxes;
+        clsFSO fso(boxes);
+        const std::string myMusic = Get_My_Music_Folder();
+        const std::string myPlaylists = Get_My_Playlists_Folder();
+        for (const auto& folder : {myMusic, myPlaylists})
+            if (!fso.File_Exist(folder)) {
+                EXPECT_TRUE(fso.Create_Dir_Struct(folder)) << folder;
+            }
+        EXPECT_TRUE(boxes.shown.empty());
+
+        auto expected = before;
+        expected.insert(home / c.playlists);
+        EXPECT_EQ(Tree(home), expected);
+        EXPECT_TRUE(fso.Folder_Exist(myPlaylists));
+        EXPECT_EQ(platform::ToHostPath(myPlaylists), home / c.playlists);
+        EXPECT_EQ(fso.File_Exist(myMusic + "\\song.mp3"), c.hasMusic);
+    }
 }
 
 TEST(UserFolders, ComeFromTheTemporaryFoldersDriveAndTheUserName) {
