@@ -1,6 +1,7 @@
 #include "app/fs/clsdrive.h"
 
 #include "app/fs/drivequery.h"
+#include "app/fs/text.h"
 #include "platform/fso/fso.h"
 
 namespace tunvera::app {
@@ -18,8 +19,8 @@ bool cls_Drive::Is_Network_Drive(const std::string& drive) {
 }
 
 bool cls_Drive::IsOfType(const std::string& drive, int type) {
-    if (drive.size() < 2 || drive[1] != ':') return false;
-    const std::string letter = drive.substr(0, 2);
+    if (text::Mid(drive, 1) != ":") return false;
+    const std::string letter(text::Left(drive, 2));
     try {
         if (!platform::fso::DriveExists(letter) || !Is_Ready(letter)) return false;
         return detail::ReadDriveType(letter) == type;

@@ -19,13 +19,14 @@ bool clsFSO::File_Exist(const std::string& path) {
     // The drive test without its look at the disk: a drive that is not ready shows in the
     // folder and file tests, which then find nothing; and a drive the map knows raises no
     // "device unavailable" to report.
-    if (path.size() < 2 || path[1] != ':' || !fso::DriveExists(path.substr(0, 2)) ||
-        fso::GetDrive(path.substr(0, 2)).DriveType() == 0)
+    const std::string drive(text::Left(path, 2));
+    if (text::Mid(path, 1) != ":" || !fso::DriveExists(drive) ||
+        fso::GetDrive(drive).DriveType() == 0)
         return false;
     // A name without a dot near its end is taken for a folder here, so it is never a file.
     // With the dot the folder tested is the file's own, which exists whenever the file does,
     // unless trimming its name made it another one.
-    if (path.size() >= 4) {
+    if (text::Length(path) >= 4) {
         const bool parentTested = text::Right(path, 5).find('.') != std::string_view::npos;
         const std::string parent = parentTested ? Get_Path(path) : "";
         if ((!parentTested || parent.empty() || parent.back() == ' ') && !Folder_Exist(path))
@@ -41,8 +42,8 @@ bool clsFSO::Folder_Exist(std::string path) {
 
 bool clsFSO::Drive_Exist(const std::string& path, int& driveType) {
     driveType = 0;
-    if (path.size() < 2 || path[1] != ':') return false;
-    const std::string drive = path.substr(0, 2);
+    if (text::Mid(path, 1) != ":") return false;
+    const std::string drive(text::Left(path, 2));
     try {
         if (!fso::DriveExists(drive) || !IsDriveReady(drive)) return false;
         driveType = detail::ReadDriveType(drive);

@@ -1,5 +1,7 @@
 #include "app/fs/text.h"
 
+#include "platform/drives/characters.h"
+
 namespace tunvera::app::text {
 
 std::string Trim(std::string_view text) {
@@ -15,8 +17,20 @@ std::string UpperCase(std::string_view text) {
     return upper;
 }
 
+size_t Length(std::string_view text) {
+    return platform::characters::Count(text);
+}
+
+std::string_view Left(std::string_view text, size_t count) {
+    return platform::characters::Left(text, count);
+}
+
 std::string_view Right(std::string_view text, size_t count) {
-    return text.substr(text.size() - std::min(count, text.size()));
+    return platform::characters::Right(text, count);
+}
+
+std::string_view Mid(std::string_view text, size_t index) {
+    return platform::characters::At(text, index);
 }
 
 } // namespace tunvera::app::text

@@ -7,18 +7,22 @@
 namespace tunvera::app {
 
 std::string Get_User_Name() {
+    return User_Name_Of(platform::LoginName());
+}
+
+std::string User_Name_Of(std::string_view login) {
     // The name must fit a buffer of 255 characters with its terminating NUL.
     constexpr size_t kBufferSize = 255;
     constexpr int kInsufficientBuffer = 122;
-    std::string name = platform::LoginName();
-    if (name.size() >= kBufferSize)
+    const std::string name(login);
+    if (text::Length(name) >= kBufferSize)
         throw platform::fso::Error(kInsufficientBuffer, "A system call returned an error code of " +
                                                             std::to_string(kInsufficientBuffer));
     return name.substr(0, name.find('\0'));
 }
 
 std::string My_Music_Folder(std::string_view temporaryFolder, std::string_view userName) {
-    return std::string(temporaryFolder.substr(0, 1)) + ":\\Documents and Settings\\" +
+    return std::string(text::Left(temporaryFolder, 1)) + ":\\Documents and Settings\\" +
            text::Trim(userName) + "\\My Documents\\My Music";
 }
 

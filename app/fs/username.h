@@ -8,6 +8,8 @@ namespace tunvera::app {
 
 // The login name; raises fso::Error with the system's error code when it cannot be had.
 std::string Get_User_Name();
+// The name that a buffer of 255 characters receives for `login`.
+std::string User_Name_Of(std::string_view login);
 
 // <drive of the temporary folder>:\Documents and Settings\<user, trimmed>\My Documents\My Music
 std::string My_Music_Folder(std::string_view temporaryFolder, std::string_view userName);

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <mutex>
 #include <poll.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,12 +33,6 @@ std::string ReadAll(int fd) {
         if (n <= 0) return text;
         text.append(buffer, static_cast<size_t>(n));
     }
-}
-
-std::filesystem::path HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    if (const passwd* entry = getpwuid(geteuid()); entry && entry->pw_dir) return entry->pw_dir;
-    return "/";
 }
 
 bool IsRemovableDevice(const std::string& device) {

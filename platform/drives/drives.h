@@ -54,14 +54,17 @@ struct HostLocation {
 // Nothing for a path without a drive letter (relative, UNC, device), a letter outside the map,
 // a NUL character or a drive without a host folder. ".." never climbs above the drive's root;
 // "\" and "/" both separate. Each component is matched exactly first, then without regard
-// to case; components that match nothing are kept as written.
+// to case; components that match nothing are kept as written. On a C: that is the home folder,
+// C:\Documents and Settings\<login>\My Documents[\My Music] lead to the desktop's documents
+// and music folders, like junctions.
 std::optional<HostLocation> Locate(std::string_view windowsPath);
 
 // The host path that a Windows-form path names; nothing when no drive of the map holds it
 // or the drive is not ready.
 std::optional<std::filesystem::path> ToHostPath(std::string_view windowsPath);
 
-// The Windows-form path of a host path, on the drive whose root is its longest prefix.
+// The Windows-form path of a host path, on the drive whose root is its longest prefix; on no
+// drive, through the junction of the user folder that holds it.
 std::optional<std::string> ToWindowsPath(const std::filesystem::path& hostPath);
 
 // The name the user logged in with.

@@ -168,6 +168,12 @@ std::optional<HostLocation> Locate(std::string_view windowsPath) {
     auto drive = FindDrive(parsed->letter);
     if (!drive || drive->root.empty()) return std::nullopt;
     HostLocation location{std::move(drive), {}, std::nullopt};
+    if (const auto junction = drives::UserFolderJunction(*location.drive, parsed->parts)) {
+        const std::vector<std::string_view> rest(parsed->parts.begin() + junction->names,
+                                                 parsed->parts.end());
+        location.path = Resolve(junction->target, rest, location.status);
+        return location;
+    }
     location.path = Resolve(location.drive->root, parsed->parts, location.status);
     return location;
 }
@@ -192,7 +198,7 @@ std::optional<std::string> ToWindowsPath(const std::filesystem::path& hostPath) 
         if (path.size() != root.size() && path[root.size()] != '/' && root != "/") continue;
         if (!best || root.size() > best->root.native().size()) best = &drive;
     }
-    if (!best) return std::nullopt;
+    if (!best) return drives::ThroughUserFolders(path);
 
     std::string rest = path.substr(best->root.native().size());
     if (!rest.empty() && rest.front() == '/') rest.erase(0, 1);

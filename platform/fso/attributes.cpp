@@ -38,6 +38,7 @@ int ValueOf(const Item& item, int kind) {
 } // namespace
 
 int FileAttributes(std::string_view path) {
+    if (detail::NamesAFolder(path)) throw Error(kFileNotFound);
     const Item item = Inspect(path, kFileNotFound);
     if (S_ISDIR(item.info.st_mode)) throw Error(kFileNotFound);
     return ValueOf(item, kArchive);
@@ -50,6 +51,7 @@ int FolderAttributes(std::string_view path) {
 }
 
 void SetFileAttributes(std::string_view path, int value) {
+    if (detail::NamesAFolder(path)) throw Error(kFileNotFound);
     const std::string host = detail::HostPathOrRaise(path, kFileNotFound);
     // Opened without following a link, so the check and the change are on the same file.
     const int fd = open(host.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);

@@ -6,6 +6,10 @@
 
 namespace tunvera::platform::fso::detail {
 
+bool NamesAFolder(std::string_view path) {
+    return !path.empty() && (path.back() == '\\' || path.back() == '/');
+}
+
 std::optional<struct stat> StatOnReadyDrive(std::string_view path) {
     const auto location = Locate(path);
     if (!location || !location->status || !location->drive->hasMedium) return std::nullopt;

@@ -10,6 +10,9 @@
 
 namespace tunvera::platform::fso::detail {
 
+// A path ending in "\" or "/" names a folder, never a file.
+bool NamesAFolder(std::string_view path);
+
 // The stat() of the path on a ready drive; nothing when no drive holds it, the drive is not
 // ready or the path names nothing.
 std::optional<struct stat> StatOnReadyDrive(std::string_view path);

@@ -1,3 +1,4 @@
+#include "platform/drives/characters.h"
 #include "platform/fso/fso.h"
 #include "platform/fso/hostpath.h"
 
@@ -15,12 +16,20 @@ bool IsSeparator(char c) {
 }
 
 bool HasDriveLetter(std::string_view path) {
-    return path.size() >= 2 && path[1] == ':';
+    return characters::At(path, 1) == ":";
+}
+
+// The drive: its letter and the colon.
+size_t DriveLength(std::string_view path) {
+    return characters::Left(path, 2).size();
 }
 
 // The part of a path that names its root: "C:\", "C:" or "\".
 size_t RootLength(std::string_view path) {
-    if (HasDriveLetter(path)) return path.size() > 2 && IsSeparator(path[2]) ? 3 : 2;
+    if (HasDriveLetter(path)) {
+        const size_t drive = DriveLength(path);
+        return path.size() > drive && IsSeparator(path[drive]) ? drive + 1 : drive;
+    }
     return !path.empty() && IsSeparator(path[0]) ? 1 : 0;
 }
 
@@ -37,8 +46,9 @@ std::string_view LastName(std::string_view path) {
     while (!path.empty() && IsSeparator(path.back()))
         path.remove_suffix(1);
     const auto slash = path.find_last_of("\\/");
-    return slash == std::string_view::npos ? path.substr(std::min<size_t>(path.size(), 2))
-                                           : path.substr(slash + 1);
+    return slash == std::string_view::npos
+               ? path.substr(HasDriveLetter(path) ? DriveLength(path) : 0)
+               : path.substr(slash + 1);
 }
 
 bool IsFolder(const std::string& host) {
@@ -49,6 +59,7 @@ bool IsFolder(const std::string& host) {
 } // namespace
 
 bool FileExists(std::string_view path) {
+    if (detail::NamesAFolder(path)) return false;
     const auto info = detail::StatOnReadyDrive(path);
     return info && S_ISREG(info->st_mode);
 }
@@ -74,7 +85,8 @@ std::string GetParentFolderName(std::string_view path) {
 std::string GetAbsolutePathName(std::string_view path) {
     if (!HasDriveLetter(path)) return std::string(path);
     std::vector<std::string_view> names;
-    for (size_t start = 2; start <= path.size();) {
+    const size_t drive = DriveLength(path);
+    for (size_t start = drive; start <= path.size();) {
         size_t end = path.find_first_of("\\/", start);
         if (end == std::string_view::npos) end = path.size();
         const std::string_view name = path.substr(start, end - start);
@@ -85,7 +97,7 @@ std::string GetAbsolutePathName(std::string_view path) {
         }
         start = end + 1;
     }
-    std::string full(path.substr(0, 2));
+    std::string full(path.substr(0, drive));
     for (const auto name : names)
         (full += '\\') += name;
     if (names.empty()) full += '\\';
@@ -121,6 +133,7 @@ void CreateFolder(std::string_view path) {
 }
 
 void DeleteFile(std::string_view path) {
+    if (detail::NamesAFolder(path)) throw Error(kFileNotFound);
     const std::string host = detail::HostPathOrRaise(path, kPathNotFound);
     struct stat info {};
     if (lstat(host.c_str(), &info) != 0) {

@@ -3,6 +3,7 @@
 // field's tools (sox, lame, mutagen, ...) and MP3 files made at test time.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,6 +25,19 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// An environment variable set, or removed with nullopt, for the life of the object.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::optional<std::string>& value);
+    ~ScopedVariable();
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> previous_;
 };
 
 Bytes ReadBytes(const std::filesystem::path& file);

@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 #include <utility>
 
 namespace tunvera::app {
@@ -19,6 +20,14 @@ namespace fs = std::filesystem;
 using platform::ui::Buttons;
 using platform::ui::Icon;
 using platform::ui::MessageBox;
+
+// Every name under a folder.
+std::set<fs::path> Tree(const fs::path& folder) {
+    std::set<fs::path> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        names.insert(entry.path());
+    return names;
+}
 
 const std::string kDeviceText = "Device drive:  (Q:\\ )  is not available\r\n"
                                 "Possible causes:\r\n"
@@ -97,6 +106,43 @@ TEST_F(ClsFso, FolderExist) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(fso.Folder_Exist(c.path), c.exists) << c.path;
+}
+
+// "The last five characters" and "four or more characters" count characters, not bytes.
+TEST_F(ClsFso, PathRulesCountCharacters) {
+    for (const char* file :
+         {"C:\\Music\\Песня.мп3", "C:\\Музыка\\Песня.мп3", "C:\\Music\\歌曲.音乐",
+          "C:\\Music\\Ωδή.ογγ", "C:\\Music\\Песня", "C:Ж"})
+        world.MakeFile(file);
+    const struct {
+        const char* path;
+        bool file;   // File_Exist
+        bool folder; // Folder_Exist
+    } cases[] = {
+        {"C:\\Music\\Песня.мп3", true, true},
+        {"C:\\Музыка\\Песня.мп3", true, true},
+        {"c:\\МУЗЫКА\\пЕСНЯ.МП3", true, true},
+        {"C:\\Music\\歌曲.音乐", true, true},
+        {"C:\\Music\\Ωδή.ογγ", true, true},
+        {"C:\\Music\\Песня.мп3\\", false, true},
+        {"C:\\Music\\Песня", false, false},      // no dot among its last five characters
+        {"C:\\Music\\Альбом.Юлия", false, true}, // tests C:\Music
+        {"C:\\Nope\\Альбом.Юлия", false, false},
+        {"C:Ж", true, false}, // three characters: its folder is not tested
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fso.File_Exist(c.path), c.file) << c.path;
+        EXPECT_EQ(fso.Folder_Exist(c.path), c.folder) << c.path;
+    }
+}
+
+TEST_F(ClsFso, APathEndingInABackslashIsNoFile) {
+    for (const char* path : {"C:\\Music\\song.mp3\\", "C:\\Music\\song.mp3/", "E:\\track.mp3\\",
+                             "C:\\Music\\Vol.2\\a.mp3\\"}) {
+        EXPECT_FALSE(fso.File_Exist(path)) << path;
+        EXPECT_TRUE(fso.Folder_Exist(path)) << path; // the folder of the file
+    }
+    EXPECT_TRUE(fso.File_Exist("C:\\Music\\song.mp3"));
 }
 
 TEST_F(ClsFso, DriveExistGivesTheType) {
@@ -286,12 +332,68 @@ TEST_F(ClsFso, DeleteFileLetsFailuresThrough) {
     EXPECT_THROW(fso.Delete_File("C:\\Music\\song.mp3"), platform::fso::Error);
 }
 
+// What the main window and the playlist manager do before a dialog in the user folders, with C:
+// the home folder as in the default map: only My Playlists is made, in the music folder.
+TEST(UserFolders, MakingThemMakesOnlyMyPlaylists) {
+    const struct {
+        bool hasMusic;
+        const char* playlists; // where My Playlists is made, in the home folder
+    } cases[] = {{true, "Music/My Playlists"}, {false, "My Playlists"}};
+    for (const auto& c : cases) {
+        test::DriveWorld world("C={root}/C");
+        const fs::path home = world.Host("C:");
+        test::ScopedVariable homeVariable("HOME", home.string());
+        test::ScopedVariable config("XDG_CONFIG_HOME", (world.root() / "config").string());
+        test::ScopedVariable documents("XDG_DOCUMENTS_DIR", std::nullopt);
+        test::ScopedVariable music("XDG_MUSIC_DIR", std::nullopt);
+        world.MakeFolder("C:\\Documents");
+        if (c.hasMusic) world.MakeFile("C:\\Music\\song.mp3");
+        const auto before = Tree(home);
+
+        test::ScriptedMessageBoxes boxes;
+        clsFSO fso(boxes);
+        const std::string myMusic = Get_My_Music_Folder();
+        const std::string myPlaylists = Get_My_Playlists_Folder();
+        for (const auto& folder : {myMusic, myPlaylists})
+            if (!fso.File_Exist(folder)) {
+                EXPECT_TRUE(fso.Create_Dir_Struct(folder)) << folder;
+            }
+        EXPECT_TRUE(boxes.shown.empty());
+
+        auto expected = before;
+        expected.insert(home / c.playlists);
+        EXPECT_EQ(Tree(home), expected);
+        EXPECT_TRUE(fso.Folder_Exist(myPlaylists));
+        EXPECT_EQ(platform::ToHostPath(myPlaylists), home / c.playlists);
+        EXPECT_EQ(fso.File_Exist(myMusic + "\\song.mp3"), c.hasMusic);
+    }
+}
+
 TEST(UserFolders, ComeFromTheTemporaryFoldersDriveAndTheUserName) {
     EXPECT_EQ(My_Playlists_Folder("D:\\Temp", "ann "),
               "D:\\Documents and Settings\\ann\\My Documents\\My Music\\My Playlists");
     EXPECT_EQ(My_Music_Folder("C:\\x", " bob"),
               "C:\\Documents and Settings\\bob\\My Documents\\My Music");
+    EXPECT_EQ(My_Music_Folder("Ж:\\x", "Юлия"),
+              "Ж:\\Documents and Settings\\Юлия\\My Documents\\My Music");
     EXPECT_EQ(Get_User_Name(), platform::LoginName());
+}
+
+TEST(UserFolders, TheUserNameFitsTwoHundredAndFiftyFourCharacters) {
+    std::string longest;
+    for (int i = 0; i < 254; ++i)
+        longest += "Ж";
+    EXPECT_EQ(User_Name_Of(longest), longest);
+    EXPECT_EQ(User_Name_Of(std::string(254, 'a')), std::string(254, 'a'));
+    for (const std::string& tooLong : {longest + "Ж", std::string(255, 'a')}) {
+        try {
+            User_Name_Of(tooLong);
+            ADD_FAILURE() << "no error";
+        } catch (const platform::fso::Error& error) {
+            EXPECT_EQ(error.number(), 122);
+            EXPECT_EQ(error.description(), "A system call returned an error code of 122");
+        }
+    }
     EXPECT_EQ(Get_My_Music_Folder(),
               "C:\\Documents and Settings\\" + platform::LoginName() + "\\My Documents\\My Music");
     EXPECT_EQ(Get_My_Playlists_Folder(), Get_My_Music_Folder() + "\\My Playlists");

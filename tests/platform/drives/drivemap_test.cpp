@@ -74,5 +74,25 @@ TEST(MountTable, VisibleVolumesGetLettersFromDInPathOrderWithTheirTypes) {
     EXPECT_EQ(list[1].volumeName, "AUDIO CD");
 }
 
+TEST(UserDirs, ReadsTheFoldersAsTheShellWould) {
+    const auto folders = ParseUserDirs("# written by xdg-user-dirs-update\n"
+                                       "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                       "  XDG_MUSIC_DIR=\"$HOME/Meine \\\"Musik\\\"\"\r\n"
+                                       "XDG_DOCUMENTS_DIR=\"/srv/docs/\"\n"
+                                       "XDG_VIDEOS_DIR=\"$HOME/\"\n"
+                                       "XDG_PICTURES_DIR=\"Pictures\"\n"
+                                       "XDG_TEMPLATES_DIR=$HOME/Templates\n"
+                                       "XDG_PUBLICSHARE_DIR=\"$HOMEPUBLIC\"\n"
+                                       "OTHER=\"/x\"\n",
+                                       "/home/ann");
+    const std::map<std::string, std::filesystem::path> expected = {
+        {"XDG_DESKTOP_DIR", "/home/ann/Desktop"},
+        {"XDG_MUSIC_DIR", "/home/ann/Meine \"Musik\""},
+        {"XDG_DOCUMENTS_DIR", "/srv/docs"},
+        {"XDG_VIDEOS_DIR", "/home/ann"},
+    };
+    EXPECT_EQ(folders, expected);
+}
+
 } // namespace
 } // namespace tunvera::platform::drives

@@ -3,7 +3,9 @@
 #include "driveworld.h"
 #include "platform/drives/drives.h"
 
+#include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace tunvera::platform {
@@ -134,6 +136,86 @@ TEST_F(Paths, ReadinessFollowsTheMediumAndTheFolder) {
     EXPECT_FALSE(IsReady(*FindDrive('F')));
     fs::remove_all(world.Host("D:"));
     EXPECT_FALSE(IsReady(*FindDrive('D')));
+}
+
+// C: is the home folder, as in the default map, with the desktop's folders named in German.
+class UserFolders : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world.MakeFolder("C:\\Dokumente");
+        world.MakeFolder("C:\\Musik");
+        fs::create_directories(world.root() / "config");
+        std::ofstream(world.root() / "config/user-dirs.dirs")
+            << "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\nXDG_MUSIC_DIR=\"$HOME/Musik\"\n";
+    }
+    static std::string Upper(std::string text) {
+        for (char& c : text)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    }
+    test::DriveWorld world{"C={root}/C;D={root}/D:removable"};
+    test::ScopedVariable home{"HOME", world.Host("C:").string()};
+    test::ScopedVariable config{"XDG_CONFIG_HOME", (world.root() / "config").string()};
+    test::ScopedVariable documents{"XDG_DOCUMENTS_DIR", std::nullopt};
+    test::ScopedVariable music{"XDG_MUSIC_DIR", std::nullopt};
+    const std::string profile = "C:\\Documents and Settings\\" + LoginName();
+};
+
+TEST_F(UserFolders, TheOldLayoutLeadsToTheDesktopsFolders) {
+    const struct {
+        std::string windows;
+        std::string host; // relative to the world's folder
+    } cases[] = {
+        {profile + "\\My Documents\\My Music", "C/Musik"},
+        {Upper(profile) + "\\MY DOCUMENTS\\MY MUSIC\\My Playlists\\a.m3u",
+         "C/Musik/My Playlists/a.m3u"},
+        {profile + "\\My Documents", "C/Dokumente"},
+        {profile + "\\My Documents\\letter.txt", "C/Dokumente/letter.txt"},
+        {profile + "\\My Documents\\My Music\\..\\x", "C/Dokumente/x"},
+        {profile, "C"},
+        {profile + "\\Videos", "C/Videos"},
+        {"C:\\Documents and Settings", "C"},
+        {"C:\\Documents and Settings\\someone\\My Documents", "C/someone/My Documents"},
+        {"C:\\My Documents\\My Music", "C/My Documents/My Music"},
+        {"D" + profile.substr(1) + "\\My Documents",
+         "D/Documents and Settings/" + LoginName() + "/My Documents"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.windows);
+        EXPECT_EQ(ToHostPath(c.windows), world.root() / c.host);
+    }
+}
+
+TEST_F(UserFolders, AHostPathHasItsDrivesPathUnlessOnlyAJunctionLeadsThere) {
+    EXPECT_EQ(ToWindowsPath(world.Host("C:\\Musik\\Rock\\a.mp3")), "C:\\Musik\\Rock\\a.mp3");
+    EXPECT_EQ(ToWindowsPath(world.Host("C:\\Dokumente")), "C:\\Dokumente");
+
+    // The environment's folder wins over the file's; this one lies on no drive.
+    fs::create_directories(world.root() / "elsewhere/Tunes/Rock");
+    test::ScopedVariable tunes("XDG_MUSIC_DIR", (world.root() / "elsewhere/Tunes").string());
+    const std::string rock = profile + "\\My Documents\\My Music\\Rock";
+    EXPECT_EQ(ToWindowsPath(world.root() / "elsewhere/Tunes/Rock/a.mp3"), rock + "\\a.mp3");
+    EXPECT_EQ(ToWindowsPath(world.root() / "elsewhere/Tunes"),
+              profile + "\\My Documents\\My Music");
+    EXPECT_EQ(ToHostPath(rock + "\\a.mp3"), world.root() / "elsewhere/Tunes/Rock/a.mp3");
+    EXPECT_EQ(ToWindowsPath(world.root() / "elsewhere/other.mp3"), std::nullopt);
+}
+
+TEST_F(UserFolders, AMissingFolderIsTheHomeFolder) {
+    fs::remove(world.Host("C:\\Musik"));
+    EXPECT_EQ(ToHostPath(profile + "\\My Documents\\My Music\\My Playlists"),
+              world.Host("C:\\My Playlists"));
+    EXPECT_EQ(ToHostPath(profile + "\\My Documents"), world.Host("C:\\Dokumente"));
+    fs::remove(world.root() / "config/user-dirs.dirs"); // then ~/Documents, also missing
+    EXPECT_EQ(ToHostPath(profile + "\\My Documents\\a.txt"), world.Host("C:\\a.txt"));
+    world.MakeFolder("C:\\Documents");
+    EXPECT_EQ(ToHostPath(profile + "\\My Documents\\a.txt"), world.Host("C:\\Documents\\a.txt"));
+}
+
+TEST_F(UserFolders, OnlyAC_ThatIsTheHomeFolderHasThem) {
+    test::ScopedVariable elsewhere("HOME", world.root().string());
+    EXPECT_EQ(ToHostPath(profile + "\\My Documents\\My Music"),
+              world.Host(profile + "\\My Documents\\My Music"));
 }
 
 TEST(SpecialFolders, AreOnDriveC) {

@@ -72,6 +72,10 @@ TEST_F(Fso, FileAndFolderExistence) {
         {"\\\\server\\share\\Song.mp3", false, false},
         {"", false, false},
         {"C:\\Music\\Song.mp3\\x", false, false},
+        // A trailing separator names a folder.
+        {"C:\\Music\\Song.mp3\\", false, false},
+        {"C:\\Music\\Song.mp3/", false, false},
+        {"C:\\Music\\Rock/", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -104,6 +108,8 @@ TEST(ParentFolderName, IsCutFromTheText) {
         {"\\a", "\\"},
         {"C:\\a\\\\b", "C:\\a"},
         {"C:\\Music\\Vol.2", "C:\\Music"},
+        {"Ж:\\a", "Ж:\\"}, // the second character, not byte, is the colon
+        {"Ж:", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetParentFolderName(c.path), c.parent) << c.path;
@@ -121,6 +127,7 @@ TEST(AbsolutePathName, ResolvesDotsWithinTheDrive) {
         {"C:\\..\\..\\x", "C:\\x"},
         {"C:\\Mü sic\\..", "C:\\"},
         {"\\\\server\\share\\..", "\\\\server\\share\\.."},
+        {"Ж:\\a\\..", "Ж:\\"},
         {"", ""},
     };
     for (const auto& c : cases)
@@ -187,6 +194,7 @@ TEST_F(Fso, DeleteFileRemovesTheOneFileNamed) {
         int error;
     } cases[] = {
         {"C:\\Music\\link.mp3", 0},
+        {"C:\\Music\\Song.mp3\\", kFileNotFound},
         {"c:\\music\\song.MP3", 0},
         {"C:\\Music\\Song.mp3", kFileNotFound},
         {"C:\\Music\\Rock", kFileNotFound},
@@ -224,6 +232,8 @@ TEST_F(Fso, AttributeValues) {
         int folder; // FolderAttributes, or the error's number
     } cases[] = {
         {"C:\\Music\\Song.mp3", kArchive, kPathNotFound},
+        {"C:\\Music\\Song.mp3\\", kFileNotFound, kPathNotFound},
+        {"C:\\Music\\Rock\\", kFileNotFound, kDirectory},
         {"C:\\Music\\.hidden.mp3", kArchive | kHidden, kPathNotFound},
         {"C:\\Music\\locked.mp3", kArchive | kReadOnly, kPathNotFound},
         {"C:\\Music\\link.mp3", kArchive | kReparsePoint, kPathNotFound},
@@ -257,6 +267,9 @@ TEST_F(Fso, ReadOnlyIsTheOwnersWritePermission) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                   fs::perms::others_read);
     EXPECT_EQ(ErrorOf([] { SetFileAttributes("C:\\Music\\gone.mp3", kArchive); }), kFileNotFound);
+    EXPECT_EQ(ErrorOf([] { SetFileAttributes("C:\\Music\\Song.mp3\\", kArchive | kReadOnly); }),
+              kFileNotFound);
+    EXPECT_EQ(FileAttributes("C:\\Music\\Song.mp3"), kArchive);
 }
 
 TEST_F(Fso, AttributeWritesDoNotGoThroughALink) {
