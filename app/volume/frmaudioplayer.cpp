@@ -3,6 +3,7 @@
 #include "app/main/twips.h"
 #include "app/volume/volumesliders.h"
 
+#include <QCloseEvent>
 #include <QFontMetricsF>
 
 namespace tunvera::volume {
@@ -153,6 +154,11 @@ void frmAudioPlayer::Write_Wave_Volume(int value) {
 }
 
 void frmAudioPlayer::cmd_Exit_Click() {
+    Hide_Window();
+}
+
+void frmAudioPlayer::closeEvent(QCloseEvent* event) {
+    event->ignore();
     Hide_Window();
 }
 

@@ -48,6 +48,10 @@ public:
     QPushButton* cmd_Exit;
     QTimer *Timer1, *Timer2;
 
+protected:
+    // The window manager's close (there is no control box) hides it, as Exit does.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void Write_Master_Volume(int value);
     void Write_Wave_Volume(int value);

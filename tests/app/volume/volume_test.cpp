@@ -173,12 +173,16 @@ TEST_F(VolumeTest, TheShownWindowsSlidersLeadAndOnlyTheVolumeWindowWrites) {
     }
 }
 
-TEST_F(VolumeTest, ExitHidesTheVolumeWindow) {
+TEST_F(VolumeTest, ExitAndTheWindowManagersCloseHideTheVolumeWindow) {
     auto& w = Start();
     auto& v = w.Volume_Form();
     v.Show_Window();
     EXPECT_TRUE(v.isVisible() && v.isEnabled());
     QTest::mouseClick(v.cmd_Exit, Qt::LeftButton);
+    EXPECT_FALSE(v.isVisible());
+    EXPECT_FALSE(v.isEnabled());
+    v.Show_Window();
+    v.close();
     EXPECT_FALSE(v.isVisible());
     EXPECT_FALSE(v.isEnabled());
 }

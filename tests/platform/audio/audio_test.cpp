@@ -2,6 +2,7 @@
 
 #include "pactl.h"
 #include "platform/audio/audio.h"
+#include "platform/audio/volumes.h"
 #include "platform/mci/mci.h"
 #include "testsupport.h"
 
@@ -117,6 +118,20 @@ TEST(MasterVolume, FailsClearlyWhenNoServerAnswers) {
     std::string why;
     EXPECT_EQ(audio::MasterMixer::Open(&why), nullptr);
     EXPECT_NE(why.find("no sound server"), std::string::npos) << why;
+}
+
+TEST(HostVolumes, ReadAndOpenNothingWhenNoServerAnswers) {
+    {
+        audio::HostVolumes volumes;
+        EXPECT_TRUE(volumes.WaveVolume());
+        EXPECT_TRUE(volumes.OpenMixer());
+    }
+    tunvera::test::TempDir dir("audio");
+    NoSoundServer none(dir / "no-server");
+    audio::HostVolumes volumes;
+    EXPECT_FALSE(volumes.WaveVolume());
+    EXPECT_FALSE(volumes.OpenMixer());
+    EXPECT_FALSE(volumes.WriteMaster(32767));
 }
 
 } // namespace
