@@ -8,6 +8,7 @@
 #include "app/fs/clsfso.h"
 #include "app/main/formplay.h"
 #include "app/main/services.h"
+#include "app/volume/frmaudioplayer.h"
 #include "playerctl/cplayer.h"
 #include "tagctl/mp3tags.h"
 
@@ -66,7 +67,14 @@ public:
     void cmd_Save_MP3_Data_Click();
     QString Auto_Capitals(const QString& t) const;
 
+    // Volume (frmmain_volume.cpp).
+    void Slider1_Scroll();
+    void Slider2_Scroll();
+    void Timer6_Timer();
+    void Timer7_Timer();
+
     form_Play& Play_Form() { return *formPlay_; }
+    volume::frmAudioPlayer& Volume_Form() { return *volumeForm_; }
 
     bool Play_Is_Active = false;
     bool Pop_Up_Active = false;
@@ -136,6 +144,10 @@ private:
     void Network_Marker();
     void Show_Missing_File();
 
+    // Both volume windows' sliders to half and one run of the four volume timers
+    // (frmmain_volume.cpp).
+    void Volume_Start_Up();
+
     // Tag editing (frmmain_tagedit.cpp).
     void Text_Change(QLineEdit* box);
     void Enable_Editing(bool editing);
@@ -155,6 +167,7 @@ private:
     app::cls_Drive drive_;
     app::cls_File file_;
     std::unique_ptr<form_Play> formPlay_;
+    std::unique_ptr<volume::frmAudioPlayer> volumeForm_;
     platform::ui::FileDialog CommonDialog1;
 
     QStringList Genre_Names; // element g + 1 names genre g

@@ -4,56 +4,14 @@
 #include "app/main/limitededits.h"
 #include "app/main/positionslider.h"
 #include "app/main/timeline.h"
+#include "app/main/twips.h"
+#include "app/volume/volumesliders.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 
 namespace tunvera::mainwindow {
-namespace {
-
-constexpr int kTwipsPerPixel = 15;
-
-void Place(QWidget* widget, int left, int top, int width, int height) {
-    widget->setGeometry(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
-                        height / kTwipsPerPixel);
-}
-
-template <class Control, class... Args>
-Control* Make(QWidget* parent, const char* name, Args&&... args) {
-    auto* control = new Control(std::forward<Args>(args)..., parent);
-    control->setObjectName(name);
-    return control;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const char* caption, int left, int top,
-                    int width, int height = 480) {
-    auto* button = Make<QPushButton>(parent, name, caption);
-    Place(button, left, top, width, height);
-    return button;
-}
-
-QLabel* Label(QWidget* parent, const char* name, const char* caption, int left, int top, int width,
-              int height = 255) {
-    auto* label = Make<QLabel>(parent, name, caption);
-    Place(label, left, top, width, height);
-    return label;
-}
-
-QLabel* GreyLabel(QWidget* parent, const char* caption, int left, int top, int width = 1000) {
-    QLabel* label = Label(parent, "", caption, left, top, width);
-    label->setStyleSheet("color: grey;");
-    return label;
-}
-
-QSlider* Slider(QWidget* parent, const char* name, int left, int top, int width, int height) {
-    auto* slider = Make<QSlider>(parent, name, Qt::Horizontal);
-    slider->setTickPosition(QSlider::TicksBelow);
-    Place(slider, left, top, width, height);
-    return slider;
-}
-
-} // namespace
 
 frmMain::frmMain(const Services& services)
     : services_(services), fso_(services.boxes, [] { QCoreApplication::processEvents(); }),
@@ -151,6 +109,12 @@ void frmMain::Build_Controls() {
         bold.setBold(true);
         label->setFont(bold);
     }
+    label_System_Volume->setAccessibleName("System Volume:");
+    label_MP3_Volume->setAccessibleName("MP3 Volume:");
+    Slider1->setAccessibleName("Slider1");
+    Slider2->setAccessibleName("Slider2");
+    volumeForm_ = std::make_unique<volume::frmAudioPlayer>(
+        services_.boxes, services_.volumes, volume::MainVolumeSliders{Slider1, Slider2, this});
 
     Statusx = new QAction("STATUS: Stopped", this);
     Statusx->setObjectName("Statusx");
@@ -250,6 +214,10 @@ void frmMain::Connect_Controls() {
     Timer2->start();
     Timer3->start();
     Timer5->start();
+    connect(Timer6, &QTimer::timeout, this, [this] { Timer6_Timer(); });
+    connect(Timer7, &QTimer::timeout, this, [this] { Timer7_Timer(); });
+    volume::Connect_Scroll(Slider1, this, [this] { Slider1_Scroll(); });
+    volume::Connect_Scroll(Slider2, this, [this] { Slider2_Scroll(); });
     Timer6->start();
     Timer7->start();
 }

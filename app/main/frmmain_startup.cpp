@@ -35,6 +35,7 @@ bool frmMain::Form_Load() {
     Queue_End_Reached = false;
     for (QPushButton* button : {cmdStop, cmdPlay, cmdPause, cmd_Skip2NextSel, cmd_Skip2PrevSel})
         button->setEnabled(false);
+    Volume_Start_Up();
     if (system.AnotherInstanceRunning()) {
         boxes.Show({"Another Copy of 'Tunvera' is already running...",
                     "Only one instance of 'Tunvera is allowed"});
@@ -81,6 +82,7 @@ void frmMain::Form_Unload() {
     Timer1->stop();
     cPlayer1.EndPlay();
     formPlay_.reset();
+    volumeForm_->Form_Unload();
     // The program ends: nothing may tick into the windows that are gone.
     for (QTimer* timer : findChildren<QTimer*>())
         timer->stop();

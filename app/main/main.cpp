@@ -1,6 +1,7 @@
 // Tunvera: the main window, after the machine has passed its start-up checks.
 
 #include "app/main/frmmain.h"
+#include "platform/audio/volumes.h"
 #include "platform/system/system.h"
 #include "platform/ui/qtfiledialogs.h"
 #include "platform/ui/qtmessageboxes.h"
@@ -13,7 +14,8 @@ int main(int argc, char** argv) {
     tunvera::platform::ui::QtMessageBoxes boxes;
     tunvera::platform::ui::QtFileDialogs dialogs(boxes);
     tunvera::platform::system::HostSystem system;
-    tunvera::mainwindow::frmMain window({boxes, dialogs, system});
+    tunvera::platform::audio::HostVolumes volumes;
+    tunvera::mainwindow::frmMain window({boxes, dialogs, system, volumes});
     // A failed check has shown its message; the program ends at once.
     if (!window.Form_Load()) return 0;
     return QApplication::exec();

@@ -2,6 +2,7 @@
 // The platform services the main window is given: real ones in the program, scripted ones in
 // tests.
 
+#include "platform/audio/volumes.h"
 #include "platform/system/system.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messageboxes.h"
@@ -12,6 +13,7 @@ struct Services {
     platform::ui::MessageBoxes& boxes;
     platform::ui::FileDialogs& dialogs;
     platform::system::System& system;
+    platform::audio::Volumes& volumes;
 };
 
 } // namespace tunvera::mainwindow

@@ -4,6 +4,7 @@
 // Usage: tunvera-bench-window <Windows-form path> <seconds>
 
 #include "app/main/frmmain.h"
+#include "platform/audio/volumes.h"
 #include "platform/system/system.h"
 #include "platform/ui/qtmessageboxes.h"
 
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
     tunvera::platform::ui::QtMessageBoxes boxes;
     ChosenFile dialogs(argv[1]);
     tunvera::platform::system::HostSystem system;
-    tunvera::mainwindow::frmMain window({boxes, dialogs, system});
+    tunvera::platform::audio::HostVolumes volumes;
+    tunvera::mainwindow::frmMain window({boxes, dialogs, system, volumes});
     if (!window.Form_Load()) return 1;
     window.cmdPick_Click();
     bool playing = false;

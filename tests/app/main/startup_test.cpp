@@ -92,7 +92,7 @@ TEST_F(MainWindowTest, EachFailedStartUpCheckShowsItsMessageAndEndsTheProgram) {
         ScriptedSystem machine;
         c.set(machine);
         ScriptedMessageBoxes shown;
-        mainwindow::frmMain w({shown, dialogs, machine});
+        mainwindow::frmMain w({shown, dialogs, machine, volumes});
         EXPECT_EQ(w.Form_Load(), !c.message.has_value());
         EXPECT_EQ(w.isVisible(), !c.message.has_value());
         ASSERT_EQ(shown.shown.size(), c.message ? 1u : 0u);

@@ -26,7 +26,8 @@ MainWindowTest::~MainWindowTest() {
 }
 
 mainwindow::frmMain& MainWindowTest::Start() {
-    window = std::make_unique<mainwindow::frmMain>(mainwindow::Services{boxes, dialogs, system});
+    window = std::make_unique<mainwindow::frmMain>(
+        mainwindow::Services{boxes, dialogs, system, *devices});
     EXPECT_TRUE(window->Form_Load());
     return *window;
 }

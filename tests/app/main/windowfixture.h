@@ -6,6 +6,7 @@
 #include "driveworld.h"
 #include "qtprint.h"
 #include "scriptedmessageboxes.h"
+#include "scriptedvolumes.h"
 
 #include <QStringList>
 #include <deque>
@@ -61,6 +62,9 @@ protected:
     ScriptedMessageBoxes boxes;
     ScriptedFileDialogs dialogs;
     ScriptedSystem system;
+    ScriptedVolumes volumes;
+    // The devices the window is given: scripted unless a test hands it the host's.
+    platform::audio::Volumes* devices = &volumes;
     std::unique_ptr<mainwindow::frmMain> window;
 };
 

@@ -1,68 +1,24 @@
 // Audio outputs and the two volumes, read back from the sound server with pactl.
 
+#include "pactl.h"
 #include "platform/audio/audio.h"
+#include "platform/audio/volumes.h"
 #include "platform/mci/mci.h"
 #include "testsupport.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
-#include <regex>
 #include <string>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using namespace tunvera::platform;
-using tunvera::test::Run;
-
-std::string Pactl(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {"pactl"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    const auto result = Run(argv);
-    EXPECT_EQ(result.status, 0) << result.output;
-    return result.output;
-}
-
-// The raw channel volumes of the first "Volume:" line, e.g. "front-left: 32768 / 50% / ...".
-std::vector<long> ChannelVolumes(const std::string& text) {
-    std::vector<long> volumes;
-    const std::size_t start = text.find("Volume:");
-    if (start == std::string::npos) return volumes;
-    const std::string line = text.substr(start, text.find('\n', start) - start);
-    static const std::regex channel(R"([\w-]+: (\d+) /)");
-    for (std::sregex_iterator it(line.begin(), line.end(), channel), end; it != end; ++it)
-        volumes.push_back(std::stol((*it)[1]));
-    return volumes;
-}
-
-// The channel volumes of this process's playback stream, as the desktop mixer shows them.
-std::vector<long> OwnStreamVolumes() {
-    const std::string all = Pactl({"list", "sink-inputs"});
-    const std::string pid = "application.process.id = \"" + std::to_string(getpid()) + "\"";
-    for (std::size_t start = all.find("Sink Input #"); start != std::string::npos;) {
-        const std::size_t next = all.find("Sink Input #", start + 1);
-        const std::string block = all.substr(start, next - start);
-        if (block.find(pid) != std::string::npos) return ChannelVolumes(block);
-        start = next;
-    }
-    return {};
-}
-
-// The server applies a request shortly after it is sent; read until it shows.
-std::vector<long> ReadBackUntil(const std::function<std::vector<long>()>& read,
-                                const std::function<bool(const std::vector<long>&)>& settled) {
-    std::vector<long> volumes;
-    for (int i = 0; i < 40 && !settled(volumes = read()); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return volumes;
-}
+using namespace tunvera::test;
 
 // Points libpulse at a socket where no server listens, for the life of the object.
 class NoSoundServer {
@@ -137,9 +93,6 @@ TEST(MasterVolume, SetsEveryChannelOfTheDefaultOutputLinearly) {
     ASSERT_TRUE(mixer);
     const auto before = mixer->Volume();
     ASSERT_TRUE(before);
-    const auto readServer = [] {
-        return ChannelVolumes(Pactl({"get-sink-volume", "@DEFAULT_SINK@"}));
-    };
 
     // A balance set elsewhere does not survive a write.
     Pactl({"set-sink-volume", "@DEFAULT_SINK@", "30%", "70%"});
@@ -150,7 +103,7 @@ TEST(MasterVolume, SetsEveryChannelOfTheDefaultOutputLinearly) {
         SCOPED_TRACE(value);
         ASSERT_TRUE(mixer->SetVolume(value));
         const auto volumes = ReadBackUntil(
-            readServer, [&](const auto& v) { return !v.empty() && v.front() == expected; });
+            SinkVolumes, [&](const auto& v) { return !v.empty() && v.front() == expected; });
         ASSERT_FALSE(volumes.empty());
         for (long v : volumes)
             EXPECT_EQ(v, expected);
@@ -165,6 +118,20 @@ TEST(MasterVolume, FailsClearlyWhenNoServerAnswers) {
     std::string why;
     EXPECT_EQ(audio::MasterMixer::Open(&why), nullptr);
     EXPECT_NE(why.find("no sound server"), std::string::npos) << why;
+}
+
+TEST(HostVolumes, ReadAndOpenNothingWhenNoServerAnswers) {
+    {
+        audio::HostVolumes volumes;
+        EXPECT_TRUE(volumes.WaveVolume());
+        EXPECT_TRUE(volumes.OpenMixer());
+    }
+    tunvera::test::TempDir dir("audio");
+    NoSoundServer none(dir / "no-server");
+    audio::HostVolumes volumes;
+    EXPECT_FALSE(volumes.WaveVolume());
+    EXPECT_FALSE(volumes.OpenMixer());
+    EXPECT_FALSE(volumes.WriteMaster(32767));
 }
 
 } // namespace
