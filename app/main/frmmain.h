@@ -8,6 +8,7 @@
 #include "app/fs/clsfso.h"
 #include "app/main/formplay.h"
 #include "app/main/services.h"
+#include "app/main/tagsave.h"
 #include "app/volume/frmaudioplayer.h"
 #include "playerctl/cplayer.h"
 #include "tagctl/mp3tags.h"
@@ -126,6 +127,8 @@ private:
     // false, with nothing changed, for a length the slider cannot take (0: not playable).
     bool Show_Media_Length();
     void Show_Corrupt_Media();
+    // Select Audio File; false when the chosen file was reported unplayable.
+    bool Select_Audio_File();
     // The tag check before the current file opens; a file that fails it stops being current.
     bool Check_Current_File();
 
@@ -152,14 +155,9 @@ private:
     void Text_Change(QLineEdit* box);
     void Enable_Editing(bool editing);
     void Show_Save_Error(int number, const std::string& description, const std::string& source);
-    // Reads the file's tag before the edits go over it; false, with the save error shown,
-    // when it cannot be read.
-    template <class Tag> bool Load_For_Save(Tag& tag, const std::string& hostPath);
-    // The genre number of the pick list's text; nothing, with the save error shown, when the
-    // text names none that fits a byte.
-    std::optional<std::uint8_t> Picked_Genre();
-    void Save_ID3v1(const std::string& hostPath);
-    void Save_ID3v2(const std::string& hostPath);
+    tagsave::TagValues Edited_Values() const;
+    // Hides the edit boxes, keeping or emptying what chk_Allow says, and gives the buttons back.
+    void Leave_Editing();
     bool Change_ReadOnly(const std::string& path, bool set);
 
     Services services_;
@@ -177,6 +175,8 @@ private:
     } savedTimers_;
     std::mt19937 random_;
     bool unloaded_ = false;
+    // True while a command the user started runs; see Connect_Controls.
+    bool commandRunning_ = false;
 };
 
 } // namespace tunvera::mainwindow

@@ -193,17 +193,27 @@ void frmMain::Build_Tag_Controls() {
 }
 
 void frmMain::Connect_Controls() {
-    connect(cmdPick, &QPushButton::clicked, this, [this] { cmdPick_Click(); });
-    connect(cmdPlay, &QPushButton::clicked, this, [this] { cmdPlay_Click(); });
-    connect(cmdStop, &QPushButton::clicked, this, [this] { cmdStop_Click(); });
-    connect(cmdPause, &QPushButton::clicked, this, [this] { cmdPause_Click(); });
+    // One command of the user at a time: handlers let pending events run, and a click that
+    // arrives then (a double click, a slow disk) is dropped instead of running a nested command
+    // over the half-done one.
+    const auto command = [this](QPushButton* button, void (frmMain::*handler)()) {
+        connect(button, &QPushButton::clicked, this, [this, handler] {
+            if (commandRunning_) return;
+            commandRunning_ = true;
+            (this->*handler)();
+            commandRunning_ = false;
+        });
+    };
+    command(cmdPick, &frmMain::cmdPick_Click);
+    command(cmdPlay, &frmMain::cmdPlay_Click);
+    command(cmdStop, &frmMain::cmdStop_Click);
+    command(cmdPause, &frmMain::cmdPause_Click);
+    command(cmd_Select_Playlist, &frmMain::cmd_Select_Playlist_Click);
+    command(cmd_Skip2NextSel, &frmMain::cmd_Skip2NextSel_Click);
+    command(cmd_Skip2PrevSel, &frmMain::cmd_Skip2PrevSel_Click);
+    command(cmd_Edit_MP3_Tag, &frmMain::cmd_Edit_MP3_Tag_Click);
+    command(cmd_Save_MP3_Data, &frmMain::cmd_Save_MP3_Data_Click);
     connect(cmd_Exit, &QPushButton::clicked, this, [this] { cmd_Exit_Click(); });
-    connect(cmd_Select_Playlist, &QPushButton::clicked, this,
-            [this] { cmd_Select_Playlist_Click(); });
-    connect(cmd_Skip2NextSel, &QPushButton::clicked, this, [this] { cmd_Skip2NextSel_Click(); });
-    connect(cmd_Skip2PrevSel, &QPushButton::clicked, this, [this] { cmd_Skip2PrevSel_Click(); });
-    connect(cmd_Edit_MP3_Tag, &QPushButton::clicked, this, [this] { cmd_Edit_MP3_Tag_Click(); });
-    connect(cmd_Save_MP3_Data, &QPushButton::clicked, this, [this] { cmd_Save_MP3_Data_Click(); });
     connect(chk_Repeat, &QCheckBox::clicked, this, [this] { chk_Repeat_Click(); });
     connect(chk_Shuffle, &QCheckBox::clicked, this, [this] { chk_Shuffle_Click(); });
     for (QLineEdit* box : {text_Artist, text_Title, text_Album})

@@ -107,7 +107,8 @@ void frmMain::Play_Head(const QStringList& queue) {
 }
 
 void frmMain::StopPlay() {
-    cmd_Edit_MP3_Tag->setEnabled(false);
+    // While editing, Edit is off anyway, or it is the way out of a save that wrote nothing.
+    if (!cmd_Save_MP3_Data->isEnabled()) cmd_Edit_MP3_Tag->setEnabled(false);
     QStringList queue = Queue();
     if (!queue.isEmpty() && IsPlayed(queue.front())) {
         SetStatus("STATUS: End of Playlist");

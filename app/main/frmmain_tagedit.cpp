@@ -17,10 +17,6 @@ std::string Utf8(const QString& text) {
     return text.toStdString();
 }
 
-std::string Description(int number) {
-    return number == 13 ? "Type mismatch" : "Overflow";
-}
-
 } // namespace
 
 QString frmMain::Auto_Capitals(const QString& t) const {
@@ -47,6 +43,11 @@ void frmMain::Enable_Editing(bool editing) {
 }
 
 void frmMain::cmd_Edit_MP3_Tag_Click() {
+    if (cmd_Save_MP3_Data->isEnabled()) {
+        // Only after a save that could write nothing: the way back without saving.
+        Leave_Editing();
+        return;
+    }
     const std::string d = Utf8(label_FileLocation->text().left(3));
     const bool ready = drive_.Is_Ready(d);
     const bool cdRom = drive_.Is_CD_ROM_DRIVE(d);
@@ -108,105 +109,24 @@ bool frmMain::Change_ReadOnly(const std::string& path, bool set) {
     return false;
 }
 
-template <class Tag> bool frmMain::Load_For_Save(Tag& tag, const std::string& hostPath) {
-    try {
-        tag.SetMP3File(hostPath);
-        return true;
-    } catch (const brevimark::Error& e) {
-        Show_Save_Error(e.Number(), e.Description(), e.Source());
-        return false;
-    }
+tagsave::TagValues frmMain::Edited_Values() const {
+    tagsave::TagValues values;
+    values.artist = Utf8(text_Artist->text());
+    values.title = Utf8(text_Title->text());
+    values.album = Utf8(text_Album->text());
+    values.year = Utf8(text_Year->text());
+    values.track = Utf8(text_Track->text());
+    values.comment = Utf8(text_Comments->toPlainText());
+    values.genre = Find_Genre_Number(combo_Gerne->currentText());
+    values.originalArtist = Utf8(text_Original_Artist->text());
+    values.composer = Utf8(Text_Original_Composer->text());
+    values.copyright = Utf8(text_Copyright->text());
+    values.encodedBy = Utf8(Text_Encoded->text());
+    values.linkTo = Utf8(text_Link->text());
+    return values;
 }
 
-std::optional<std::uint8_t> frmMain::Picked_Genre() {
-    const auto genre = ToByte(Find_Genre_Number(combo_Gerne->currentText()));
-    if (!genre.error) return static_cast<std::uint8_t>(genre.value);
-    Show_Save_Error(genre.error, Description(genre.error), kProgramSource);
-    return std::nullopt;
-}
-
-void frmMain::Save_ID3v1(const std::string& hostPath) {
-    const auto tag = cMP3Tags1.cID3v1();
-    if (!tag) return;
-    const bool read = Load_For_Save(*tag, hostPath);
-    tag->SetArtist(Utf8(text_Artist->text().left(30)));
-    tag->SetTitle(Utf8(text_Title->text().left(30)));
-    tag->SetAlbum(Utf8(text_Album->text().left(30)));
-    if (!text_Track->text().isEmpty()) {
-        const auto track = ToByte(text_Track->text());
-        if (track.error)
-            Show_Save_Error(track.error, Description(track.error), kProgramSource);
-        else
-            tag->SetTrack(static_cast<std::uint8_t>(track.value));
-    }
-    tag->SetYear(Utf8(text_Year->text()));
-    if (const auto genre = Picked_Genre()) tag->SetGenre(*genre);
-    tag->SetComment(Utf8(text_Comments->toPlainText()));
-    // A record that could not be read is not written: what the file holds stays as it is.
-    if (read) {
-        try {
-            tag->Update();
-        } catch (const brevimark::Error& e) {
-            Show_Save_Error(e.Number(), e.Description(), e.Source());
-        }
-    }
-    QCoreApplication::processEvents();
-}
-
-void frmMain::Save_ID3v2(const std::string& hostPath) {
-    const auto tag = cMP3Tags1.cID3v2();
-    if (!tag) return;
-    const bool read = Load_For_Save(*tag, hostPath);
-    try {
-        if (const auto genre = Picked_Genre()) tag->SetGenre(*genre);
-        tag->SetOriginalArtist(Utf8(text_Original_Artist->text()));
-        tag->SetComposer(Utf8(Text_Original_Composer->text()));
-        tag->SetCopyright(Utf8(text_Copyright->text()));
-        tag->SetEncodedBy(Utf8(Text_Encoded->text()));
-        tag->SetLinkTo(Utf8(text_Link->text()));
-        tag->SetComment(Utf8(text_Comments->toPlainText()));
-        tag->SetArtist(Utf8(text_Artist->text()));
-        tag->SetTitle(Utf8(text_Title->text()));
-        tag->SetAlbum(Utf8(text_Album->text()));
-        tag->SetTrack(Utf8(text_Track->text()));
-        tag->SetYear(Utf8(text_Year->text()));
-        // A tag that could not be read is not written, so frames it never read are not lost.
-        if (read) tag->Update();
-    } catch (const brevimark::Error& e) {
-        Show_Save_Error(e.Number(), e.Description(), e.Source());
-    }
-    QCoreApplication::processEvents();
-}
-
-void frmMain::cmd_Save_MP3_Data_Click() {
-    const std::int32_t pos = cPlayer1.MediaPosition();
-    cPlayer1.MediaStop();
-    cPlayer1.OpenMedia("");
-    const std::string path = Utf8(label_FileLocation->text());
-    const bool writable = Change_ReadOnly(path, false);
-    Suspend_Timers();
-    if (writable) {
-        const auto host = platform::ToHostPath(path);
-        const std::string hostPath = host ? host->string() : path;
-        Save_ID3v1(hostPath);
-        Save_ID3v2(hostPath);
-    }
-    const bool readOnlyAgain = Change_ReadOnly(path, true);
-    Resume_Timers();
-    QCoreApplication::processEvents();
-    Current_File = label_FileLocation->text();
-    Show_Tag_Info();
-    cPlayer1.OpenMedia(path);
-    cPlayer1.MediaSeek(pos);
-    SetStatus("STATUS: Playing");
-    QCoreApplication::processEvents();
-    if (Tag_Read_Failed) {
-        label_FileLocation->setText("");
-        return;
-    }
-    // A read-only change that failed leaves the editing open, so that the user can try again.
-    if (!writable || !readOnlyAgain) return;
-
+void frmMain::Leave_Editing() {
     combo_Gerne->hide();
     if (chk_Allow->isChecked()) {
         Kept_Genre = combo_Gerne->currentText();
@@ -225,6 +145,46 @@ void frmMain::cmd_Save_MP3_Data_Click() {
     text_Comments->setPlainText("");
     Enable_Editing(false);
     QCoreApplication::processEvents();
+}
+
+void frmMain::cmd_Save_MP3_Data_Click() {
+    const std::int32_t pos = cPlayer1.MediaPosition();
+    cPlayer1.MediaStop();
+    cPlayer1.OpenMedia("");
+    const std::string path = Utf8(label_FileLocation->text());
+    // Without the read-only attribute cleared nothing is written.
+    const bool writable = Change_ReadOnly(path, false);
+    Suspend_Timers();
+    if (writable) {
+        const auto host = platform::ToHostPath(path);
+        const auto v1 = cMP3Tags1.cID3v1();
+        const auto v2 = cMP3Tags1.cID3v2();
+        tagsave::Save_Tags(v1.get(), v2.get(), host ? host->string() : path, Edited_Values(),
+                           {[this](const tagsave::SaveError& e) {
+                                Show_Save_Error(e.number, e.description, e.source);
+                            },
+                            [] { QCoreApplication::processEvents(); }});
+    }
+    Change_ReadOnly(path, true);
+    Resume_Timers();
+    QCoreApplication::processEvents();
+    Current_File = label_FileLocation->text();
+    Show_Tag_Info();
+    cPlayer1.OpenMedia(path);
+    cPlayer1.MediaSeek(pos);
+    SetStatus("STATUS: Playing");
+    QCoreApplication::processEvents();
+    if (Tag_Read_Failed) {
+        label_FileLocation->setText("");
+        return;
+    }
+    if (!writable) {
+        // Nothing was written: the edits stay for another try, and Edit leaves them.
+        cmd_Edit_MP3_Tag->setEnabled(true);
+        return;
+    }
+    // The tags were written; a read-only mark that could not be set back was reported above.
+    Leave_Editing();
 }
 
 } // namespace tunvera::mainwindow

@@ -6,6 +6,7 @@
 #include "platform/drives/drives.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace tunvera::mainwindow {
 
@@ -50,16 +51,21 @@ void frmMain::Show_Missing_File() {
 }
 
 void frmMain::Fill_Genre_List(const brevimark::cMP3ID3v2& tag) {
+    QStringList names;
     for (int i = 0; i <= 255; ++i) {
         const QString name = QString::fromStdString(tag.GenreName(static_cast<std::uint8_t>(i)));
         if (name.isEmpty()) continue;
-        combo_Gerne->addItem(name);
+        names << name;
         while (Genre_Names.size() < i + 2)
             Genre_Names << QString();
         Genre_Names[i + 1] = name;
         Genre_Name_Count = i + 1;
     }
-    combo_Gerne->model()->sort(0);
+    // Alphabetical as a sorted Windows list keeps it: letter case does not count.
+    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    combo_Gerne->addItems(names);
     // A new list has no selection; the first save without a genre then writes 123.
     combo_Gerne->setCurrentIndex(-1);
 }

@@ -42,6 +42,10 @@ void frmMain::Show_Corrupt_Media() {
 }
 
 void frmMain::cmdPick_Click() {
+    Select_Audio_File();
+}
+
+bool frmMain::Select_Audio_File() {
     try {
         const std::string music = app::Get_My_Music_Folder();
         if (!fso_.File_Exist(music)) fso_.Create_Dir_Struct(music);
@@ -49,22 +53,23 @@ void frmMain::cmdPick_Click() {
         CommonDialog1.fileMustExist = true;
         CommonDialog1.filter = "mp3 audio files (*.mp3)|*.mp3";
         const std::string chosen = services_.dialogs.Open(CommonDialog1);
-        if (QString::fromStdString(chosen).trimmed().isEmpty()) return;
+        if (QString::fromStdString(chosen).trimmed().isEmpty()) return true;
         label_FileLocation->setText(QString::fromStdString(chosen));
         CommonDialog1.fileName.clear();
     } catch (const std::exception&) {
-        return;
+        return true;
     }
     cmdStop_Click();
     Clear_Tag_Labels();
-    if (!Check_Current_File()) return;
+    if (!Check_Current_File()) return true;
     cPlayer1.OpenMedia(label_FileLocation->text().toStdString());
     Play_Is_Active = false;
     if (!Show_Media_Length()) {
         Show_Corrupt_Media();
-        return;
+        return false;
     }
     cmdPlay_Click();
+    return true;
 }
 
 void frmMain::cmdPlay_Click() {
@@ -72,8 +77,9 @@ void frmMain::cmdPlay_Click() {
     SetStatus("STATUS: Playing");
     if (Play_Is_Active) return;
     if (label_FileLocation->text().isEmpty()) {
-        cmdPick_Click();
-        if (label_FileLocation->text().isEmpty()) return;
+        // A chosen file already reported unplayable is not opened and reported again.
+        const bool playable = Select_Audio_File();
+        if (label_FileLocation->text().isEmpty() || !playable) return;
     }
     if (!Check_Current_File()) return;
     Network_Marker();
@@ -81,9 +87,9 @@ void frmMain::cmdPlay_Click() {
     Play_Is_Active = true;
     if (!Show_Media_Length()) {
         // A file the system cannot open: told as on Select Audio File, and nothing plays.
-        Play_Is_Active = false;
-        Show_Corrupt_Media();
+        // Stopped first, so that no position poll under the message box advances the queue.
         cmdStop_Click();
+        Show_Corrupt_Media();
         return;
     }
     cPlayer1.MediaPlay();

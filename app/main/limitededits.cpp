@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 
 namespace tunvera::mainwindow {
 namespace {
@@ -22,11 +23,25 @@ LimitedLineEdit::LimitedLineEdit(int limit, QWidget* parent) : QLineEdit(parent)
     setAcceptDrops(false);
 }
 
+void LimitedLineEdit::Insert(const QString& typed) {
+    const qsizetype room = limit_ - (text().size() - selectedText().size());
+    if (room > 0) insert(typed.left(room));
+}
+
 void LimitedLineEdit::keyPressEvent(QKeyEvent* event) {
     const QString typed = Typed(event);
     if (typed.isEmpty()) return QLineEdit::keyPressEvent(event);
-    const qsizetype room = limit_ - (text().size() - selectedText().size());
-    if (room > 0) insert(typed.left(room));
+    Insert(typed);
+}
+
+void LimitedLineEdit::mouseReleaseEvent(QMouseEvent* event) {
+    // The X selection's middle-click paste, held to the limit like any other paste.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (event->button() != Qt::MiddleButton || !clipboard->supportsSelection() || isReadOnly())
+        return QLineEdit::mouseReleaseEvent(event);
+    deselect();
+    Insert(clipboard->text(QClipboard::Selection));
+    event->accept();
 }
 
 LimitedTextEdit::LimitedTextEdit(int limit, QWidget* parent)

@@ -1,6 +1,7 @@
 #pragma once
 // Edit boxes with a limit on what the user types; text put in by the program may be longer.
-// Typing, pasting and dropping are the user's ways in: each is held to the limit.
+// Typing, pasting (also the X selection's middle click) and dropping are the user's ways in:
+// each is held to the limit.
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -13,8 +14,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Inserts at the cursor as much of `typed` as the limit leaves room for.
+    void Insert(const QString& typed);
     int limit_;
 };
 

@@ -1,9 +1,5 @@
 #include "app/main/tagtext.h"
 
-#include "tagctl/genres.h"
-
-#include <cmath>
-
 namespace tunvera::mainwindow {
 namespace {
 
@@ -47,13 +43,7 @@ QString Auto_Capitals(const QString& t, bool enabled) {
 }
 
 int Find_Genre_Number(const QString& t) {
-    const QString wanted = t.trimmed();
-    for (int g = 0; g <= 255; ++g) {
-        const auto name =
-            QString::fromStdString(brevimark::GenreName(static_cast<std::uint8_t>(g)));
-        if (name.trimmed() == wanted) return g;
-    }
-    return 256;
+    return tagsave::Find_Genre_Number(t.toStdString());
 }
 
 QString Track_Digits(const QString& track) {
@@ -64,17 +54,11 @@ QString Track_Digits(const QString& track) {
 }
 
 ByteConversion ToByte(const QString& text) {
-    bool ok = false;
-    const double number = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(number)) return {0, 13};
-    const double rounded = std::nearbyint(number);
-    if (rounded < 0 || rounded > 255) return {0, 6};
-    return {static_cast<int>(rounded), 0};
+    return tagsave::ToByte(text.toStdString());
 }
 
 ByteConversion ToByte(int number) {
-    if (number < 0 || number > 255) return {0, 6};
-    return {number, 0};
+    return tagsave::ToByte(number);
 }
 
 } // namespace tunvera::mainwindow

@@ -1,6 +1,8 @@
 #pragma once
 // Text rules of the tag display and the tag editor.
 
+#include "app/main/tagsave.h"
+
 #include <QString>
 
 namespace tunvera::mainwindow {
@@ -16,12 +18,8 @@ int Find_Genre_Number(const QString& t);
 // The leading digits of a track text: "3/12" -> "3", "07" -> "07", "A1" -> "".
 QString Track_Digits(const QString& track);
 
-// A text converted to a byte as the tag editor does it: a number rounded half to even.
-// Error 13 "Type mismatch" for a text that is not a number, 6 "Overflow" outside 0-255.
-struct ByteConversion {
-    int value = 0;
-    int error = 0;
-};
+// A text converted to a byte as the tag editor does it (tagsave::ToByte).
+using tagsave::ByteConversion;
 ByteConversion ToByte(const QString& text);
 ByteConversion ToByte(int number);
 

@@ -29,8 +29,10 @@ bool HostSystem::AnotherInstanceRunning() {
 ScreenSize HostSystem::PrimaryScreenSize() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return {};
-    const QSize size = screen->size();
-    return {size.width(), size.height()};
+    // Device pixels: on a scaled desktop size() is in device-independent pixels, so 1920x1080
+    // at 150 % would read 1280x720.
+    const QSizeF size = QSizeF(screen->size()) * screen->devicePixelRatio();
+    return {qRound(size.width()), qRound(size.height())};
 }
 
 OsLevel HostSystem::OperatingSystem() {

@@ -16,6 +16,7 @@ struct OsLevel {
     int build = 0;
 };
 
+// In device pixels.
 struct ScreenSize {
     int width = 0;
     int height = 0;

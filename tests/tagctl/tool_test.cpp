@@ -70,4 +70,26 @@ TEST(TagTool, FailuresNameTheErrorAndChangeNothing) {
     EXPECT_EQ(ReadBytes(file), RealMp3());
 }
 
+TEST(TagTool, SetFollowsTheWindowsSaveRules) {
+    TempDir dir;
+    const auto file = (dir / "a.mp3").string();
+    WriteBytes(file, RealMp3());
+    // Genre names match trimmed; ID3v1 gets the first 30 characters, however many bytes.
+    const std::string title = std::string(28, 'a') + "ÄÖÜ";
+    const auto set = Tool({"set", file, "--genre", " Jazz ", "--title", title, "--track", "7.5",
+                           "--composer", "Comp"});
+    ASSERT_EQ(set.status, 0) << set.output;
+    brevimark::cMP3ID3v1 v1;
+    v1.SetMP3File(file);
+    EXPECT_EQ(v1.Genre(), 8);
+    EXPECT_EQ(v1.Title(), std::string(28, 'a') + "ÄÖ");
+    EXPECT_EQ(v1.Track(), 8);
+    brevimark::cMP3ID3v2 v2;
+    v2.SetMP3File(file);
+    EXPECT_EQ(v2.Genre(), 8);
+    EXPECT_EQ(v2.Title(), title);
+    EXPECT_EQ(v2.Track(), "7.5");
+    EXPECT_EQ(v2.Composer(), "Comp");
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 // tunvera-tag: shows and sets the ID3v1 and ID3v2 tags of an MP3 file from a shell.
 
+#include "app/main/tagsave.h"
 #include "tagctl/mp3tags.h"
 
 #include <algorithm>
@@ -18,7 +19,9 @@ using brevimark::cMP3ID3v2;
 int Usage() {
     std::cerr << "usage: tunvera-tag show FILE\n"
                  "       tunvera-tag set FILE [--title T] [--artist A] [--album A] [--year Y]\n"
-                 "                            [--track N] [--genre NAME|NUMBER] [--comment C]\n";
+                 "                            [--track N] [--genre NAME|NUMBER] [--comment C]\n"
+                 "                            [--original-artist A] [--composer C]\n"
+                 "                            [--copyright C] [--encoded-by E] [--link URL]\n";
     return 2;
 }
 
@@ -95,66 +98,52 @@ std::optional<int> Number(const std::string& s) {
     return n <= 255 ? std::optional<int>(n) : std::nullopt;
 }
 
-// A genre given by its exact name or by its number.
-std::optional<std::uint8_t> GenreOf(const std::string& s) {
-    if (const auto n = Number(s)) return static_cast<std::uint8_t>(*n);
-    for (int g = 0; g <= 255; ++g)
-        if (!s.empty() && brevimark::GenreName(static_cast<std::uint8_t>(g)) == s)
-            return static_cast<std::uint8_t>(g);
-    return std::nullopt;
+// A genre given by its number or by its name, matched as the main window's save matches it.
+std::optional<int> GenreOf(const std::string& s) {
+    if (const auto n = Number(s)) return *n;
+    const int g = tunvera::tagsave::Find_Genre_Number(s);
+    return g <= 255 ? std::optional<int>(g) : std::nullopt;
 }
 
-// The first `n` characters of UTF-8 text.
-std::string Cut(const std::string& s, std::size_t n) {
-    std::size_t i = 0;
-    for (std::size_t chars = 0; i < s.size() && chars < n; ++chars)
-        for (++i; i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;)
-            ++i;
-    return s.substr(0, i);
-}
-
-// Writes both tags the way the player's tag editor saves them.
+// Writes both tags through the main window's own save; values it would refuse are refused
+// before the file is touched, so a bad argument never leaves one tag written.
 int Set(const std::string& file, const std::map<std::string, std::string>& values) {
-    const auto get = [&](const char* key) -> const std::string* {
+    const auto get = [&](const char* key) -> std::optional<std::string> {
         const auto it = values.find(key);
-        return it == values.end() ? nullptr : &it->second;
+        return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
     };
-    std::optional<std::uint8_t> genre, track;
-    if (const auto* g = get("genre"); g && !(genre = GenreOf(*g))) {
+    tunvera::tagsave::TagValues tags;
+    if (const auto g = get("genre"); g && !(tags.genre = GenreOf(*g))) {
         std::cerr << "tunvera-tag: unknown genre: " << *g << "\n";
         return 2;
     }
-    if (const auto* t = get("track"); t && !t->empty()) {
-        const auto n = Number(*t);
-        if (!n) {
-            std::cerr << "tunvera-tag: the track must be a number from 0 to 255: " << *t << "\n";
-            return 2;
-        }
-        track = static_cast<std::uint8_t>(*n);
+    if (const auto t = get("track"); t && !t->empty() && tunvera::tagsave::ToByte(*t).error) {
+        std::cerr << "tunvera-tag: the track must be a number from 0 to 255: " << *t << "\n";
+        return 2;
     }
+    tags.artist = get("artist");
+    tags.title = get("title");
+    tags.album = get("album");
+    tags.year = get("year");
+    tags.track = get("track");
+    tags.comment = get("comment");
+    tags.originalArtist = get("original-artist");
+    tags.composer = get("composer");
+    tags.copyright = get("copyright");
+    tags.encodedBy = get("encoded-by");
+    tags.linkTo = get("link");
 
     cMP3ID3v1 v1;
-    v1.SetMP3File(file);
-    if (const auto* v = get("artist")) v1.SetArtist(Cut(*v, 30));
-    if (const auto* v = get("title")) v1.SetTitle(Cut(*v, 30));
-    if (const auto* v = get("album")) v1.SetAlbum(Cut(*v, 30));
-    if (track) v1.SetTrack(*track);
-    if (const auto* v = get("year")) v1.SetYear(*v);
-    if (genre) v1.SetGenre(*genre);
-    if (const auto* v = get("comment")) v1.SetComment(*v);
-    v1.Update();
-
     cMP3ID3v2 v2;
-    v2.SetMP3File(file);
-    if (genre) v2.SetGenre(*genre);
-    if (const auto* v = get("comment")) v2.SetComment(*v);
-    if (const auto* v = get("artist")) v2.SetArtist(*v);
-    if (const auto* v = get("title")) v2.SetTitle(*v);
-    if (const auto* v = get("album")) v2.SetAlbum(*v);
-    if (const auto* v = get("track")) v2.SetTrack(*v);
-    if (const auto* v = get("year")) v2.SetYear(*v);
-    v2.Update();
-    return 0;
+    bool failed = false;
+    tunvera::tagsave::Save_Tags(&v1, &v2, file, tags,
+                                {[&](const tunvera::tagsave::SaveError& e) {
+                                     std::cerr << "tunvera-tag: error " << e.number << " ("
+                                               << e.source << "): " << e.description << "\n";
+                                     failed = true;
+                                 },
+                                 {}});
+    return failed ? 1 : 0;
 }
 
 } // namespace
@@ -169,8 +158,9 @@ int main(int argc, char** argv) {
         }
         if (args[0] != "set") return Usage();
         std::map<std::string, std::string> values;
-        static const char* const kOptions[] = {"title", "artist", "album",  "year",
-                                               "track", "genre",  "comment"};
+        static const char* const kOptions[] = {
+            "title",   "artist",   "album",     "year",       "track", "genre",
+            "comment", "composer", "copyright", "encoded-by", "link",  "original-artist"};
         for (std::size_t i = 2; i < args.size(); i += 2) {
             const std::string key = args[i].rfind("--", 0) == 0 ? args[i].substr(2) : "";
             if (i + 1 >= args.size() ||

@@ -210,21 +210,33 @@ TEST_F(PlaylistTest, EntriesThatNameNoFileAreReportedWithThePlaylist) {
     EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
-TEST_F(PlaylistTest, AnEntryThatCannotBePlayedStopsTheAdvanceWithItsMessage) {
-    auto& w = Start();
-    a = Mp3("C:\\Lists\\a.mp3");
-    world.MakeFile("C:\\Lists\\noise.mp3", std::string(5000, '\x5a'));
-    world.MakeFile(list, "a.mp3\r\nnoise.mp3\r\na.mp3\r\n");
-    Choose(list);
-    ASSERT_TRUE(WaitFor([&] { return !boxes.shown.empty(); }));
-    EXPECT_EQ(Titles(), std::vector<std::string>{"ERROR opening media"});
-    EXPECT_EQ(Playing(), "C:\\Lists\\noise.mp3");
-    EXPECT_EQ(Status(), "STATUS: Stopped");
-    EXPECT_FALSE(w.Timer1->isActive());
-    EXPECT_FALSE(w.Play_Is_Active);
-    // Nothing more happens by itself.
-    QTest::qWait(500);
-    EXPECT_EQ(boxes.shown.size(), 1u);
+TEST_F(PlaylistTest, AnEntryThatCannotBePlayedStopsTheQueueBeforeItsMessage) {
+    // The boxes stay up a while: a queue still running would play on behind the message.
+    const struct {
+        const char* name;
+        double seconds;
+        bool skip;
+    } cases[] = {{"advance", 1.0, false}, {"skip", 8.0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.shown.clear();
+        window.reset();
+        auto& w = Start();
+        a = Mp3("C:\\Lists\\a.mp3", c.seconds);
+        world.MakeFile("C:\\Lists\\noise.mp3", std::string(5000, '\x5a'));
+        world.MakeFile(list, "a.mp3\r\nnoise.mp3\r\na.mp3\r\n");
+        Choose(list);
+        if (c.skip) w.cmd_Skip2NextSel_Click();
+        ASSERT_TRUE(WaitFor([&] { return !boxes.shown.empty(); }));
+        QTest::qWait(500);
+        EXPECT_EQ(Titles(), std::vector<std::string>{"ERROR opening media"});
+        EXPECT_EQ(Playing(), "C:\\Lists\\noise.mp3");
+        EXPECT_EQ(Queue(), QStringList({"C:\\Lists\\noise.mp3", A(), "*" + A()}));
+        EXPECT_EQ(Status(), "STATUS: Stopped");
+        EXPECT_FALSE(w.Timer1->isActive());
+        EXPECT_FALSE(w.Play_Is_Active);
+        EXPECT_NE(w.cPlayer1.MediaStatus(), 1);
+    }
 }
 
 TEST_F(PlaylistTest, AHugePlaylistFillsTheQueueUpToItsLimit) {

@@ -5,6 +5,7 @@
 #include "windowfixture.h"
 
 #include <QTest>
+#include <QTimer>
 #include <map>
 #include <sys/stat.h>
 
@@ -297,6 +298,92 @@ TEST_F(TagTest, AFileGoneBeforeTheSaveIsReportedAndNotRecreated) {
     EXPECT_FALSE(std::filesystem::exists(world.Host(song)));
     EXPECT_EQ(w.label_FileLocation->text(), "");
     EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(TagTest, ASecondSaveClickWhileTheSaveRunsIsDropped) {
+    auto& w = Start();
+    const std::string song = Tagged("C:\\Music\\twice.mp3", full, 6.0);
+    Play(song);
+    QTest::mouseClick(w.cmd_Edit_MP3_Tag, Qt::LeftButton);
+    w.text_Title->setText("New Title");
+    w.text_Artist->setText("New Artist");
+    // The second click lands while the first save lets pending events run.
+    int clicks = 0;
+    QTimer::singleShot(0, w.cmd_Save_MP3_Data, [&] {
+        ++clicks;
+        QTest::mouseClick(w.cmd_Save_MP3_Data, Qt::LeftButton);
+    });
+    QTest::mouseClick(w.cmd_Save_MP3_Data, Qt::LeftButton);
+    ASSERT_EQ(clicks, 1);
+    EXPECT_TRUE(boxes.shown.empty());
+    Frames v2 = ReadTag(world.Host(song));
+    EXPECT_EQ(v2["TIT2"], "New Title");
+    EXPECT_EQ(v2["TPE1"], "New Artist");
+    EXPECT_EQ(v2["TALB"], "Album");
+    EXPECT_EQ(v2["TYER"], "1999");
+    EXPECT_EQ(v2["COMM"], "Comment");
+    EXPECT_EQ(ReadID3v1(world.Host(song)).title, "New Title");
+    EXPECT_EQ(w.label_Title->text(), "New Title");
+    EXPECT_FALSE(w.cmd_Save_MP3_Data->isEnabled());
+    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_EQ(w.cPlayer1.MediaStatus(), 1);
+}
+
+TEST_F(TagTest, ASaveWhoseReadOnlyChangeFailsLeavesAWayOut) {
+    // A link's read-only mark cannot be changed. To a writable file the tags are written and
+    // only the final mark fails; to a read-only one nothing can be written.
+    const struct {
+        const char* name;
+        bool targetReadOnly;
+    } cases[] = {{"written", false}, {"not written", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.shown.clear();
+        window.reset();
+        auto& w = Start();
+        const std::string target = Tagged("C:\\Music\\target.mp3", full, 6.0);
+        const std::string link = "C:\\Music\\link.mp3";
+        std::filesystem::remove(world.Host(link));
+        std::filesystem::create_symlink(world.Host(target), world.Host(link));
+        if (c.targetReadOnly)
+            std::filesystem::permissions(world.Host(target), std::filesystem::perms::owner_read);
+        Play(link);
+        QTest::mouseClick(w.cmd_Edit_MP3_Tag, Qt::LeftButton);
+        w.text_Title->setText("Edited");
+        QTest::mouseClick(w.cmd_Save_MP3_Data, Qt::LeftButton);
+
+        ASSERT_EQ(Titles(), std::vector<std::string>{"Tunvera"});
+        EXPECT_EQ(boxes.shown[0].text.rfind("MP3 file data save error 70\r\n", 0), 0u);
+        EXPECT_TRUE(std::filesystem::is_symlink(world.Host(link)));
+        EXPECT_EQ(ReadTag(world.Host(target))["TIT2"], c.targetReadOnly ? "Title" : "Edited");
+        EXPECT_EQ(w.cPlayer1.MediaStatus(), 1);
+        if (c.targetReadOnly) {
+            // Still editing, for another try; Edit leaves without saving.
+            EXPECT_TRUE(w.cmd_Save_MP3_Data->isEnabled());
+            EXPECT_EQ(w.text_Title->text(), "Edited");
+            ASSERT_TRUE(w.cmd_Edit_MP3_Tag->isEnabled());
+            QTest::mouseClick(w.cmd_Edit_MP3_Tag, Qt::LeftButton);
+            EXPECT_EQ(ReadTag(world.Host(target))["TIT2"], "Title");
+        }
+        EXPECT_FALSE(w.cmd_Save_MP3_Data->isEnabled());
+        EXPECT_TRUE(w.cmd_Edit_MP3_Tag->isEnabled());
+        EXPECT_TRUE(w.text_Title->isHidden());
+        EXPECT_EQ(TransportButtons(), "11111");
+        for (const QPushButton* b : {w.cmdPick, w.cmd_Select_Playlist, w.cmd_Exit})
+            EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+        EXPECT_EQ(boxes.shown.size(), 1u);
+    }
+}
+
+TEST_F(TagTest, TheGenreListIsSortedWithoutRegardToLetterCase) {
+    auto& w = Start();
+    Play(Tagged("C:\\Music\\a.mp3", full));
+    QStringList names;
+    for (int i = 0; i < w.combo_Gerne->count(); ++i)
+        names << w.combo_Gerne->itemText(i);
+    EXPECT_LT(names.indexOf("Jazz"), names.indexOf("JPop"));
+    for (qsizetype i = 1; i < names.size(); ++i)
+        EXPECT_LE(names[i - 1].compare(names[i], Qt::CaseInsensitive), 0) << names[i].toStdString();
 }
 
 } // namespace

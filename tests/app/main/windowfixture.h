@@ -1,9 +1,11 @@
 #pragma once
-// The real main window in a world of temporary drives, with scripted message boxes, file
-// dialogs and machine checks, playing real MP3 files through the process's MCI devices.
+// The real main window in a world of temporary drives, with scripted message boxes (which stay
+// up a while, so that timers fire under them as for a user), file dialogs and machine checks,
+// playing real MP3 files through the process's MCI devices.
 
 #include "app/main/frmmain.h"
 #include "driveworld.h"
+#include "eventloopmessageboxes.h"
 #include "qtprint.h"
 #include "scriptedmessageboxes.h"
 #include "scriptedvolumes.h"
@@ -59,7 +61,7 @@ protected:
     std::vector<std::string> Titles() const;
 
     DriveWorld world{"C={root}/C;N={root}/N:network;E={root}/E:cdrom"};
-    ScriptedMessageBoxes boxes;
+    EventLoopMessageBoxes boxes;
     ScriptedFileDialogs dialogs;
     ScriptedSystem system;
     ScriptedVolumes volumes;

@@ -1,0 +1,169 @@
+#include "app/main/tagsave.h"
+
+#include "tagctl/error.h"
+#include "tagctl/genres.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace tunvera::tagsave {
+namespace {
+
+// Conversions are the program's own rules, so their errors carry the program's name.
+const char* const kProgramSource = "Tunvera";
+
+std::string_view Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\n\v\f\r");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\n\v\f\r") - first + 1);
+}
+
+void Report(const SaveHooks& hooks, SaveError error) {
+    if (hooks.error) hooks.error(error);
+}
+
+void Report(const SaveHooks& hooks, const brevimark::Error& e) {
+    Report(hooks, SaveError{e.Number(), e.Description(), e.Source()});
+}
+
+void ReportConversion(const SaveHooks& hooks, int error) {
+    Report(hooks, SaveError{error, ConversionDescription(error), kProgramSource});
+}
+
+// The genre as a byte, or nothing with the overflow reported.
+std::optional<std::uint8_t> GenreByte(int genre, const SaveHooks& hooks) {
+    const ByteConversion byte = ToByte(genre);
+    if (!byte.error) return static_cast<std::uint8_t>(byte.value);
+    ReportConversion(hooks, byte.error);
+    return std::nullopt;
+}
+
+template <class Tag> bool Load(Tag& tag, const std::string& file, const SaveHooks& hooks) {
+    try {
+        tag.SetMP3File(file);
+        return true;
+    } catch (const brevimark::Error& e) {
+        Report(hooks, e);
+        return false;
+    }
+}
+
+void AfterTag(const SaveHooks& hooks) {
+    if (hooks.afterEachTag) hooks.afterEachTag();
+}
+
+bool SaveID3v1(brevimark::cMP3ID3v1& tag, const std::string& file, const TagValues& values,
+               const SaveHooks& hooks) {
+    const bool read = Load(tag, file, hooks);
+    if (values.artist) tag.SetArtist(FirstCharacters(*values.artist, 30));
+    if (values.title) tag.SetTitle(FirstCharacters(*values.title, 30));
+    if (values.album) tag.SetAlbum(FirstCharacters(*values.album, 30));
+    if (values.track && !values.track->empty()) {
+        const ByteConversion track = ToByte(*values.track);
+        if (track.error)
+            ReportConversion(hooks, track.error);
+        else
+            tag.SetTrack(static_cast<std::uint8_t>(track.value));
+    }
+    if (values.year) tag.SetYear(*values.year);
+    if (values.genre)
+        if (const auto genre = GenreByte(*values.genre, hooks)) tag.SetGenre(*genre);
+    if (values.comment) tag.SetComment(*values.comment);
+    bool written = false;
+    if (read) {
+        try {
+            tag.Update();
+            written = true;
+        } catch (const brevimark::Error& e) {
+            Report(hooks, e);
+        }
+    }
+    return written;
+}
+
+bool SaveID3v2(brevimark::cMP3ID3v2& tag, const std::string& file, const TagValues& values,
+               const SaveHooks& hooks) {
+    const bool read = Load(tag, file, hooks);
+    try {
+        if (values.genre)
+            if (const auto genre = GenreByte(*values.genre, hooks)) tag.SetGenre(*genre);
+        // Each setter moves its frame to the end of the list: this order is the tag's order.
+        const std::pair<const std::optional<std::string>*,
+                        void (brevimark::cMP3ID3v2::*)(const std::string&)>
+            texts[] = {{&values.originalArtist, &brevimark::cMP3ID3v2::SetOriginalArtist},
+                       {&values.composer, &brevimark::cMP3ID3v2::SetComposer},
+                       {&values.copyright, &brevimark::cMP3ID3v2::SetCopyright},
+                       {&values.encodedBy, &brevimark::cMP3ID3v2::SetEncodedBy},
+                       {&values.linkTo, &brevimark::cMP3ID3v2::SetLinkTo},
+                       {&values.comment, &brevimark::cMP3ID3v2::SetComment},
+                       {&values.artist, &brevimark::cMP3ID3v2::SetArtist},
+                       {&values.title, &brevimark::cMP3ID3v2::SetTitle},
+                       {&values.album, &brevimark::cMP3ID3v2::SetAlbum},
+                       {&values.track, &brevimark::cMP3ID3v2::SetTrack},
+                       {&values.year, &brevimark::cMP3ID3v2::SetYear}};
+        for (const auto& [value, set] : texts)
+            if (*value) (tag.*set)(**value);
+        if (!read) return false;
+        tag.Update();
+        return true;
+    } catch (const brevimark::Error& e) {
+        Report(hooks, e);
+    }
+    return false;
+}
+
+} // namespace
+
+SaveResult Save_Tags(brevimark::cMP3ID3v1* v1, brevimark::cMP3ID3v2* v2, const std::string& file,
+                     const TagValues& values, const SaveHooks& hooks) {
+    SaveResult result;
+    if (v1) {
+        result.id3v1Written = SaveID3v1(*v1, file, values, hooks);
+        AfterTag(hooks);
+    }
+    if (v2) {
+        result.id3v2Written = SaveID3v2(*v2, file, values, hooks);
+        AfterTag(hooks);
+    }
+    return result;
+}
+
+int Find_Genre_Number(std::string_view text) {
+    const std::string_view wanted = Trimmed(text);
+    for (int g = 0; g <= 255; ++g)
+        if (Trimmed(brevimark::GenreName(static_cast<std::uint8_t>(g))) == wanted) return g;
+    return 256;
+}
+
+ByteConversion ToByte(std::string_view text) {
+    std::string_view number = Trimmed(text);
+    if (number.starts_with('+')) number.remove_prefix(1);
+    double value = 0;
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (number.empty() || ec != std::errc() || end != number.data() + number.size() ||
+        !std::isfinite(value))
+        return {0, 13};
+    const double rounded = std::nearbyint(value);
+    if (rounded < 0 || rounded > 255) return {0, 6};
+    return {static_cast<int>(rounded), 0};
+}
+
+ByteConversion ToByte(int number) {
+    if (number < 0 || number > 255) return {0, 6};
+    return {number, 0};
+}
+
+std::string ConversionDescription(int error) {
+    return error == 13 ? "Type mismatch" : "Overflow";
+}
+
+std::string FirstCharacters(std::string_view text, std::size_t n) {
+    std::size_t end = 0;
+    for (std::size_t chars = 0; end < text.size() && chars < n; ++chars)
+        for (++end; end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80;)
+            ++end;
+    return std::string(text.substr(0, end));
+}
+
+} // namespace tunvera::tagsave
