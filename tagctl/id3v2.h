@@ -10,7 +10,7 @@
 
 namespace brevimark {
 
-struct FrameEntry;
+class FrameList;
 struct FrameValue;
 
 class cMP3ID3v2 {
@@ -105,7 +105,6 @@ private:
     void StoreFrame(const std::string& id, const FrameValue& frame);
     void ParseGenre(const std::string& value);
     void ReplaceTcon();
-    int Find(const std::string& id) const;
     int Position(std::int32_t frame) const;
     // The number of values of the entry at `at`; 0 for no entry (-1).
     std::int32_t ValueCount(int at) const;
@@ -118,7 +117,7 @@ private:
     std::array<std::string, kTextCount> text_;
     std::uint8_t genre_ = 255;
     std::string otherGenreName_;
-    std::unique_ptr<std::vector<FrameEntry>> frames_;
+    std::unique_ptr<FrameList> frames_;
 };
 
 } // namespace brevimark
