@@ -39,6 +39,13 @@ const Known& KnownOf(cMP3ID3v2::Text property) {
                          [&](const Known& k) { return k.property == property; });
 }
 
+// The identifiers a reader takes back: four capital letters or digits.
+bool StandardId(const std::string& id) {
+    return id.size() == 4 && std::all_of(id.begin(), id.end(), [](char c) {
+               return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+           });
+}
+
 // Numeric text as a genre number: blanks around it, a fraction rounded half to even.
 std::optional<int> GenreNumber(const std::string& s) {
     const auto first = s.find_first_not_of(' ');
@@ -180,6 +187,9 @@ void cMP3ID3v2::RemoveFrame(std::int32_t frame) {
 }
 
 void cMP3ID3v2::AddTag(const std::string& sFrame, const std::string& sTag) {
+    // A new entry's identifier is written as it stands, so it must be one the reader takes
+    // back; an existing entry, found in any letter case, keeps its own.
+    if (frames_->Find(sFrame) < 0 && !StandardId(sFrame)) throw InvalidArgument(kSourceID3v2);
     frames_->Entry(sFrame).values.push_back({sTag, std::nullopt});
 }
 

@@ -40,6 +40,7 @@ public:
     std::vector<std::string> FrameValues(std::int32_t index) const;
     void RemoveFrame(const std::string& frame);
     void RemoveFrame(std::int32_t frame);
+    // A new entry's identifier must be four capital letters or digits (error 5 otherwise).
     void AddTag(const std::string& sFrame, const std::string& sTag);
     void RemoveTag(const std::string& sFrame, std::int32_t tagIndex);
 

@@ -238,20 +238,36 @@ TEST_F(ID3v2Write, TheFrameListKeepsItsOrderAndLookupsThroughEdits) {
     ExpectFrames(*Reload(), model);
 }
 
-TEST_F(ID3v2Write, AShortIdentifierFailsBeforeTheFileIsTouched) {
-    const Bytes file = Cat({Tag(3, Frame3("TIT2", Text("t")), 50), Audio(500)});
-    WriteBytes(path, file);
+TEST_F(ID3v2Write, AddTagTakesOnlyIdentifiersTheReaderTakesBack) {
+    WriteBytes(path, Cat({Tag(3, Frame3("TIT2", Text("t")), 50), Audio(500)}));
     cMP3ID3v2 t;
     t.SetMP3File(path.string());
-    t.AddTag("TP", "x");
-    try {
-        t.Update();
-        ADD_FAILURE();
-    } catch (const brevimark::Error& e) {
-        EXPECT_EQ(e.Number(), 5);
-        EXPECT_EQ(e.Source(), "Brevimark.cMP3ID3v2");
+    const std::pair<std::string, bool> cases[] = {
+        {"TPE1", true},   {"WXY9", true},
+        {"0000", true},   {"tit2", true}, // the TIT2 entry, found in any letter case
+        {"tpe2", false},  {"AB-C", false},
+        {"TP", false},    {"", false},
+        {"TALBX", false}, {"TAL ", false},
+        {"TÄL", false},   {std::string("TIT\0", 4), false},
+    };
+    for (const auto& [id, taken] : cases) {
+        const int before = t.FrameCount();
+        try {
+            t.AddTag(id, "v");
+            EXPECT_TRUE(taken) << id;
+        } catch (const brevimark::Error& e) {
+            EXPECT_FALSE(taken) << id;
+            EXPECT_EQ(e.Number(), 5);
+            EXPECT_EQ(e.Source(), "Brevimark.cMP3ID3v2");
+            EXPECT_EQ(e.Description(), "Invalid procedure call or argument");
+            EXPECT_EQ(t.FrameCount(), before) << id;
+        }
     }
-    EXPECT_EQ(ReadBytes(path), file);
+    t.Update();
+    const FrameModel written = {
+        {"TIT2", {"t", "v"}}, {"TPE1", {"v"}}, {"WXY9", {"v"}}, {"0000", {"v"}}};
+    ExpectFrames(t, written);
+    ExpectFrames(*Reload(), written);
 }
 
 TEST_F(ID3v2Write, TextIsWrittenInTheFormOtherReadersExpect) {
