@@ -9,21 +9,44 @@
 
 namespace brevimark {
 
+namespace {
+
+bool IsRegular(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
 File::File(const std::string& path, Mode mode, std::string source)
     : path_(path), source_(std::move(source)) {
     if (path.empty()) throw Error(52, source_, "Bad file name or number");
-    fd_ = ::open(path.c_str(), (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    // Non-blocking, so that opening a named pipe or a device cannot wait; refused below.
+    fd_ = ::open(path.c_str(), (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0 && errno == ENXIO && !IsRegular(path)) NotAFile(); // a socket
     if (fd_ < 0) Fail(errno);
-    struct stat st {};
-    if (fstat(fd_, &st) != 0) Fail(errno);
-    if (S_ISDIR(st.st_mode)) Fail(EISDIR);
-    // Root may write anything; the owner's write bit is what a read-only attribute means.
-    if (mode == Mode::Write && !(st.st_mode & S_IWUSR)) Fail(EACCES);
-    length_ = S_ISREG(st.st_mode) ? st.st_size : 0;
+    try {
+        struct stat st {};
+        if (fstat(fd_, &st) != 0) Fail(errno);
+        if (S_ISDIR(st.st_mode)) Fail(EISDIR);
+        if (!S_ISREG(st.st_mode)) NotAFile();
+        // Root may write anything; the owner's write bit is what a read-only attribute means.
+        if (mode == Mode::Write && !(st.st_mode & S_IWUSR)) Fail(EACCES);
+        length_ = st.st_size;
+    } catch (...) {
+        ::close(fd_); // no destructor runs for a constructor that throws
+        throw;
+    }
 }
 
 File::~File() {
     if (fd_ >= 0) ::close(fd_);
+}
+
+// Only regular files hold tags: a pipe, device or socket is no file here, as the host's
+// existence test also says.
+void File::NotAFile() const {
+    throw Error(53, source_, "File not found");
 }
 
 void File::Fail(int errnum) const {

@@ -34,6 +34,8 @@ public:
     [[noreturn]] void Fail(int errnum) const;
 
 private:
+    [[noreturn]] void NotAFile() const;
+
     int fd_ = -1;
     std::int64_t length_ = 0;
     std::string path_;

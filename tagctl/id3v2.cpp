@@ -1,6 +1,7 @@
 #include "tagctl/id3v2.h"
 
 #include "fileio.h"
+#include "frame_list.h"
 #include "id3v2_frame.h"
 #include "id3v2_reader.h"
 #include "id3v2_writer.h"
@@ -38,11 +39,11 @@ const Known& KnownOf(cMP3ID3v2::Text property) {
                          [&](const Known& k) { return k.property == property; });
 }
 
-bool SameId(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
+// The identifiers a reader takes back: four capital letters or digits.
+bool StandardId(const std::string& id) {
+    return id.size() == 4 && std::all_of(id.begin(), id.end(), [](char c) {
+               return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+           });
 }
 
 // Numeric text as a genre number: blanks around it, a fraction rounded half to even.
@@ -69,7 +70,7 @@ std::optional<int> GenreNumber(const std::string& s) {
 
 } // namespace
 
-cMP3ID3v2::cMP3ID3v2() : frames_(std::make_unique<std::vector<FrameEntry>>()) {}
+cMP3ID3v2::cMP3ID3v2() : frames_(std::make_unique<FrameList>()) {}
 cMP3ID3v2::~cMP3ID3v2() = default;
 
 std::string cMP3ID3v2::GenreName(std::uint8_t genre) const {
@@ -78,7 +79,7 @@ std::string cMP3ID3v2::GenreName(std::uint8_t genre) const {
 
 void cMP3ID3v2::SetMP3File(const std::string& path) {
     mp3File_ = path;
-    frames_->clear();
+    frames_->Clear();
     tagPosition_ = 0;
     tagVersion_ = 0;
     for (auto& t : text_)
@@ -93,20 +94,15 @@ void cMP3ID3v2::SetMP3File(const std::string& path) {
     TagScan scan = ScanTag(file, p - 4);
     tagVersion_ = scan.version;
     for (ParsedFrame& f : scan.frames) {
-        int at = Find(f.id);
-        if (at < 0) {
-            frames_->push_back({f.id, {}});
-            at = static_cast<int>(frames_->size()) - 1;
-        }
-        auto& values = (*frames_)[static_cast<std::size_t>(at)].values;
+        auto& values = frames_->Entry(f.id).values;
         values.push_back({{}, std::move(f.raw)});
         StoreFrame(f.id, values.back());
     }
     // Version 4 keeps the year in its recording time.
-    const int recorded = Find("TDRC");
-    if (Find("TYER") < 0 && recorded >= 0)
+    const int recorded = frames_->Find("TDRC");
+    if (frames_->Find("TYER") < 0 && recorded >= 0)
         text_[kYear] =
-            FrameText("TDRC", (*frames_)[static_cast<std::size_t>(recorded)].values.back())
+            FrameText("TDRC", frames_->At(static_cast<std::size_t>(recorded)).values.back())
                 .substr(0, 4);
 }
 
@@ -118,7 +114,9 @@ void cMP3ID3v2::StoreFrame(const std::string& id, const FrameValue& frame) {
     const std::string value = FrameText(id, frame);
     if (id == "TCON") return ParseGenre(value);
     if (id == "COMM") {
-        text_[kComment] = text_[kComment].empty() ? value : text_[kComment] + '\0' + "\r\n" + value;
+        // Joined in place: a copy per comment would cost the square of their number.
+        if (!text_[kComment].empty()) text_[kComment] += std::string("\0\r\n", 3);
+        text_[kComment] += value;
         return;
     }
     for (const Known& k : kKnown)
@@ -138,31 +136,25 @@ void cMP3ID3v2::ParseGenre(const std::string& t) {
     otherGenreName_ = t;
 }
 
-int cMP3ID3v2::Find(const std::string& id) const {
-    for (std::size_t i = 0; i < frames_->size(); ++i)
-        if (SameId((*frames_)[i].id, id)) return static_cast<int>(i);
-    return -1;
-}
-
 int cMP3ID3v2::Position(std::int32_t frame) const {
     return frame >= 1 && frame <= FrameCount() ? frame - 1 : -1;
 }
 
 std::int32_t cMP3ID3v2::FrameCount() const {
-    return static_cast<std::int32_t>(frames_->size());
+    return static_cast<std::int32_t>(frames_->Size());
 }
 
 std::string cMP3ID3v2::Frame(std::int32_t index) const {
     const int at = Position(index);
     if (at < 0) throw OutOfRange(kSourceID3v2);
-    return (*frames_)[static_cast<std::size_t>(at)].id;
+    return frames_->At(static_cast<std::size_t>(at)).id;
 }
 
 std::vector<std::string> cMP3ID3v2::FrameValues(std::int32_t index) const {
     const int at = Position(index);
     if (at < 0) throw OutOfRange(kSourceID3v2);
     std::vector<std::string> values;
-    const FrameEntry& entry = (*frames_)[static_cast<std::size_t>(at)];
+    const FrameEntry& entry = frames_->At(static_cast<std::size_t>(at));
     for (const FrameValue& v : entry.values)
         values.push_back(FrameText(entry.id, v));
     return values;
@@ -171,11 +163,11 @@ std::vector<std::string> cMP3ID3v2::FrameValues(std::int32_t index) const {
 std::int32_t cMP3ID3v2::ValueCount(int at) const {
     return at < 0
                ? 0
-               : static_cast<std::int32_t>((*frames_)[static_cast<std::size_t>(at)].values.size());
+               : static_cast<std::int32_t>(frames_->At(static_cast<std::size_t>(at)).values.size());
 }
 
 std::int32_t cMP3ID3v2::TagsInFrame(const std::string& frame) const {
-    return ValueCount(Find(frame));
+    return ValueCount(frames_->Find(frame));
 }
 
 std::int32_t cMP3ID3v2::TagsInFrame(std::int32_t frame) const {
@@ -183,38 +175,36 @@ std::int32_t cMP3ID3v2::TagsInFrame(std::int32_t frame) const {
 }
 
 void cMP3ID3v2::RemoveFrame(const std::string& frame) {
-    const int at = Find(frame);
+    const int at = frames_->Find(frame);
     if (at < 0) throw InvalidArgument(kSourceID3v2);
-    frames_->erase(frames_->begin() + at);
+    frames_->Erase(static_cast<std::size_t>(at));
 }
 
 void cMP3ID3v2::RemoveFrame(std::int32_t frame) {
     const int at = Position(frame);
     if (at < 0) throw OutOfRange(kSourceID3v2);
-    frames_->erase(frames_->begin() + at);
+    frames_->Erase(static_cast<std::size_t>(at));
 }
 
 void cMP3ID3v2::AddTag(const std::string& sFrame, const std::string& sTag) {
-    const int at = Find(sFrame);
-    if (at < 0) {
-        frames_->push_back({sFrame, {FrameValue{sTag, std::nullopt}}});
-    } else {
-        (*frames_)[static_cast<std::size_t>(at)].values.push_back({sTag, std::nullopt});
-    }
+    // A new entry's identifier is written as it stands, so it must be one the reader takes
+    // back; an existing entry, found in any letter case, keeps its own.
+    if (frames_->Find(sFrame) < 0 && !StandardId(sFrame)) throw InvalidArgument(kSourceID3v2);
+    frames_->Entry(sFrame).values.push_back({sTag, std::nullopt});
 }
 
 void cMP3ID3v2::RemoveTag(const std::string& sFrame, std::int32_t tagIndex) {
-    const int at = Find(sFrame);
+    const int at = frames_->Find(sFrame);
     if (at < 0) throw InvalidArgument(kSourceID3v2);
-    auto& values = (*frames_)[static_cast<std::size_t>(at)].values;
+    auto& values = frames_->At(static_cast<std::size_t>(at)).values;
     if (tagIndex < 1 || tagIndex > static_cast<std::int32_t>(values.size()))
         throw InvalidArgument(kSourceID3v2);
     values.erase(values.begin() + (tagIndex - 1));
-    if (values.empty()) frames_->erase(frames_->begin() + at);
+    if (values.empty()) frames_->Erase(static_cast<std::size_t>(at));
 }
 
 void cMP3ID3v2::Drop(const std::string& id) {
-    if (const int at = Find(id); at >= 0) frames_->erase(frames_->begin() + at);
+    if (const int at = frames_->Find(id); at >= 0) frames_->Erase(static_cast<std::size_t>(at));
 }
 
 void cMP3ID3v2::SetText(Text property, const std::string& value) {
@@ -246,7 +236,7 @@ void cMP3ID3v2::SetOtherGenreName(const std::string& v) {
 }
 
 void cMP3ID3v2::Update() {
-    WriteTag(mp3File_, BuildTag(*frames_, kSourceID3v2), kSourceID3v2);
+    WriteTag(mp3File_, BuildTag(frames_->Entries(), kSourceID3v2), kSourceID3v2);
 }
 
 } // namespace brevimark

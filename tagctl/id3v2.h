@@ -10,7 +10,7 @@
 
 namespace brevimark {
 
-struct FrameEntry;
+class FrameList;
 struct FrameValue;
 
 class cMP3ID3v2 {
@@ -40,6 +40,7 @@ public:
     std::vector<std::string> FrameValues(std::int32_t index) const;
     void RemoveFrame(const std::string& frame);
     void RemoveFrame(std::int32_t frame);
+    // A new entry's identifier must be four capital letters or digits (error 5 otherwise).
     void AddTag(const std::string& sFrame, const std::string& sTag);
     void RemoveTag(const std::string& sFrame, std::int32_t tagIndex);
 
@@ -105,7 +106,6 @@ private:
     void StoreFrame(const std::string& id, const FrameValue& frame);
     void ParseGenre(const std::string& value);
     void ReplaceTcon();
-    int Find(const std::string& id) const;
     int Position(std::int32_t frame) const;
     // The number of values of the entry at `at`; 0 for no entry (-1).
     std::int32_t ValueCount(int at) const;
@@ -118,7 +118,7 @@ private:
     std::array<std::string, kTextCount> text_;
     std::uint8_t genre_ = 255;
     std::string otherGenreName_;
-    std::unique_ptr<std::vector<FrameEntry>> frames_;
+    std::unique_ptr<FrameList> frames_;
 };
 
 } // namespace brevimark

@@ -27,9 +27,10 @@ public:
 
     // Up to `n` bytes at `pos`; fewer where the tag or the file ends.
     ByteView Get(std::int64_t pos, std::int64_t n) {
-        const std::int64_t end = std::min(limit_, pos + n);
+        Load(std::min(limit_, pos + n));
+        // After the load: a file that shrank since its size was taken gives fewer bytes.
+        const std::int64_t end = std::min(static_cast<std::int64_t>(data_.size()), pos + n);
         if (pos >= end) return {};
-        Load(end);
         return ByteView(data_).subspan(static_cast<std::size_t>(pos),
                                        static_cast<std::size_t>(end - pos));
     }

@@ -1,17 +1,12 @@
 #pragma once
 // Writing a frame list into a file as one version-3 tag.
 
-#include "id3v2_frame.h"
+#include "frame_list.h"
 
 #include <string>
 #include <vector>
 
 namespace brevimark {
-
-struct FrameEntry {
-    std::string id;
-    std::vector<FrameValue> values;
-};
 
 // The tag's header, frames and four zero bytes; the size field is filled by WriteTag.
 // An identifier shorter than four characters is an invalid argument.

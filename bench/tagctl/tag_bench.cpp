@@ -1,5 +1,6 @@
 // Tag library benchmarks; see README.md for what each pair compares.
 
+#include "tagbytes.h"
 #include "tagctl/mp3tags.h"
 #include "testsupport.h"
 
@@ -183,6 +184,57 @@ void BM_RewritePeakMemory(benchmark::State& state) {
     state.counters["peak_kb_100MB"] = static_cast<double>(large);
 }
 
+// A valid version-3 tag of 100,000 small frames: nine in ten under identifiers of their
+// own, every tenth a comment, so both the frame lookup and the comment join are exercised.
+constexpr int kManyFrames = 100000;
+
+std::string ManyFramesFile() {
+    static const std::string file = [] {
+        tagtest::Bytes frames;
+        for (int i = 0; i < kManyFrames; ++i) {
+            std::string id = "COMM";
+            if (i % 10 != 0) {
+                static constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+                id = {static_cast<char>('Q' + i / 46656), kDigits[i / 1296 % 36],
+                      kDigits[i / 36 % 36], kDigits[i % 36]};
+            }
+            const tagtest::Bytes body = {0, static_cast<std::uint8_t>('a' + i % 26)};
+            const tagtest::Bytes frame = tagtest::Frame3(id, body);
+            frames.insert(frames.end(), frame.begin(), frame.end());
+        }
+        const auto path = World() / "many-frames.mp3";
+        tunvera::test::WriteBytes(
+            path, tagtest::Cat({tagtest::Tag(3, frames, 4096), tagtest::RealMp3()}));
+        return path.string();
+    }();
+    return file;
+}
+
+void BM_ReadManyFrames(benchmark::State& state) {
+    const std::string file = ManyFramesFile();
+    for (auto _ : state) {
+        brevimark::cMP3ID3v2 v2;
+        v2.SetMP3File(file);
+        if (v2.FrameCount() != kManyFrames * 9 / 10 + 1) state.SkipWithError("frames lost");
+    }
+}
+
+// Load untimed, then a title set and the tag written in place (on a copy: identifiers that
+// hold "ID3" are not written back).
+void BM_WriteManyFrames(benchmark::State& state) {
+    const auto file = World() / "many-frames-write.mp3";
+    fs::copy_file(ManyFramesFile(), file, fs::copy_options::overwrite_existing);
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        brevimark::cMP3ID3v2 v2;
+        v2.SetMP3File(file.string());
+        state.ResumeTiming();
+        v2.SetTitle("Title " + std::to_string(++n % 10));
+        v2.Update();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_ReadTags_Brevimark)->Unit(benchmark::kMillisecond);
@@ -192,6 +244,8 @@ BENCHMARK(BM_InPlaceWrite_100MB)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Rewrite_50MB)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Cp_50MB)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_CpSync_50MB)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ReadManyFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteManyFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RewritePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

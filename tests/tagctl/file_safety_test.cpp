@@ -4,12 +4,16 @@
 #include "tagctl/mp3tags.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +60,63 @@ bool MountSmallFolder(const fs::path& folder, const char* size) {
         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return false;
     return mount("tmpfs", folder.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
+}
+
+// A named pipe, a device or a socket holds no tag: reading or writing one is refused at
+// once, as a missing file is, and never waits for a writer.
+TEST(FileSafety, OnlyRegularFilesAreOpened) {
+    TempDir dir;
+    const auto fifo = dir / "pipe.mp3";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    // A writer, so that a library that opened the pipe would fail here rather than hang.
+    const int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    const auto socketPath = dir / "socket.mp3";
+    const int sock = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socketPath.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+    const std::pair<const char*, std::function<void(const std::string&)>> calls[] = {
+        {"Brevimark.cMP3ID3v1", [](const std::string& f) { cMP3ID3v1().SetMP3File(f); }},
+        {"Brevimark.cMP3ID3v2", [](const std::string& f) { cMP3ID3v2().SetMP3File(f); }},
+        {"Brevimark.cMP3ID3v1",
+         [](const std::string& f) {
+             cMP3ID3v1 t;
+             try {
+                 t.SetMP3File(f);
+             } catch (const brevimark::Error&) {
+             }
+             t.SetTitle("x");
+             t.Update();
+         }},
+        {"Brevimark.cMP3ID3v2",
+         [](const std::string& f) {
+             cMP3ID3v2 t;
+             try {
+                 t.SetMP3File(f);
+             } catch (const brevimark::Error&) {
+             }
+             t.SetTitle("x");
+             t.Update();
+         }},
+    };
+    for (const std::string& file : {fifo.string(), socketPath.string(), std::string("/dev/null")}) {
+        for (std::size_t i = 0; i < std::size(calls); ++i) {
+            try {
+                calls[i].second(file);
+                ADD_FAILURE() << file << " " << i;
+            } catch (const brevimark::Error& e) {
+                EXPECT_EQ(e.Number(), 53) << file << " " << i;
+                EXPECT_EQ(e.Description(), "File not found");
+                EXPECT_EQ(e.Source(), calls[i].first);
+            }
+        }
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    close(sock);
+    close(writer);
 }
 
 TEST(FileSafety, AReadOnlyFileIsRefused) {

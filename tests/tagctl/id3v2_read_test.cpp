@@ -1,8 +1,11 @@
 #include "tagbytes.h"
+#include "tagctl/fileio.h"
+#include "tagctl/id3v2_reader.h"
 #include "tagctl/mp3tags.h"
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -201,6 +204,35 @@ TEST(ID3v2Read, PublishedTagStructures) {
         EXPECT_EQ(t->ID3v2TagVersion(), c.version);
         EXPECT_EQ(t->FrameCount(), c.frames);
         EXPECT_EQ(t->Title(), c.title);
+    }
+}
+
+// Another program cuts the file short after the reader took its size: only the bytes that
+// reads give may be parsed.
+TEST(ID3v2Read, AFileCutShortDuringTheReadIsReadAsFarAsItGoes) {
+    using Frames = std::vector<std::pair<std::string, Bytes>>;
+    // The header ends at 10, TIT2 at 26, TPE1 at 43.
+    const Bytes file =
+        Cat({Tag(3, Cat({Frame3("TIT2", Text("title")), Frame3("TPE1", Text("artist"))}), 64),
+             Audio(300)});
+    const std::pair<off_t, Frames> cases[] = {
+        {4, {}},
+        {15, {}},
+        {23, {{"TIT2", Text("ti")}}},
+        {30, {{"TIT2", Text("title")}}},
+    };
+    TempDir dir;
+    for (const auto& [cut, expected] : cases) {
+        SCOPED_TRACE(cut);
+        const auto path = (dir / "a.mp3").string();
+        WriteBytes(path, file);
+        const brevimark::File open(path, brevimark::File::Mode::Read, "test");
+        ASSERT_EQ(brevimark::FindTagStart(open), 4);
+        ASSERT_EQ(truncate(path.c_str(), cut), 0);
+        Frames frames;
+        for (const auto& f : brevimark::ScanTag(open, 0).frames)
+            frames.emplace_back(f.id, f.raw.body);
+        EXPECT_EQ(frames, expected);
     }
 }
 

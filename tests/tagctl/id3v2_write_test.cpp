@@ -179,20 +179,95 @@ TEST_F(ID3v2Write, FrameOperations) {
     }
 }
 
-TEST_F(ID3v2Write, AShortIdentifierFailsBeforeTheFileIsTouched) {
-    const Bytes file = Cat({Tag(3, Frame3("TIT2", Text("t")), 50), Audio(500)});
-    WriteBytes(path, file);
+// Entries in order of first appearance, each with its values in order.
+using FrameModel = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+void ExpectFrames(const cMP3ID3v2& t, const FrameModel& model) {
+    ASSERT_EQ(t.FrameCount(), static_cast<int>(model.size()));
+    for (std::size_t i = 0; i < model.size(); ++i) {
+        const auto& [id, values] = model[i];
+        const int position = static_cast<int>(i) + 1;
+        EXPECT_EQ(t.Frame(position), id) << position;
+        EXPECT_EQ(t.FrameValues(position), values) << id;
+        std::string lower = id;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        EXPECT_EQ(t.TagsInFrame(lower), static_cast<int>(values.size())) << id;
+    }
+}
+
+TEST_F(ID3v2Write, TheFrameListKeepsItsOrderAndLookupsThroughEdits) {
+    // 120 frames of 40 identifiers, each three times, first seen in a shuffled order.
+    FrameModel model;
+    Bytes frames;
+    for (int k = 0; k < 120; ++k) {
+        const std::string id = "X0" + std::to_string(10 + k * 7 % 40);
+        const std::string value = "v" + std::to_string(k);
+        frames = Cat({frames, Frame3(id, Text(value))});
+        const auto it = std::find_if(model.begin(), model.end(),
+                                     [&](const auto& entry) { return entry.first == id; });
+        (it == model.end() ? model.emplace_back(id, std::vector<std::string>{}).second : it->second)
+            .push_back(value);
+    }
+    WriteBytes(path, Cat({Tag(3, frames, 100), Audio(500)}));
     cMP3ID3v2 t;
     t.SetMP3File(path.string());
-    t.AddTag("TP", "x");
-    try {
-        t.Update();
-        ADD_FAILURE();
-    } catch (const brevimark::Error& e) {
-        EXPECT_EQ(e.Number(), 5);
-        EXPECT_EQ(e.Source(), "Brevimark.cMP3ID3v2");
+    ExpectFrames(t, model);
+
+    const auto drop = [&](std::size_t at) { model.erase(model.begin() + static_cast<long>(at)); };
+    ASSERT_EQ(model[5].first, "X045");
+    t.RemoveFrame("X045"); // by name, from the middle
+    drop(5);
+    t.RemoveFrame(1);
+    drop(0);
+    t.RemoveFrame(static_cast<int>(model.size()));
+    drop(model.size() - 1);
+    for (int i = 0; i < 3; ++i)
+        t.RemoveTag(model[10].first, 1);
+    drop(10);
+    t.AddTag(model[3].first, "more");
+    model[3].second.push_back("more");
+    t.AddTag("X010", "back"); // removed before: the entry returns at the end
+    model.push_back({"X010", {"back"}});
+    t.SetTitle("title");
+    model.push_back({"TIT2", {"title"}});
+    ExpectFrames(t, model);
+    EXPECT_EQ(t.TagsInFrame("x045"), 0); // the one removed by name
+
+    t.Update();
+    ExpectFrames(*Reload(), model);
+}
+
+TEST_F(ID3v2Write, AddTagTakesOnlyIdentifiersTheReaderTakesBack) {
+    WriteBytes(path, Cat({Tag(3, Frame3("TIT2", Text("t")), 50), Audio(500)}));
+    cMP3ID3v2 t;
+    t.SetMP3File(path.string());
+    const std::pair<std::string, bool> cases[] = {
+        {"TPE1", true},   {"WXY9", true},
+        {"0000", true},   {"tit2", true}, // the TIT2 entry, found in any letter case
+        {"tpe2", false},  {"AB-C", false},
+        {"TP", false},    {"", false},
+        {"TALBX", false}, {"TAL ", false},
+        {"TÄL", false},   {std::string("TIT\0", 4), false},
+    };
+    for (const auto& [id, taken] : cases) {
+        const int before = t.FrameCount();
+        try {
+            t.AddTag(id, "v");
+            EXPECT_TRUE(taken) << id;
+        } catch (const brevimark::Error& e) {
+            EXPECT_FALSE(taken) << id;
+            EXPECT_EQ(e.Number(), 5);
+            EXPECT_EQ(e.Source(), "Brevimark.cMP3ID3v2");
+            EXPECT_EQ(e.Description(), "Invalid procedure call or argument");
+            EXPECT_EQ(t.FrameCount(), before) << id;
+        }
     }
-    EXPECT_EQ(ReadBytes(path), file);
+    t.Update();
+    const FrameModel written = {
+        {"TIT2", {"t", "v"}}, {"TPE1", {"v"}}, {"WXY9", {"v"}}, {"0000", {"v"}}};
+    ExpectFrames(t, written);
+    ExpectFrames(*Reload(), written);
 }
 
 TEST_F(ID3v2Write, TextIsWrittenInTheFormOtherReadersExpect) {

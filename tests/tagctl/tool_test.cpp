@@ -2,6 +2,7 @@
 #include "tagctl/mp3tags.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -10,8 +11,9 @@ using tunvera::test::ReadBytes;
 using tunvera::test::TempDir;
 using tunvera::test::WriteBytes;
 
+// Under a time limit: a tool that hangs ends with 124 instead of stalling the tests.
 tunvera::test::RunResult Tool(std::vector<std::string> args) {
-    args.insert(args.begin(), TUNVERA_TAG_TOOL);
+    args.insert(args.begin(), {"timeout", "10", TUNVERA_TAG_TOOL});
     return tunvera::test::Run(args);
 }
 
@@ -53,9 +55,13 @@ TEST(TagTool, FailuresNameTheErrorAndChangeNothing) {
     TempDir dir;
     const auto file = (dir / "a.mp3").string();
     WriteBytes(file, RealMp3());
+    const auto fifo = dir / "pipe.mp3";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"show", (dir / "missing.mp3").string()},
          "error 53 (Brevimark.cMP3ID3v1): File not found"},
+        {{"show", fifo.string()}, "error 53 (Brevimark.cMP3ID3v1): File not found"},
+        {{"set", fifo.string(), "--title", "x"}, "error 53 (Brevimark.cMP3ID3v1): File not found"},
         {{"set", (dir / "no" / "a.mp3").string(), "--title", "x"},
          "error 76 (Brevimark.cMP3ID3v1): Path not found"},
         {{"set", file, "--genre", "Polka Rock"}, "unknown genre"},
