@@ -3,25 +3,25 @@
 #include "app/about/formfeatures.h"
 
 #include "app/about/fonts.h"
-#include "app/layout/twips.h"
+#include "platform/widgets/twips.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 
 namespace tunvera::about {
-using layout::Make;
-using layout::Place;
+using platform::widgets::Make;
+using platform::widgets::Place;
 
 form_Features::form_Features(QWidget* owner, const std::string& betaTesterAddress)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), owner_(owner) {
     setObjectName("form_Features");
     setAccessibleName("Tunvera - Features");
     setWindowTitle("Tunvera - Features");
-    setFixedSize(layout::Pixels(6315), layout::Pixels(9390));
+    setFixedSize(platform::widgets::Pixels(6315), platform::widgets::Pixels(9390));
     setFont(SansSerifBold(9.75));
 
     const auto label = [this](const char* name, int top, int height, const QString& caption) {
-        auto* control = Make<QLabel>(this, name, layout::Shown(caption));
+        auto* control = Make<QLabel>(this, name, platform::widgets::Shown(caption));
         control->setAccessibleName(control->text());
         control->setWordWrap(true);
         control->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -3,7 +3,7 @@
 #include "app/about/frmabout.h"
 
 #include "app/about/fonts.h"
-#include "app/layout/twips.h"
+#include "platform/widgets/twips.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -11,8 +11,8 @@
 namespace tunvera::about {
 namespace {
 
-using layout::Make;
-using layout::Place;
+using platform::widgets::Make;
+using platform::widgets::Place;
 
 QLabel* Label(QWidget* parent, const char* name, const QString& caption, double points, int left,
               int top, int width, int height) {
@@ -51,7 +51,7 @@ frmAbout::frmAbout(QWidget* owner, Documents& documents, std::function<bool()> t
     setObjectName("frmAbout");
     setAccessibleName("Tunvera");
     setWindowTitle("Tunvera");
-    setFixedSize(layout::Pixels(7935), layout::Pixels(6255));
+    setFixedSize(platform::widgets::Pixels(7935), platform::widgets::Pixels(6255));
     setFont(SansSerifBold(8.25));
 
     picIcon = Make<QLabel>(this, "picIcon");

@@ -1,17 +1,19 @@
 // The main window's controls, their places (in twips, 15 to a pixel) and their wiring.
 
 #include "app/main/frmmain.h"
-#include "app/main/limitededits.h"
-#include "app/main/positionslider.h"
 #include "app/main/timeline.h"
-#include "app/main/twips.h"
 #include "app/volume/volumesliders.h"
+#include "platform/widgets/limitededits.h"
+#include "platform/widgets/positionslider.h"
+#include "platform/widgets/twips.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 
 namespace tunvera::mainwindow {
+
+using namespace platform::widgets;
 
 frmMain::frmMain(const Services& services)
     : services_(services), fso_(services.boxes, [] { QCoreApplication::processEvents(); }),

@@ -1,6 +1,6 @@
 #include "app/volume/frmaudioplayer.h"
 
-#include "app/main/twips.h"
+#include "platform/widgets/twips.h"
 #include "app/volume/volumesliders.h"
 
 #include <QCloseEvent>
@@ -9,10 +9,10 @@
 namespace tunvera::volume {
 namespace {
 
-using mainwindow::Button;
-using mainwindow::kTwipsPerPixel;
-using mainwindow::Label;
-using mainwindow::Slider;
+using platform::widgets::Button;
+using platform::widgets::kTwipsPerPixel;
+using platform::widgets::Label;
+using platform::widgets::Slider;
 
 const QString kScaleCaption = "   0%         10%        20%         30%         40%        50%  "
                               "      60%         70%         80%         90%      100%";

@@ -7,18 +7,6 @@
 
 namespace tunvera::test {
 
-std::string ScriptedFileDialogs::Open(const platform::ui::FileDialog& dialog) {
-    shown.push_back(dialog);
-    if (answers.empty()) return {};
-    std::string answer = answers.front();
-    answers.pop_front();
-    return answer;
-}
-
-std::string ScriptedFileDialogs::Save(const platform::ui::FileDialog& dialog) {
-    return Open(dialog);
-}
-
 MainWindowTest::MainWindowTest() = default;
 
 MainWindowTest::~MainWindowTest() {

@@ -7,6 +7,7 @@
 #include "driveworld.h"
 #include "eventloopmessageboxes.h"
 #include "qtprint.h"
+#include "scripteddialogs.h"
 #include "scriptedmessageboxes.h"
 #include "scriptedvolumes.h"
 
@@ -19,27 +20,6 @@
 #include <vector>
 
 namespace tunvera::test {
-
-class ScriptedFileDialogs : public platform::ui::FileDialogs {
-public:
-    // Answers in order; once they run out, every dialog is cancelled.
-    std::deque<std::string> answers;
-    std::vector<platform::ui::FileDialog> shown;
-    std::string Open(const platform::ui::FileDialog& dialog) override;
-    std::string Save(const platform::ui::FileDialog& dialog) override;
-};
-
-class ScriptedSystem : public platform::system::System {
-public:
-    int outputs = 1;
-    bool anotherInstance = false;
-    platform::system::ScreenSize screen{1280, 1024};
-    platform::system::OsLevel os{5.01f, 2, 2600};
-    int OutputCount() override { return outputs; }
-    bool AnotherInstanceRunning() override { return anotherInstance; }
-    platform::system::ScreenSize PrimaryScreenSize() override { return screen; }
-    platform::system::OsLevel OperatingSystem() override { return os; }
-};
 
 class MainWindowTest : public ::testing::Test {
 protected:

@@ -1,7 +1,7 @@
 // The X selection's middle-click paste into the limited edit boxes. Its own program on the X
 // display the test run provides, because Qt's offscreen platform has no selection.
 
-#include "app/main/limitededits.h"
+#include "platform/widgets/limitededits.h"
 #include "qtprint.h"
 
 #include <QApplication>
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-namespace tunvera::mainwindow {
+namespace tunvera::platform::widgets {
 namespace {
 
 TEST(LimitedEdits, AMiddleClickPasteIsHeldToTheLimit) {
@@ -36,7 +36,7 @@ TEST(LimitedEdits, AMiddleClickPasteIsHeldToTheLimit) {
 }
 
 } // namespace
-} // namespace tunvera::mainwindow
+} // namespace tunvera::platform::widgets
 
 int main(int argc, char** argv) {
     // Without a display only the test list can be given (at build time); the test then fails.

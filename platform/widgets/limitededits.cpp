@@ -1,4 +1,4 @@
-#include "app/main/limitededits.h"
+#include "platform/widgets/limitededits.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -6,7 +6,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
-namespace tunvera::mainwindow {
+namespace tunvera::platform::widgets {
 namespace {
 
 // The text a key would put into the box; empty for keys that only move or delete.
@@ -68,4 +68,4 @@ void LimitedTextEdit::insertFromMimeData(const QMimeData* source) {
     if (const int room = Room(); room > 0) insertPlainText(source->text().left(room));
 }
 
-} // namespace tunvera::mainwindow
+} // namespace tunvera::platform::widgets

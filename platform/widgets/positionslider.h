@@ -5,7 +5,7 @@
 
 #include <QSlider>
 
-namespace tunvera::mainwindow {
+namespace tunvera::platform::widgets {
 
 class PositionSlider : public QSlider {
 public:
@@ -20,4 +20,4 @@ private:
     int paintedThumb_ = -1;
 };
 
-} // namespace tunvera::mainwindow
+} // namespace tunvera::platform::widgets

@@ -1,9 +1,9 @@
-#include "app/main/positionslider.h"
+#include "platform/widgets/positionslider.h"
 
 #include <QProxyStyle>
 #include <QStyleOptionSlider>
 
-namespace tunvera::mainwindow {
+namespace tunvera::platform::widgets {
 namespace {
 
 class JumpingSliderStyle : public QProxyStyle {
@@ -37,4 +37,4 @@ void PositionSlider::paintEvent(QPaintEvent* event) {
     QSlider::paintEvent(event);
 }
 
-} // namespace tunvera::mainwindow
+} // namespace tunvera::platform::widgets

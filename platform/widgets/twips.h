@@ -1,27 +1,39 @@
 #pragma once
-// Controls placed in twips (15 to a pixel), as the windows' designs give them, and named after
-// the design's controls.
+// Placing controls by the twips their windows were drawn in, 15 to a pixel, and naming them
+// so that tests and assistive tools find each control by its name.
 
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QString>
 #include <QWidget>
 #include <utility>
 
-namespace tunvera::mainwindow {
+namespace tunvera::platform::widgets {
 
 inline constexpr int kTwipsPerPixel = 15;
 
-inline void Place(QWidget* widget, int left, int top, int width, int height) {
-    widget->setGeometry(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
-                        height / kTwipsPerPixel);
+constexpr int Pixels(int twips) {
+    return twips / kTwipsPerPixel;
 }
 
+inline void Place(QWidget* widget, int left, int top, int width, int height) {
+    widget->setGeometry(Pixels(left), Pixels(top), Pixels(width), Pixels(height));
+}
+
+// A control of `parent` with its object name; its accessible name is that name until a
+// caption gives it another.
 template <class Control, class... Args>
 Control* Make(QWidget* parent, const char* name, Args&&... args) {
     auto* control = new Control(std::forward<Args>(args)..., parent);
     control->setObjectName(name);
+    control->setAccessibleName(name);
     return control;
+}
+
+// A caption as the user reads it: a doubled ampersand shows as one.
+inline QString Shown(QString caption) {
+    return caption.replace("&&", "&");
 }
 
 inline QPushButton* Button(QWidget* parent, const char* name, const char* caption, int left,
@@ -53,4 +65,4 @@ inline QSlider* Slider(QWidget* parent, const char* name, int left, int top, int
     return slider;
 }
 
-} // namespace tunvera::mainwindow
+} // namespace tunvera::platform::widgets

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-namespace tunvera::mainwindow {
+namespace tunvera::platform::widgets {
 
 class LimitedLineEdit : public QLineEdit {
 public:
@@ -36,4 +36,4 @@ private:
     int limit_;
 };
 
-} // namespace tunvera::mainwindow
+} // namespace tunvera::platform::widgets
