@@ -93,11 +93,9 @@ void frmMain::Command1_Click() {
     Face().Set_Restore_Enabled(false);
     setVisible(false);
     setEnabled(false);
-    // The manager's first load shows it; afterwards it is only shown again.
-    if (!playlistManager_) {
-        playlistManager_ = makePlaylistManager_(Face());
-        return;
-    }
+    // The manager's first load shows it; afterwards it is only shown again. It is enabled on
+    // its own, as this window, its owner, is now disabled.
+    if (!playlistManager_) playlistManager_ = makePlaylistManager_(Face());
     playlistManager_->setVisible(true);
     playlistManager_->setEnabled(true);
 }

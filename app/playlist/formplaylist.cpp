@@ -76,9 +76,8 @@ void form_Playlist::Build_Controls() {
     Place(list_Library_Folders, 120, 5295, 3600, 2600);
     cmd_Scan = Button(this, "cmd_Scan", "Scan for .mp3/.m3u files", 120, 8040, 3600);
 
-    Caption(this, "Label_Files",
-            ".mp3/ .m3u files in the folder:   (Multi-item select is enabled)", 3900, 120,
-            7400);
+    Caption(this, "Label_Files", ".mp3/ .m3u files in the folder:   (Multi-item select is enabled)",
+            3900, 120, 7400);
     Caption(this, "Label_DoubleClick",
             "(Double left mouse click on item to select it for test play)", 3900, 375, 7400);
     File1 = Make<platform::widgets::FileListBox>(this, "File1", source_);
@@ -263,8 +262,8 @@ void form_Playlist::Show_Time() {
 
 bool form_Playlist::Open_Preview(const QString& path) {
     if (cPlayer1.OpenMedia(path.toStdString()) && cPlayer1.MediaLength() > 0) return true;
-    boxes_.Show({"ERROR opening media",
-                 "Unable to open the file for test play:\r\n" + path.toStdString()});
+    boxes_.Show(
+        {"ERROR opening media", "Unable to open the file for test play:\r\n" + path.toStdString()});
     return false;
 }
 

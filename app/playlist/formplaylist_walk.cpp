@@ -92,7 +92,8 @@ void form_Playlist::Library_Walk(const Walk_Settings& settings) {
                         Show_Folder(folder, settings.pattern);
                         queue.push_back(folder);
                         progress.Set_Maximum(static_cast<int>(queue.size()));
-                        progress.Show_Counts(static_cast<int>(read), static_cast<int>(queue.size()));
+                        progress.Show_Counts(static_cast<int>(read),
+                                             static_cast<int>(queue.size()));
                         if (File1->List_Count() > 0) Add_Library_Folder(folder);
                     }
                 } catch (const std::exception&) {

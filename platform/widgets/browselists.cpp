@@ -54,8 +54,7 @@ bool DriveListBox::Set_Drive(const QString& drive) {
     return false;
 }
 
-DirListBox::DirListBox(ListSource& source, QWidget* parent)
-    : QListWidget(parent), source_(source) {
+DirListBox::DirListBox(ListSource& source, QWidget* parent) : QListWidget(parent), source_(source) {
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (Click) Click(row(item) - static_cast<int>(parents_.size()));
     });
