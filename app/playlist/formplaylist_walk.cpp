@@ -130,7 +130,10 @@ void form_Playlist::cmd_Scan_Click() {
     Timer2->start();
     LetEventsRun();
 
+    // Every folder is shown in the lists; Timer2 paints them ten times a second, not per folder.
+    setUpdatesEnabled(false);
     Library_Walk({false, kMusicPattern, progress2.get()});
+    setUpdatesEnabled(true);
 
     try {
         Drive1->Set_Drive(QString::fromStdString(fso_.Get_Special_Folder(2)));
@@ -154,6 +157,11 @@ void form_Playlist::cmd_Scan_Click() {
 void form_Playlist::Timer2_Timer() {
     progress2->show();
     progress2->raise();
+    if (!updatesEnabled()) {
+        setUpdatesEnabled(true);
+        repaint();
+        setUpdatesEnabled(false);
+    }
 }
 
 } // namespace tunvera::playlist
