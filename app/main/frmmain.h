@@ -10,6 +10,7 @@
 #include "app/main/services.h"
 #include "app/main/tagsave.h"
 #include "app/volume/frmaudioplayer.h"
+#include "app/shared/mainplayer.h"
 #include "playerctl/cplayer.h"
 #include "tagctl/mp3tags.h"
 
@@ -24,6 +25,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -77,6 +79,14 @@ public:
     form_Play& Play_Form() { return *formPlay_; }
     volume::frmAudioPlayer& Volume_Form() { return *volumeForm_; }
 
+    // What the other windows see of this one (frmmain_face.cpp).
+    app::shared::MainPlayer& Face();
+    // "mp3 Playlist Manager": `make` creates the manager, owned by this window, on first use.
+    void Set_Playlist_Manager(std::function<QWidget*(app::shared::MainPlayer&)> make);
+    void Command1_Click();
+    QWidget* Playlist_Manager() const { return playlistManager_; }
+    bool Restore_Enabled = true;
+
     bool Play_Is_Active = false;
     bool Pop_Up_Active = false;
     QString PlayList_File_Sel;
@@ -122,6 +132,10 @@ private:
 
     // Transport (frmmain_transport.cpp).
     void SetStatus(const QString& status);
+    // label_FileLocation's caption, told to the listeners (frmmain_face.cpp).
+    void Set_File_Location(const QString& path);
+    void Tell_Status(const QString& status);
+    void Tell_Playlist_Selected(const QString& path);
     void EnableTransport(bool on);
     // Slider range and tick spacing, total time and time line from the open file's length;
     // false, with nothing changed, for a length the slider cannot take (0: not playable).
@@ -177,6 +191,11 @@ private:
     bool unloaded_ = false;
     // True while a command the user started runs; see Connect_Controls.
     bool commandRunning_ = false;
+
+    class Face_;
+    std::shared_ptr<Face_> face_;
+    std::function<QWidget*(app::shared::MainPlayer&)> makePlaylistManager_;
+    QWidget* playlistManager_ = nullptr;
 };
 
 } // namespace tunvera::mainwindow

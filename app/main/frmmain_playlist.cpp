@@ -87,11 +87,12 @@ void frmMain::cmd_Select_Playlist_Click() {
     }
 
     cmdStop_Click();
+    Tell_Playlist_Selected(path);
     PlayList_File_Sel = path;
     SetQueue(queue);
     if (chk_Shuffle->isChecked()) Shuffle();
     queue = Queue();
-    label_FileLocation->setText(queue.isEmpty() ? QString() : queue.front());
+    Set_File_Location(queue.isEmpty() ? QString() : queue.front());
     show();
     setEnabled(true);
     activateWindow();
@@ -102,7 +103,7 @@ void frmMain::cmd_Select_Playlist_Click() {
 void frmMain::Play_Head(const QStringList& queue) {
     SetQueue(queue);
     if (chk_Shuffle->isChecked()) Shuffle();
-    label_FileLocation->setText(Queue().front());
+    Set_File_Location(Queue().front());
     cmdPlay_Click();
 }
 

@@ -61,7 +61,7 @@ bool frmMain::Form_Load() {
     cMP3Tags1.Init();
     QCoreApplication::processEvents();
 
-    label_FileLocation->setText("");
+    Set_File_Location("");
     cmd_Edit_MP3_Tag->setEnabled(false);
     for (QLineEdit* box :
          {text_Artist, text_Title, text_Album, text_Year, text_Track, text_Original_Artist,

@@ -175,7 +175,7 @@ void frmMain::cmd_Save_MP3_Data_Click() {
     SetStatus("STATUS: Playing");
     QCoreApplication::processEvents();
     if (Tag_Read_Failed) {
-        label_FileLocation->setText("");
+        Set_File_Location("");
         return;
     }
     if (!writable) {

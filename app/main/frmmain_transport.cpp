@@ -13,6 +13,7 @@ namespace tunvera::mainwindow {
 void frmMain::SetStatus(const QString& status) {
     Statusx->setText(status);
     setWindowTitle("Tunvera  --  " + status);
+    Tell_Status(status);
 }
 
 void frmMain::EnableTransport(bool on) {
@@ -33,7 +34,7 @@ bool frmMain::Show_Media_Length() {
 bool frmMain::Check_Current_File() {
     Current_File = label_FileLocation->text();
     Show_Tag_Info();
-    if (Tag_Read_Failed) label_FileLocation->setText("");
+    if (Tag_Read_Failed) Set_File_Location("");
     return !Tag_Read_Failed;
 }
 
@@ -54,7 +55,7 @@ bool frmMain::Select_Audio_File() {
         CommonDialog1.filter = "mp3 audio files (*.mp3)|*.mp3";
         const std::string chosen = services_.dialogs.Open(CommonDialog1);
         if (QString::fromStdString(chosen).trimmed().isEmpty()) return true;
-        label_FileLocation->setText(QString::fromStdString(chosen));
+        Set_File_Location(QString::fromStdString(chosen));
         CommonDialog1.fileName.clear();
     } catch (const std::exception&) {
         return true;

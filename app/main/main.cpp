@@ -2,6 +2,7 @@
 
 #include "app/main/frmmain.h"
 #include "platform/audio/volumes.h"
+#include "app/playlist/formplaylist.h"
 #include "platform/system/system.h"
 #include "platform/ui/qtfiledialogs.h"
 #include "platform/ui/qtmessageboxes.h"
@@ -16,6 +17,9 @@ int main(int argc, char** argv) {
     tunvera::platform::system::HostSystem system;
     tunvera::platform::audio::HostVolumes volumes;
     tunvera::mainwindow::frmMain window({boxes, dialogs, system, volumes});
+    window.Set_Playlist_Manager([&boxes](tunvera::app::shared::MainPlayer& main) {
+        return new tunvera::playlist::form_Playlist(main, boxes);
+    });
     // A failed check has shown its message; the program ends at once.
     if (!window.Form_Load()) return 0;
     return QApplication::exec();

@@ -71,6 +71,8 @@ std::string GetAbsolutePathName(std::string_view path);
 // The names of the folder's sub-folders (links to folders included) in the order the file
 // system lists them. 76 when the folder is missing, 68 when its drive is not ready.
 std::vector<std::string> SubFolderNames(std::string_view folder);
+// The names of the folder's files (links to files included), as SubFolderNames lists folders.
+std::vector<std::string> FileNames(std::string_view folder);
 
 // Creates one folder whose parent exists. 58 when the name exists, 76 when the parent does
 // not, 52 for a name Windows does not allow.

@@ -104,7 +104,10 @@ std::string GetAbsolutePathName(std::string_view path) {
     return full;
 }
 
-std::vector<std::string> SubFolderNames(std::string_view folder) {
+namespace {
+
+// The entries of a folder that are folders (or, with `folders` false, regular files).
+std::vector<std::string> EntryNames(std::string_view folder, bool folders) {
     const std::string host = detail::HostPathOrRaise(folder, kPathNotFound);
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(host.c_str()), closedir);
     if (!dir) detail::RaiseErrno(errno, kPathNotFound);
@@ -114,14 +117,26 @@ std::vector<std::string> SubFolderNames(std::string_view folder) {
         // A name holding "\" has no Windows form that would lead back to it.
         if (name == "." || name == ".." || name.find('\\') != std::string_view::npos) continue;
         bool isFolder = entry->d_type == DT_DIR;
+        bool isFile = entry->d_type == DT_REG;
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
             struct stat info {};
-            isFolder =
-                fstatat(dirfd(dir.get()), entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+            const bool known = fstatat(dirfd(dir.get()), entry->d_name, &info, 0) == 0;
+            isFolder = known && S_ISDIR(info.st_mode);
+            isFile = known && S_ISREG(info.st_mode);
         }
-        if (isFolder) names.emplace_back(name);
+        if (folders ? isFolder : isFile) names.emplace_back(name);
     }
     return names;
+}
+
+} // namespace
+
+std::vector<std::string> SubFolderNames(std::string_view folder) {
+    return EntryNames(folder, true);
+}
+
+std::vector<std::string> FileNames(std::string_view folder) {
+    return EntryNames(folder, false);
 }
 
 void CreateFolder(std::string_view path) {

@@ -1,0 +1,103 @@
+// The main window as the other windows see it, and the button that opens the playlist manager.
+// The face is a companion object rather than a base class because the window's own fields
+// Current_File and PlayList_File_Sel would hide the face's accessors of the same names.
+
+#include "app/main/frmmain.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tunvera::mainwindow {
+
+class frmMain::Face_ : public app::shared::MainPlayer {
+public:
+    explicit Face_(frmMain& w) : w_(w) {}
+
+    void cmdPlay_Click() override { w_.cmdPlay_Click(); }
+    void cmdStop_Click() override { w_.cmdStop_Click(); }
+    void cmdPause_Click() override { w_.cmdPause_Click(); }
+    void cmdPick_Click() override { w_.cmdPick_Click(); }
+    void cmd_Select_Playlist_Click() override { w_.cmd_Select_Playlist_Click(); }
+    void cmd_Skip2NextSel_Click() override { w_.cmd_Skip2NextSel_Click(); }
+    void cmd_Skip2PrevSel_Click() override { w_.cmd_Skip2PrevSel_Click(); }
+    void Shuffle() override { w_.Shuffle(); }
+    cadenzor::cPlayer& Player() override { return w_.cPlayer1; }
+    QString Current_File() const override { return w_.label_FileLocation->text(); }
+    void Set_Current_File(const QString& path) override { w_.Set_File_Location(path); }
+    QStringList Queue() const override { return w_.Queue(); }
+    void Set_Queue(const QStringList& entries) override { w_.SetQueue(entries); }
+    bool Shuffle_On() const override { return w_.chk_Shuffle->isChecked(); }
+    bool Repeat_On() const override { return w_.chk_Repeat->isChecked(); }
+    void Set_Shuffle(bool on) override { w_.chk_Shuffle->setChecked(on); }
+    void Set_Repeat(bool on) override { w_.chk_Repeat->setChecked(on); }
+    QString Status() const override { return w_.Statusx->text(); }
+    QString PlayList_File_Sel() const override { return w_.PlayList_File_Sel; }
+    void Set_PlayList_File_Sel(const QString& path) override { w_.PlayList_File_Sel = path; }
+    void Set_Restore_Enabled(bool enabled) override { w_.Restore_Enabled = enabled; }
+    void Show_Main_Window() override {
+        w_.show();
+        w_.setEnabled(true);
+        w_.activateWindow();
+        w_.setFocus();
+    }
+    QWidget* Window() override { return &w_; }
+    void Add_Listener(app::shared::MainPlayerListener* listener) override {
+        if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+            listeners.push_back(listener);
+    }
+    void Remove_Listener(app::shared::MainPlayerListener* listener) override {
+        std::erase(listeners, listener);
+    }
+
+    // A listener may remove itself while it is told.
+    template <class Tell> void Each(Tell tell) {
+        const auto all = listeners;
+        for (auto* listener : all)
+            if (std::find(listeners.begin(), listeners.end(), listener) != listeners.end())
+                tell(*listener);
+    }
+
+    std::vector<app::shared::MainPlayerListener*> listeners;
+
+private:
+    frmMain& w_;
+};
+
+app::shared::MainPlayer& frmMain::Face() {
+    if (!face_) face_ = std::make_shared<Face_>(*this);
+    return *face_;
+}
+
+void frmMain::Tell_Status(const QString& status) {
+    if (face_) face_->Each([&](auto& listener) { listener.Status_Changed(status); });
+}
+
+void frmMain::Set_File_Location(const QString& path) {
+    const bool changed = label_FileLocation->text() != path;
+    label_FileLocation->setText(path);
+    if (changed && face_) face_->Each([&](auto& listener) { listener.Now_Playing_Changed(path); });
+}
+
+void frmMain::Tell_Playlist_Selected(const QString& path) {
+    if (face_) face_->Each([&](auto& listener) { listener.Playlist_Selected(path); });
+}
+
+void frmMain::Set_Playlist_Manager(std::function<QWidget*(app::shared::MainPlayer&)> make) {
+    if (!makePlaylistManager_)
+        connect(Command1, &QPushButton::clicked, this, &frmMain::Command1_Click);
+    makePlaylistManager_ = std::move(make);
+}
+
+void frmMain::Command1_Click() {
+    if (!playlistManager_ && !makePlaylistManager_) return;
+    Face().Set_Restore_Enabled(false);
+    setVisible(false);
+    setEnabled(false);
+    // The manager's first load shows it; afterwards it is only shown again. It is enabled on
+    // its own, as this window, its owner, is now disabled.
+    if (!playlistManager_) playlistManager_ = makePlaylistManager_(Face());
+    playlistManager_->setVisible(true);
+    playlistManager_->setEnabled(true);
+}
+
+} // namespace tunvera::mainwindow

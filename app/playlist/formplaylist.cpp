@@ -1,0 +1,382 @@
+// The manager window: its controls, the browsing lists and the preview player.
+
+#include "app/playlist/formplaylist.h"
+
+#include "platform/widgets/twips.h"
+#include "platform/fso/error.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <cmath>
+
+namespace tunvera::playlist {
+
+using platform::widgets::Make;
+using platform::widgets::Place;
+
+namespace {
+
+QLabel* Caption(QWidget* parent, const char* name, const QString& text, int left, int top,
+                int width) {
+    auto* label = Make<QLabel>(parent, name, text);
+    label->setAccessibleName(text);
+    Place(label, left, top, width, 255);
+    return label;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                    int width, int height = 420) {
+    auto* button = Make<QPushButton>(parent, name, caption);
+    button->setAccessibleName(caption);
+    Place(button, left, top, width, height);
+    return button;
+}
+
+} // namespace
+
+form_Playlist::form_Playlist(app::shared::MainPlayer& main, platform::ui::MessageBoxes& boxes)
+    : QWidget(main.Window()), main_(main), boxes_(boxes), source_(boxes), fso_(boxes),
+      walkFso_(boxes, [] { QCoreApplication::processEvents(); }), drive_(boxes) {
+    setObjectName("form_Playlist");
+    setAccessibleName("form_Playlist");
+    setWindowTitle("Tunvera - mp3 Playlist Manager - v1.0");
+    // No close, minimise or maximise box: the way back is Exit.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(platform::widgets::Pixels(11430), platform::widgets::Pixels(8700));
+    QFont bold = font();
+    bold.setPointSizeF(9.75);
+    bold.setBold(true);
+    setFont(bold);
+    Build_Controls();
+    cPlayer1.SetEventSink(this);
+    Form_Load();
+}
+
+form_Playlist::~form_Playlist() {
+    // The program closes: the preview ends. The main player may already be gone.
+    Timer1->stop();
+    cPlayer1.EndPlay();
+    cPlayer1.SetEventSink(nullptr);
+}
+
+void form_Playlist::Build_Controls() {
+    Caption(this, "Label_Drive", "Selected Drive:", 120, 120, 3600);
+    Drive1 = Make<platform::widgets::DriveListBox>(this, "Drive1", source_);
+    Place(Drive1, 120, 375, 3600, 330);
+    Caption(this, "Label_Folder", "Selected Folder:", 120, 800, 3600);
+    Dir1 = Make<platform::widgets::DirListBox>(this, "Dir1", source_);
+    Place(Dir1, 120, 1055, 3600, 2850);
+    Caption(this, "Label_Path", "Current Folder Path:", 120, 4000, 3600);
+    text_Folder_Sel = Make<QPlainTextEdit>(this, "text_Folder_Sel");
+    text_Folder_Sel->setReadOnly(true);
+    Place(text_Folder_Sel, 120, 4255, 3600, 690);
+    Caption(this, "Label_Library", "Library Folders:", 120, 5040, 3600);
+    list_Library_Folders = Make<QListWidget>(this, "list_Library_Folders");
+    Place(list_Library_Folders, 120, 5295, 3600, 2600);
+    cmd_Scan = Button(this, "cmd_Scan", "Scan for .mp3/.m3u files", 120, 8040, 3600);
+
+    Caption(this, "Label_Files", ".mp3/ .m3u files in the folder:   (Multi-item select is enabled)",
+            3900, 120, 7400);
+    Caption(this, "Label_DoubleClick",
+            "(Double left mouse click on item to select it for test play)", 3900, 375, 7400);
+    File1 = Make<platform::widgets::FileListBox>(this, "File1", source_);
+    Place(File1, 3900, 660, 4245, 4380);
+    cmd_ADD = Button(this, "cmd_ADD", "Add", 3900, 5160, 1275);
+    cmd_Clear = Button(this, "cmd_Clear", "Clear Selected", 5235, 5160, 1575);
+    cmd_VIEW = Button(this, "cmd_VIEW", "View Playlist", 6870, 5160, 1275);
+
+    frame_Playlist_Management = Make<QGroupBox>(this, "frame_Playlist_Management");
+    frame_Playlist_Management->setTitle("Playlist Management:");
+    frame_Playlist_Management->setAccessibleName("Playlist Management:");
+    Place(frame_Playlist_Management, 8340, 600, 2970, 3300);
+    cmd_VALIDATE = Button(frame_Playlist_Management, "cmd_VALIDATE", "VALIDATE", 240, 360, 2490);
+    cmd_NEW = Button(frame_Playlist_Management, "cmd_NEW", "NEW", 240, 930, 2490);
+    cmd_OPEN = Button(frame_Playlist_Management, "cmd_OPEN", "OPEN", 240, 1500, 2490);
+    cmd_SAVE = Button(frame_Playlist_Management, "cmd_SAVE", "SAVE", 240, 2070, 2490);
+    cmd_PLAYLIST = Button(frame_Playlist_Management, "cmd_PLAYLIST", "PLAY", 240, 2640, 2490);
+    cmd_Exit = Button(this, "cmd_Exit", "Exit (Return to Player)", 8340, 4200, 2970, 600);
+    // The playlist building and validation commands come with their own work; until then
+    // they are shown but cannot be pressed.
+    for (QPushButton* later :
+         {cmd_ADD, cmd_Clear, cmd_VIEW, cmd_VALIDATE, cmd_NEW, cmd_OPEN, cmd_SAVE, cmd_PLAYLIST})
+        later->setEnabled(false);
+
+    frame_player = Make<QGroupBox>(this, "frame_player");
+    frame_player->setTitle("Mp3 Preview Player");
+    frame_player->setAccessibleName("Mp3 Preview Player");
+    Place(frame_player, 3900, 5880, 7410, 2580);
+    label_FileName = Make<QLabel>(frame_player, "label_FileName");
+    Place(label_FileName, 180, 360, 7050, 300);
+    label_TimeInfo = Make<QLabel>(frame_player, "label_TimeInfo");
+    label_TimeInfo->setAlignment(Qt::AlignCenter);
+    QFont large = font();
+    large.setPointSize(12);
+    large.setBold(true);
+    label_TimeInfo->setFont(large);
+    Place(label_TimeInfo, 180, 780, 7050, 420);
+    cmd_Stop = Button(frame_player, "cmd_Stop", "Stop", 1020, 1500, 1575, 600);
+    cmd_Play = Button(frame_player, "cmd_Play", "Play", 2895, 1500, 1575, 600);
+    cmd_Pause = Button(frame_player, "cmd_Pause", "Pause", 4770, 1500, 1575, 600);
+
+    auto timer = [this](QTimer*& t, const char* name, int interval) {
+        t = new QTimer(this);
+        t->setObjectName(name);
+        t->setInterval(interval);
+    };
+    timer(Timer1, "Timer1", 1000);
+    timer(Timer2, "Timer2", 100);
+    timer(Timer3, "Timer3", 100);
+
+    Drive1->Change = [this] { Drive1_Change(); };
+    Dir1->Click = [this](int index) { Dir1_Click(index); };
+    File1->DblClick = [this](const QString& name) { File1_DblClick(name); };
+    connect(list_Library_Folders, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { list_Library_Folders_Click(item->text()); });
+    connect(cmd_Play, &QPushButton::clicked, this, &form_Playlist::cmd_Play_Click);
+    connect(cmd_Pause, &QPushButton::clicked, this, &form_Playlist::cmd_Pause_Click);
+    connect(cmd_Stop, &QPushButton::clicked, this, &form_Playlist::cmd_Stop_Click);
+    connect(cmd_Exit, &QPushButton::clicked, this, &form_Playlist::cmd_Exit_Click);
+    connect(cmd_Scan, &QPushButton::clicked, this, &form_Playlist::cmd_Scan_Click);
+    connect(Timer1, &QTimer::timeout, this, &form_Playlist::Timer1_Timer);
+    connect(Timer2, &QTimer::timeout, this, &form_Playlist::Timer2_Timer);
+    for (QAbstractScrollArea* list :
+         std::initializer_list<QAbstractScrollArea*>{Dir1, File1, list_Library_Folders}) {
+        list->viewport()->setMouseTracking(true);
+        list->viewport()->installEventFilter(this);
+    }
+}
+
+bool form_Playlist::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove) {
+        for (QAbstractScrollArea* list :
+             std::initializer_list<QAbstractScrollArea*>{Dir1, File1, list_Library_Folders})
+            if (watched == list->viewport()) list->setFocus(Qt::MouseFocusReason);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void form_Playlist::Form_Load() {
+    show();
+    for (QPushButton* button : {cmd_Pause, cmd_Play, cmd_Stop})
+        button->setEnabled(false);
+    label_FileName->clear();
+    label_TimeInfo->clear();
+    Timer1->stop();
+    try {
+        Drive1->Set_Drive(QString::fromStdString(fso_.Get_Special_Folder(2)));
+        Dir1->Set_Path(Drive1->Drive().left(2) + "\\");
+        File1->Set_Pattern(kMusicPattern);
+        File1->Set_Path(Dir1->Path());
+    } catch (const std::exception&) {
+        // The lists keep what they reached.
+    }
+    text_Folder_Sel->clear();
+}
+
+void form_Playlist::Show_Device_Unavailable(const QString& drive) {
+    boxes_.Show({"Device is not available",
+                 "Device drive:  (" + drive.left(3).toStdString() +
+                     ")  is not available\r\nPossible causes:\r\n1. Removable media has been "
+                     "removed\r\n2. The file has been moved, deleted, or renamed\r\n\r\nPlease "
+                     "re-insert removable media\r\nor re-run the 'Scan' function'",
+                 platform::ui::Buttons::OkOnly, platform::ui::Icon::Critical});
+}
+
+void form_Playlist::Drive1_Change() {
+    try {
+        for (int i = 0; i < static_cast<int>(Drive_Slots.size()); ++i)
+            Drive_Slots[i] = i < Drive1->List_Count() ? Drive1->List(i).left(2) : QString();
+        const QString drive = Drive1->Drive().left(2);
+        if (drive_.Is_Ready(drive.toStdString())) {
+            Dir1->Set_Path(drive + "\\");
+            File1->Set_Pattern(kMusicPattern);
+            File1->Set_Path(Dir1->Path());
+            text_Folder_Sel->setPlainText(Dir1->Path());
+            Dir1_Click(Dir1->List_Index());
+            return;
+        }
+        for (const QString& slot : Drive_Slots) {
+            if (slot.isEmpty() || !drive_.Is_Ready(slot.toStdString())) continue;
+            Drive1->Set_Drive(slot);
+            Dir1->Set_Path(slot.left(2) + "\\");
+            File1->Set_Pattern(kMusicPattern);
+            File1->Set_Path(Dir1->Path());
+            text_Folder_Sel->setPlainText(Dir1->Path());
+            return;
+        }
+        Dir1_Click(Dir1->List_Index());
+    } catch (const platform::fso::Error& error) {
+        if (error.number() == platform::fso::kDeviceUnavailable)
+            Show_Device_Unavailable(Drive1->Drive());
+    } catch (const std::exception&) {
+    }
+}
+
+void form_Playlist::Dir1_Click(int index) {
+    try {
+        const QString path = Dir1->Path();
+        if (index < -1) {
+            int count = -1;
+            for (qsizetype at = path.size() - 1; at >= 0; --at) {
+                if (path[at] != '\\') continue;
+                if (--count == index) {
+                    Dir1->Set_Path(path.left(at + 1));
+                    break;
+                }
+            }
+        } else if (index >= 0) {
+            Dir1->Set_Path(Dir1->List(index) + "\\");
+        }
+        File1->Set_Pattern(kMusicPattern);
+        File1->Set_Path(Dir1->Path());
+        text_Folder_Sel->setPlainText(Dir1->Path());
+    } catch (const platform::fso::Error& error) {
+        if (error.number() == platform::fso::kDeviceUnavailable)
+            Show_Device_Unavailable(Dir1->Path());
+    } catch (const std::exception&) {
+    }
+}
+
+void form_Playlist::list_Library_Folders_Click(const QString& entry) {
+    try {
+        Drive1->Set_Drive(entry);
+        Dir1->Set_Path(entry);
+        File1->Set_Pattern(kMusicPattern);
+        File1->Set_Path(Dir1->Path());
+        text_Folder_Sel->setPlainText(entry);
+    } catch (const platform::fso::Error& error) {
+        if (error.number() == platform::fso::kDeviceUnavailable) Show_Device_Unavailable(entry);
+    } catch (const std::exception&) {
+    }
+}
+
+void form_Playlist::Show_Time() {
+    auto text = [this](std::int32_t ms) {
+        return QString::fromStdString(
+            cPlayer1.SecondsAsTimeString(static_cast<std::int32_t>(std::nearbyint(ms / 1000.0))));
+    };
+    const std::int32_t position = cPlayer1.MediaPosition();
+    label_TimeInfo->setText(text(position) + " / " + text(cPlayer1.MediaLength()));
+}
+
+bool form_Playlist::Open_Preview(const QString& path) {
+    if (cPlayer1.OpenMedia(path.toStdString()) && cPlayer1.MediaLength() > 0) return true;
+    boxes_.Show(
+        {"ERROR opening media", "Unable to open the file for test play:\r\n" + path.toStdString()});
+    return false;
+}
+
+void form_Playlist::Save_Main_Place() {
+    cadenzor::cPlayer& main = main_.Player();
+    main.MediaPause();
+    savedMainPosition_ = main.MediaPosition();
+    savedMainFile_ = main_.Current_File();
+}
+
+void form_Playlist::Restore_Main() {
+    // With nothing playing in the main window there is nothing to reopen.
+    if (savedMainFile_.isEmpty()) return;
+    cadenzor::cPlayer& main = main_.Player();
+    main.OpenMedia(savedMainFile_.toStdString());
+    main.MediaSeek(savedMainPosition_);
+    // A seek starts the device; the main player waits at its place until the manager is left.
+    main.MediaPause();
+}
+
+void form_Playlist::File1_DblClick(const QString& name) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.right(4) == ".m3u") return;
+    label_FileName->setText(trimmed);
+    Save_Main_Place();
+    cPlayer1.MediaStop();
+    Open_Preview(text_Folder_Sel->toPlainText() + "\\" + trimmed);
+    Show_Time();
+    cmd_Play->setEnabled(true);
+    Restore_Main();
+}
+
+void form_Playlist::cmd_Play_Click() {
+    cmd_Play->setEnabled(false);
+    cmd_Stop->setEnabled(true);
+    cmd_Pause->setEnabled(true);
+    Save_Main_Place();
+    if (label_FileName->text().isEmpty()) return;
+    previewFile_ = text_Folder_Sel->toPlainText() + "\\" + label_FileName->text();
+    Open_Preview(previewFile_);
+    cPlayer1.MediaPlay();
+    Timer1->start();
+}
+
+void form_Playlist::cmd_Pause_Click() {
+    if (previewFile_.isEmpty()) return;
+    if (cmd_Pause->text() == "Pause") {
+        cPlayer1.MediaPause();
+        cmd_Pause->setText("Resume");
+        cmd_Stop->setEnabled(false);
+    } else if (cmd_Pause->text() == "Resume") {
+        cPlayer1.MediaPlay();
+        cmd_Pause->setText("Pause");
+        cmd_Stop->setEnabled(true);
+    }
+}
+
+void form_Playlist::cmd_Stop_Click() {
+    cmd_Play->setEnabled(true);
+    cmd_Pause->setEnabled(false);
+    cmd_Stop->setEnabled(false);
+    if (previewFile_.isEmpty()) return;
+    cPlayer1.MediaStop();
+    Restore_Main();
+    Timer1->stop();
+}
+
+void form_Playlist::Timer1_Timer() {
+    Show_Time();
+}
+
+void form_Playlist::StopPlay() {
+    Timer1->stop();
+}
+
+void form_Playlist::cmd_Exit_Click() {
+    Timer1->stop();
+    main_.Set_Restore_Enabled(true);
+    const bool pause = cmd_Pause->isEnabled(), play = cmd_Play->isEnabled(),
+               stop = cmd_Stop->isEnabled();
+    const bool untouched = !pause && !play && !stop;
+    const bool loaded = !pause && play && !stop;
+    const bool previewing = pause && !play;
+    if (!untouched && !loaded && !previewing) return;
+    if (!untouched) {
+        cPlayer1.EndPlay();
+        if (loaded) savedMainPosition_ = main_.Player().MediaPosition();
+        savedMainFile_ = main_.Current_File();
+        if (!savedMainFile_.isEmpty()) {
+            cadenzor::cPlayer& main = main_.Player();
+            main.OpenMedia(savedMainFile_.toStdString());
+            main.MediaSeek(savedMainPosition_);
+            main.MediaPlay();
+        }
+        for (QPushButton* button : {cmd_Pause, cmd_Play, cmd_Stop})
+            button->setEnabled(false);
+        if (cmd_Pause->text() == "Resume") cmd_Pause->setText("Pause");
+    }
+    hide();
+    setEnabled(false);
+    previewFile_.clear();
+    label_FileName->clear();
+    label_TimeInfo->clear();
+    cmd_Pause->setEnabled(false);
+    main_.Show_Main_Window();
+}
+
+void form_Playlist::Show_Missing_Source_Message() {
+    boxes_.Show({"ERROR: can not locate source file",
+                 "An error has ocurred finding a sorce MP3 file\r\nThis error can occur when the "
+                 "source file\r\nhas been 'moved' to another location, or\r\nhas been 'deleted' "
+                 "from the location, or\r\nhas been 'renamed'.\r\n\r\nit is recommended that you "
+                 "run 'VALIDATE' in\r\nPlaylist Manager to verify and rebuild the .m3u files"});
+}
+
+} // namespace tunvera::playlist

@@ -1,0 +1,53 @@
+#include "app/playlist/listsource.h"
+
+#include "platform/drives/drives.h"
+#include "platform/fso/fso.h"
+
+#include <cctype>
+
+namespace tunvera::playlist {
+
+namespace fso = platform::fso;
+
+std::vector<std::string> FsListSource::Drive_Entries() {
+    std::vector<std::string> entries;
+    for (const auto& drive : platform::Drives()) {
+        std::string entry{static_cast<char>(std::tolower(drive.letter)), ':'};
+        if (drive.type == platform::DriveType::Network && !drive.shareName.empty())
+            entry += " [" + drive.shareName + "]";
+        else if (platform::IsReady(drive) && !drive.volumeName.empty())
+            entry += " [" + drive.volumeName + "]";
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+std::string FsListSource::Folder_Path(const std::string& folder) {
+    const std::string full = fso::GetAbsolutePathName(folder);
+    if (full.size() < 2 || full[1] != ':') throw fso::Error(fso::kPathNotFound);
+    if (!fso::GetDrive(full).IsReady()) throw fso::Error(fso::kDeviceUnavailable);
+    if (!fso::FolderExists(full)) throw fso::Error(fso::kPathNotFound);
+    return full;
+}
+
+std::vector<std::string> FsListSource::Sub_Folders(const std::string& folder) {
+    std::vector<std::string> paths;
+    const std::string list = fso_.Get_DirList(folder);
+    for (size_t start = 0; !list.empty() && start <= list.size();) {
+        size_t end = list.find('|', start);
+        if (end == std::string::npos) end = list.size();
+        paths.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return paths;
+}
+
+std::vector<std::string> FsListSource::File_Names(const std::string& folder) {
+    std::vector<std::string> shown;
+    // Hidden files (a leading dot) are not listed, as a file list hides them by default.
+    for (auto& name : fso::FileNames(folder))
+        if (name.front() != '.') shown.push_back(std::move(name));
+    return shown;
+}
+
+} // namespace tunvera::playlist

@@ -1,0 +1,150 @@
+#include "platform/widgets/browselists.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace tunvera::platform::widgets {
+namespace {
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+bool LessByName(const QString& a, const QString& b) {
+    const int folded = a.compare(b, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : a < b;
+}
+
+QString LastName(const QString& path) {
+    const qsizetype slash = path.lastIndexOf('\\', path.endsWith('\\') ? -2 : -1);
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+} // namespace
+
+DriveListBox::DriveListBox(ListSource& source, QWidget* parent)
+    : QComboBox(parent), source_(source) {
+    connect(this, &QComboBox::activated, this, [this] {
+        if (Change) Change();
+    });
+    Refresh();
+}
+
+void DriveListBox::Refresh() {
+    const QString current = Drive().left(2);
+    const QSignalBlocker quiet(this);
+    clear();
+    for (const auto& entry : source_.Drive_Entries())
+        addItem(Q(entry));
+    if (!current.isEmpty()) {
+        const int at = findText(current, Qt::MatchStartsWith);
+        if (at >= 0) setCurrentIndex(at);
+    }
+}
+
+bool DriveListBox::Set_Drive(const QString& drive) {
+    const QString letter = drive.left(2);
+    for (int i = 0; i < count(); ++i) {
+        if (itemText(i).left(2).compare(letter, Qt::CaseInsensitive) != 0) continue;
+        if (i == currentIndex()) return true;
+        setCurrentIndex(i);
+        if (Change) Change();
+        return true;
+    }
+    return false;
+}
+
+DirListBox::DirListBox(ListSource& source, QWidget* parent) : QListWidget(parent), source_(source) {
+    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (Click) Click(row(item) - static_cast<int>(parents_.size()));
+    });
+}
+
+void DirListBox::Set_Path(const QString& path) {
+    const QString full = Q(source_.Folder_Path(path.toStdString()));
+    QStringList subFolders;
+    for (const auto& folder : source_.Sub_Folders(full.toStdString()))
+        subFolders.push_back(Q(folder));
+    std::sort(subFolders.begin(), subFolders.end(), [](const QString& a, const QString& b) {
+        return LessByName(LastName(a), LastName(b));
+    });
+    QStringList parents;
+    for (QString at = full;;) {
+        parents.push_front(at);
+        if (at.size() <= 3) break;
+        const qsizetype slash = at.lastIndexOf('\\');
+        at = slash <= 2 ? at.left(3) : at.left(slash);
+    }
+    path_ = full;
+    parents_ = parents;
+    subFolders_ = subFolders;
+    setUpdatesEnabled(false);
+    clear();
+    for (int level = 0; level < parents_.size(); ++level)
+        addItem(QString(level * 2, ' ') + (level == 0 ? parents_[0] : LastName(parents_[level])));
+    const QString indent(parents_.size() * 2, ' ');
+    for (const QString& folder : subFolders_)
+        addItem(indent + LastName(folder));
+    setCurrentRow(static_cast<int>(parents_.size()) - 1);
+    setUpdatesEnabled(true);
+}
+
+QString DirListBox::List(int index) const {
+    if (index < 0) {
+        const qsizetype at = parents_.size() + index;
+        return at >= 0 ? parents_[at] : QString();
+    }
+    return index < subFolders_.size() ? subFolders_[index] : QString();
+}
+
+FileListBox::FileListBox(ListSource& source, QWidget* parent)
+    : QListWidget(parent), source_(source) {
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        if (DblClick) DblClick(item->text());
+    });
+}
+
+void FileListBox::Set_Pattern(const QString& pattern) {
+    if (pattern == pattern_) return;
+    pattern_ = pattern;
+    if (!path_.isEmpty()) {
+        try {
+            Refresh();
+        } catch (...) {
+            // The folder went away since it was shown: the list keeps what it had.
+        }
+    }
+}
+
+void FileListBox::Set_Path(const QString& path) {
+    const QString previous = path_;
+    path_ = Q(source_.Folder_Path(path.toStdString()));
+    try {
+        Refresh();
+    } catch (...) {
+        path_ = previous;
+        throw;
+    }
+}
+
+void FileListBox::Refresh() {
+    std::vector<QRegularExpression> patterns;
+    for (const QString& one : pattern_.split(';', Qt::SkipEmptyParts))
+        patterns.emplace_back(QRegularExpression::wildcardToRegularExpression(one.trimmed()),
+                              QRegularExpression::CaseInsensitiveOption);
+    QStringList names;
+    for (const auto& name : source_.File_Names(path_.toStdString())) {
+        const QString shown = Q(name);
+        if (std::any_of(patterns.begin(), patterns.end(),
+                        [&](const auto& pattern) { return pattern.match(shown).hasMatch(); }))
+            names.push_back(shown);
+    }
+    std::sort(names.begin(), names.end(), LessByName);
+    setUpdatesEnabled(false);
+    clear();
+    addItems(names);
+    setUpdatesEnabled(true);
+}
+
+} // namespace tunvera::platform::widgets

@@ -1,0 +1,91 @@
+#pragma once
+// The drive, folder and file lists of a browsing window, as Windows draws them: Windows-form
+// paths, drives named by letter and colon. They learn about drives and folders only through a
+// ListSource, so that the program decides what a drive and a folder are.
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tunvera::platform::widgets {
+
+class ListSource {
+public:
+    virtual ~ListSource() = default;
+    // One entry per drive, in letter order: letter and colon, then what the user knows it by.
+    virtual std::vector<std::string> Drive_Entries() = 0;
+    // The full form of a folder's path (C:\ for a root, no trailing "\" otherwise); throws
+    // for a folder that is not there or whose drive is not ready.
+    virtual std::string Folder_Path(const std::string& folder) = 0;
+    // The full paths of a folder's sub-folders; throws when they cannot be listed.
+    virtual std::vector<std::string> Sub_Folders(const std::string& folder) = 0;
+    // The names of a folder's files that the user sees (not hidden ones); throws likewise.
+    virtual std::vector<std::string> File_Names(const std::string& folder) = 0;
+};
+
+class DriveListBox : public QComboBox {
+public:
+    DriveListBox(ListSource& source, QWidget* parent);
+    // Reads the drives again, keeping the current one where it is still there.
+    void Refresh();
+    // The current entry; its first two characters are the letter and colon.
+    QString Drive() const { return currentText(); }
+    // Makes the drive named by the text's first two characters current; runs Change when that
+    // is another drive. False when the list has no such drive.
+    bool Set_Drive(const QString& drive);
+    int List_Count() const { return count(); }
+    QString List(int index) const { return itemText(index); }
+    std::function<void()> Change;
+
+private:
+    ListSource& source_;
+};
+
+// The current folder and its parents above its sub-folders. Lines are numbered as Windows
+// numbers them: the current folder -1, its parent -2, ..., the sub-folders from 0.
+class DirListBox : public QListWidget {
+public:
+    DirListBox(ListSource& source, QWidget* parent);
+    QString Path() const { return path_; }
+    // Throws, leaving the list as it was, when the folder cannot be shown.
+    void Set_Path(const QString& path);
+    int List_Count() const { return static_cast<int>(subFolders_.size()); }
+    // The number of the selected line.
+    int List_Index() const { return currentRow() - static_cast<int>(parents_.size()); }
+    // The path of line `index` (-1 the current folder, ... ; 0 .. List_Count()-1 sub-folders).
+    QString List(int index) const;
+    // A line was clicked; its number.
+    std::function<void(int index)> Click;
+
+private:
+    ListSource& source_;
+    QString path_;
+    QStringList parents_; // root first, the current folder last
+    QStringList subFolders_;
+};
+
+// The files of a folder matching a pattern ("*.mp3;*.m3u"), sorted by name.
+class FileListBox : public QListWidget {
+public:
+    FileListBox(ListSource& source, QWidget* parent);
+    QString Pattern() const { return pattern_; }
+    void Set_Pattern(const QString& pattern);
+    QString Path() const { return path_; }
+    // Throws, leaving the list as it was, when the folder cannot be listed.
+    void Set_Path(const QString& path);
+    int List_Count() const { return count(); }
+    QString List(int index) const { return item(index)->text(); }
+    std::function<void(const QString& name)> DblClick;
+
+private:
+    void Refresh();
+    ListSource& source_;
+    QString pattern_ = "*.*";
+    QString path_;
+};
+
+} // namespace tunvera::platform::widgets

@@ -1,0 +1,304 @@
+// The playlist manager over the real main window: browsing, the preview player sharing the one
+// device table with the main player, and the library scan over a world of temporary drives.
+
+#include "app/playlist/formplaylist.h"
+#include "windowfixture.h"
+
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace tunvera::test {
+namespace {
+
+using platform::ui::Icon;
+
+class ManagerTest : public MainWindowTest {
+protected:
+    // The main window started, playing `song` and paused at about a second in.
+    playlist::form_Playlist& Open() {
+        auto& w = window ? *window : Start();
+        w.Set_Playlist_Manager([this](app::shared::MainPlayer& main) {
+            return new playlist::form_Playlist(main, boxes);
+        });
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        return *static_cast<playlist::form_Playlist*>(w.Playlist_Manager());
+    }
+    std::string Mp3At(const std::string& windowsPath, double seconds = 1.0) {
+        std::filesystem::create_directories(drives.Host(windowsPath).parent_path());
+        MakeMp3(drives.Host(windowsPath), seconds);
+        return windowsPath;
+    }
+    void PlayMain(const std::string& song) {
+        dialogs.answers = {song};
+        QTest::mouseClick(window->cmdPick, Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([&] { return window->cPlayer1.MediaPosition() > 1000; }));
+        QTest::mouseClick(window->cmdPause, Qt::LeftButton);
+    }
+    // Opens `folder` through the library folder list's click handling.
+    void Browse(playlist::form_Playlist& m, const QString& folder) {
+        m.list_Library_Folders_Click(folder);
+        ASSERT_EQ(m.text_Folder_Sel->toPlainText(), folder);
+    }
+    void DoubleClick(playlist::form_Playlist& m, const QString& name) {
+        const auto items = m.File1->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        const QPoint at = m.File1->visualItemRect(items[0]).center();
+        // A list takes a double click only on the item that the first press went to.
+        QTest::mouseClick(m.File1->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(m.File1->viewport(), Qt::LeftButton, {}, at);
+    }
+    std::string Preview(const playlist::form_Playlist& m) {
+        std::string states;
+        for (const QPushButton* b : {m.cmd_Pause, m.cmd_Play, m.cmd_Stop})
+            states += b->isEnabled() ? '1' : '0';
+        return states;
+    }
+
+    ManagerTest() { std::filesystem::create_directories(drives.Host("C:\\")); }
+    DriveWorld drives{"C={root}/C;D={root}/D:removable;N={root}/N:network;E={root}/E:cdrom;"
+                      "F={root}/F:cdrom:notready"};
+};
+
+TEST_F(ManagerTest, OpensOnTheTemporaryDriveAndBrowsesFoldersUpAndDown) {
+    drives.MakeFile("C:\\top.mp3");
+    drives.MakeFile("C:\\Music\\Rock\\a.mp3");
+    drives.MakeFile("C:\\notes.txt");
+    auto& m = Open();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(m.isVisible());
+    EXPECT_EQ(m.windowTitle(), "Tunvera - mp3 Playlist Manager - v1.0");
+    EXPECT_EQ(m.text_Folder_Sel->toPlainText(), "");
+    EXPECT_EQ(m.Drive1->Drive().left(2), "c:");
+    ASSERT_EQ(m.File1->List_Count(), 1);
+    EXPECT_EQ(m.File1->List(0), "top.mp3");
+    EXPECT_EQ(Preview(m), "000");
+    for (QPushButton* later : {m.cmd_ADD, m.cmd_VALIDATE, m.cmd_PLAYLIST})
+        EXPECT_FALSE(later->isEnabled());
+
+    // Down by single clicks on sub-folder lines, then up by a parent line.
+    m.Dir1_Click(0);
+    EXPECT_EQ(m.Dir1->Path(), "c:\\Music");
+    m.Dir1_Click(0);
+    EXPECT_EQ(m.Dir1->Path(), "c:\\Music\\Rock");
+    EXPECT_EQ(m.Dir1->List(-1), "c:\\Music\\Rock");
+    EXPECT_EQ(m.Dir1->List(-2), "c:\\Music");
+    EXPECT_EQ(m.Dir1->List(-3), "c:\\");
+    EXPECT_EQ(m.text_Folder_Sel->toPlainText(), "c:\\Music\\Rock");
+    EXPECT_EQ(m.File1->List(0), "a.mp3");
+    m.Dir1_Click(-1);
+    EXPECT_EQ(m.Dir1->Path(), "c:\\Music\\Rock");
+    m.Dir1_Click(-3);
+    EXPECT_EQ(m.Dir1->Path(), "c:\\");
+    EXPECT_EQ(m.File1->List(0), "top.mp3");
+
+    QTest::mouseClick(m.cmd_Exit, Qt::LeftButton);
+    EXPECT_FALSE(m.isVisible());
+    EXPECT_TRUE(window->isVisible());
+    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    EXPECT_EQ(window->Playlist_Manager(), &m);
+    EXPECT_TRUE(m.isVisible() && m.isEnabled());
+}
+
+TEST_F(ManagerTest, ANotReadyDriveSwitchesToTheFirstReadyOneAndAVanishedDriveIsReported) {
+    drives.MakeFile("D:\\Songs\\d.mp3");
+    auto& m = Open();
+    ASSERT_TRUE(m.Drive1->Set_Drive("f:"));
+    EXPECT_EQ(m.Drive1->Drive().left(2), "c:");
+    EXPECT_EQ(m.Dir1->Path(), "c:\\");
+    EXPECT_TRUE(boxes.shown.empty());
+
+    m.cmd_Scan_Click();
+    ASSERT_TRUE(m.Library_Folders().contains("d:\\Songs"));
+    std::filesystem::rename(drives.Host("D:\\"), drives.root() / "gone");
+    boxes.shown.clear();
+    m.list_Library_Folders_Click("d:\\Songs");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].title, "Device is not available");
+    EXPECT_EQ(boxes.shown[0].icon, Icon::Critical);
+    EXPECT_EQ(boxes.shown[0].text.rfind("Device drive:  (d:\\)  is not available\r\nPossible", 0),
+              0u);
+}
+
+// The main player must be back at its file and place, not playing, after every preview step.
+TEST_F(ManagerTest, PreviewBorrowsTheDeviceAndGivesTheMainPlayerBackAtItsPlace) {
+    const std::string song = Mp3At("C:\\Main\\song.mp3", 8.0);
+    Mp3At("C:\\Try\\b.mp3", 6.0);
+    Start();
+    PlayMain(song);
+    const std::int32_t place = window->cPlayer1.MediaPosition();
+    auto& m = Open();
+    const auto mainIsBack = [&] {
+        EXPECT_EQ(window->label_FileLocation->text().toStdString(), song);
+        EXPECT_EQ(window->cPlayer1.MediaLength(), window->cPlayer1.MediaLength());
+        EXPECT_NE(window->cPlayer1.MediaStatus(), 1);
+        EXPECT_NEAR(window->cPlayer1.MediaPosition(), place, 150);
+    };
+    Browse(m, "C:\\Try");
+    DoubleClick(m, "b.mp3");
+    EXPECT_EQ(m.label_FileName->text(), "b.mp3");
+    EXPECT_EQ(m.label_TimeInfo->text(), "0:00:00 / 0:00:06");
+    EXPECT_EQ(Preview(m), "010");
+    mainIsBack();
+
+    QTest::mouseClick(m.cmd_Play, Qt::LeftButton);
+    EXPECT_EQ(Preview(m), "101");
+    EXPECT_EQ(window->cPlayer1.MediaStatus(), 1); // the one device now plays the preview
+    EXPECT_GT(window->cPlayer1.MediaLength(), 5500);
+    EXPECT_LT(window->cPlayer1.MediaLength(), 6500);
+    EXPECT_TRUE(m.Timer1->isActive());
+    QTest::mouseClick(m.cmd_Pause, Qt::LeftButton);
+    EXPECT_EQ(m.cmd_Pause->text(), "Resume");
+    EXPECT_EQ(Preview(m), "100");
+    EXPECT_EQ(m.cPlayer1.MediaStatus(), 2);
+    QTest::mouseClick(m.cmd_Pause, Qt::LeftButton);
+    EXPECT_EQ(m.cmd_Pause->text(), "Pause");
+    EXPECT_EQ(Preview(m), "101");
+    QTest::mouseClick(m.cmd_Stop, Qt::LeftButton);
+    EXPECT_EQ(Preview(m), "010");
+    EXPECT_FALSE(m.Timer1->isActive());
+    mainIsBack();
+
+    // A .m3u in lower case is not previewed.
+    drives.MakeFile("C:\\Try\\list.m3u", "C:\\Try\\b.mp3\r\n");
+    m.Dir1_Click(-1);
+    DoubleClick(m, "list.m3u");
+    EXPECT_EQ(m.label_FileName->text(), "b.mp3");
+
+    QTest::mouseClick(m.cmd_Exit, Qt::LeftButton);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->cPlayer1.MediaStatus(), 1);
+    EXPECT_NEAR(window->cPlayer1.MediaPosition(), place, 400);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+struct ExitCase {
+    const char* name;
+    std::function<void(playlist::form_Playlist&)> steps;
+    bool leaves;
+    bool mainPlays;
+};
+
+class ManagerExitTest : public ManagerTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ManagerExitTest, ExitActsOnThePreviewButtons) {
+    const auto click = [](QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); };
+    const ExitCase cases[] = {
+        {"untouched", [](auto&) {}, true, false},
+        {"loaded", [&](auto& m) { DoubleClick(m, "b.mp3"); }, true, true},
+        {"playing", [&](auto& m) { DoubleClick(m, "b.mp3"), click(m.cmd_Play); }, true, true},
+        {"paused", [&](auto& m) { DoubleClick(m, "b.mp3"), click(m.cmd_Play), click(m.cmd_Pause); },
+         true, true},
+        {"double click while playing",
+         [&](auto& m) { DoubleClick(m, "b.mp3"), click(m.cmd_Play), DoubleClick(m, "b.mp3"); },
+         false, false},
+    };
+    const ExitCase& c = cases[GetParam()];
+    SCOPED_TRACE(c.name);
+    const std::string song = Mp3At("C:\\Main\\song.mp3", 8.0);
+    Mp3At("C:\\b.mp3", 6.0);
+    Start();
+    PlayMain(song);
+    const std::int32_t place = window->cPlayer1.MediaPosition();
+    auto& m = Open();
+    m.Dir1_Click(-1); // the path box names the root
+    c.steps(m);
+    click(m.cmd_Exit);
+    EXPECT_EQ(m.isVisible(), !c.leaves);
+    EXPECT_EQ(window->isVisible(), c.leaves);
+    if (!c.leaves) return;
+    EXPECT_EQ(Preview(m), "000");
+    EXPECT_EQ(m.cmd_Pause->text(), "Pause");
+    EXPECT_EQ(m.label_FileName->text(), "");
+    EXPECT_EQ(window->cPlayer1.MediaStatus() == 1, c.mainPlays);
+    if (c.mainPlays) {
+        EXPECT_NEAR(window->cPlayer1.MediaPosition(), place, 400);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ManagerExitTest, ::testing::Range(0, 5));
+
+TEST_F(ManagerTest, NothingPlayingInTheMainWindowLeavesItsPlayerAlone) {
+    Mp3At("C:\\b.mp3", 3.0);
+    auto& m = Open();
+    m.Dir1_Click(-1);
+    DoubleClick(m, "b.mp3");
+    QTest::mouseClick(m.cmd_Play, Qt::LeftButton);
+    QTest::mouseClick(m.cmd_Stop, Qt::LeftButton);
+    QTest::mouseClick(m.cmd_Exit, Qt::LeftButton);
+    EXPECT_EQ(window->cPlayer1.MediaStatus(), 0);
+    EXPECT_EQ(window->label_FileLocation->text(), "");
+}
+
+TEST_F(ManagerTest, APreviewThatCannotBeOpenedIsReported) {
+    drives.MakeFile("C:\\bad.mp3", "not audio");
+    auto& m = Open();
+    m.Dir1_Click(-1);
+    DoubleClick(m, "bad.mp3");
+    ASSERT_EQ(Titles(), std::vector<std::string>{"ERROR opening media"});
+    EXPECT_EQ(m.label_TimeInfo->text(), "0:00:00 / 0:00:00");
+}
+
+TEST_F(ManagerTest, MissingSourceMessage) {
+    auto& m = Open();
+    m.Show_Missing_Source_Message();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].title, "ERROR: can not locate source file");
+    EXPECT_EQ(boxes.shown[0].text.substr(0, 46), "An error has ocurred finding a sorce MP3 file\r");
+}
+
+TEST_F(ManagerTest, ScanWalksEveryUsableDriveBreadthFirst) {
+    drives.MakeFile("C:\\A\\B\\C\\deep.mp3");
+    drives.MakeFile("C:\\.hidden\\h.mp3");
+    drives.MakeFile("C:\\.hidden\\Inner\\i.mp3");
+    drives.MakeFile("C:\\Lists\\only.m3u");
+    drives.MakeFile("C:\\Empty\\readme.txt");
+    drives.MakeFile("C:\\Blank End \\x.mp3");
+    drives.MakeFile("C:\\Café\\y.MP3");
+    std::filesystem::create_directory_symlink(drives.Host("C:\\A"), drives.Host("C:\\A\\B\\up"));
+    drives.MakeFile("D:\\root.mp3");
+    drives.MakeFile("N:\\Shared\\n.mp3");
+    drives.MakeFile("E:\\Disc\\e.mp3");
+    auto& m = Open();
+
+    m.cmd_Scan_Click();
+    EXPECT_EQ(m.Library_Folders(), (QStringList{"c:\\A\\B\\C", "c:\\Blank End ", "c:\\Café",
+                                                "c:\\Lists", "d:\\", "n:\\Shared"}));
+    EXPECT_EQ(Titles(), std::vector<std::string>{"mp3 file search"});
+    EXPECT_EQ(boxes.shown[0].text, "The scan is completed");
+    EXPECT_TRUE(m.isEnabled());
+    EXPECT_FALSE(m.progress2->isVisible());
+    EXPECT_FALSE(m.Timer2->isActive());
+    EXPECT_EQ(m.Drive1->Drive().left(2), "c:");
+    EXPECT_EQ(m.Dir1->Path(), "c:\\");
+    EXPECT_EQ(m.progress2->Label1->text().toStdString().substr(0, 18), "folders processed:");
+}
+
+TEST_F(ManagerTest, CancelOnTheFirstDriveKeepsWhatWasFoundAndScansNoFurther) {
+    drives.MakeFile("C:\\First\\a.mp3");
+    drives.MakeFile("C:\\Second\\b.mp3");
+    drives.MakeFile("D:\\Later\\d.mp3");
+    auto& m = Open();
+    QObject::connect(m.text_Folder_Sel, &QPlainTextEdit::textChanged, &m, [&] {
+        if (m.list_Library_Folders->count() > 0 && !m.progress2->Cancel_Search)
+            QTest::mouseClick(m.progress2->cmd_Cancel_Search, Qt::LeftButton);
+    });
+    m.cmd_Scan_Click();
+    EXPECT_EQ(Titles(), std::vector<std::string>{"mp3 file search aborted by user"});
+    EXPECT_EQ(boxes.shown[0].text, "The scan was aborted by user");
+    // The click comes while the next folder is shown; that folder is the last examined.
+    EXPECT_EQ(m.Library_Folders(), (QStringList{"c:\\First", "c:\\Second"}));
+}
+
+TEST_F(ManagerTest, NoUsableDriveLeavesTheListEmpty) {
+    drives.MakeFile("C:\\Music\\a.mp3");
+    auto& m = Open();
+    for (const char* drive : {"C:\\", "D:\\", "N:\\"})
+        std::filesystem::rename(drives.Host(drive),
+                                drives.root() / (std::string("gone") + drive[0]));
+    m.cmd_Scan_Click();
+    EXPECT_TRUE(m.Library_Folders().isEmpty());
+    EXPECT_EQ(Titles(), std::vector<std::string>{"mp3 file search"});
+}
+
+} // namespace
+} // namespace tunvera::test
