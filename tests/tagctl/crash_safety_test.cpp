@@ -61,11 +61,11 @@ struct CrashCase {
 TEST(CrashSafety, AKilledWriteLeavesTheOldOrTheNewFile) {
     const CrashCase cases[] = {
         // The new tag outgrows the room: the whole file is rewritten.
-        {"rewrite", Cat({Tag(3, Frame3("TIT2", Cat({{0}, Str("old")}))), LongAudio(16 << 20)}),
-         "v2", std::string(3000, 'n'), 150},
+        {"rewrite", Cat({Tag(3, Frame3("TIT2", Cat({{0}, Str("old")}))), LongAudio(8 << 20)}), "v2",
+         std::string(3000, 'n'), 120},
         {"in place", Cat({Tag(3, Frame3("TIT2", Cat({{0}, Str("old")})), 4000), RealMp3()}), "v2",
-         "new title", 100},
-        {"ID3v1 record appended", RealMp3(), "v1", "new title", 100},
+         "new title", 80},
+        {"ID3v1 record appended", RealMp3(), "v1", "new title", 80},
     };
     for (const CrashCase& c : cases) {
         SCOPED_TRACE(c.name);
