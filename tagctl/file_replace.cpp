@@ -5,7 +5,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <random>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,16 +18,56 @@ namespace brevimark {
 namespace {
 
 constexpr std::size_t kCopyChunk = 1 << 20;
+constexpr std::string_view kTempPrefix = ".brevimark-";
+constexpr std::size_t kTempNameLength = kTempPrefix.size() + 6;
 
+// A writer holds a lock on its temporary file for as long as it lives, so a temporary file
+// that can be locked was left by a writer that was killed.
+void RemoveStaleTemporaries(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() != kTempNameLength || !name.starts_with(kTempPrefix)) continue;
+        const std::string path = folder + "/" + entry->d_name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat held = {};
+        struct stat named = {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+            S_ISREG(held.st_mode) && ::lstat(path.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+std::string TempName(const std::string& folder) {
+    static constexpr char kChars[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static thread_local std::mt19937 random{std::random_device{}()};
+    std::string name = folder + "/" + std::string(kTempPrefix);
+    for (int i = 0; i < 6; ++i)
+        name += kChars[random() % (sizeof kChars - 1)];
+    return name;
+}
+
+// Where the file system allows, the new content is built in a file without a name, which a
+// killed writer cannot leave behind; it gets a name only for the moment before the rename.
 class TempFile {
 public:
     TempFile(const std::string& folder, const File& old) : old_(old) {
-        path_ = folder + "/.brevimark-XXXXXX";
-        fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
+        fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd_ < 0) {
+            path_ = folder + "/" + std::string(kTempPrefix) + "XXXXXX";
+            fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
+        }
         if (fd_ < 0) {
             path_.clear();
             old_.Fail(errno);
         }
+        ::flock(fd_, LOCK_EX);
     }
     ~TempFile() {
         if (fd_ >= 0) ::close(fd_);
@@ -65,11 +109,12 @@ public:
         if (::fchmod(fd_, st.st_mode & 07777) != 0) old_.Fail(errno);
         if (::fchown(fd_, st.st_uid, st.st_gid) != 0 && errno != EPERM) old_.Fail(errno);
         if (::fsync(fd_) != 0) old_.Fail(errno);
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) old_.Fail(errno);
+        if (path_.empty()) Link(folder);
         if (::rename(path_.c_str(), target.c_str()) != 0) old_.Fail(errno);
         path_.clear();
+        // Closed only now: the lock shows the temporary file in use until it is gone.
+        ::close(fd_);
+        fd_ = -1;
         const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {
             ::fsync(dir);
@@ -78,6 +123,18 @@ public:
     }
 
 private:
+    void Link(const std::string& folder) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        for (int attempt = 0;; ++attempt) {
+            std::string name = TempName(folder);
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                path_ = std::move(name);
+                return;
+            }
+            if (errno != EEXIST || attempt == 100) old_.Fail(errno);
+        }
+    }
+
     void CopyByReading(std::int64_t offset, std::int64_t length) {
         while (length > 0) {
             const Bytes chunk = old_.ReadAt(
@@ -106,6 +163,7 @@ std::string RealPath(const File& file) {
 void ReplaceFile(const File& old, const std::vector<Piece>& pieces) {
     const std::string target = RealPath(old);
     const std::string folder = target.substr(0, std::max<std::size_t>(1, target.find_last_of('/')));
+    RemoveStaleTemporaries(folder);
     TempFile temp(folder, old);
     for (const Piece& piece : pieces) {
         if (!piece.bytes.empty()) temp.Write(piece.bytes);

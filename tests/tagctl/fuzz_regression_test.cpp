@@ -14,6 +14,7 @@ TEST(FuzzRegressions, EveryKeptInputRunsCleanly) {
     for (const char* folder : {"regressions", "corpus"}) {
         for (const auto& entry : std::filesystem::directory_iterator(
                  std::filesystem::path(TUNVERA_FUZZ_INPUTS) / folder)) {
+            if (!entry.is_regular_file()) continue; // the other fuzzers' inputs
             SCOPED_TRACE(entry.path().string());
             const auto bytes = tunvera::test::ReadBytes(entry.path());
             tagfuzz::RunOne((dir / "input.mp3").string(), bytes.data(), bytes.size());
