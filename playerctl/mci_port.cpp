@@ -8,7 +8,7 @@ namespace {
 class SystemPort final : public MciPort {
 public:
     std::string SendString(const std::string& command) override {
-        return tunvera::platform::mciSendString(command).reply;
+        return tunvera::platform::mci::mciSendString(command).reply;
     }
 };
 

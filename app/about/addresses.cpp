@@ -1,6 +1,6 @@
 #include "app/about/addresses.h"
 
-namespace tunvera::about {
+namespace tunvera::app::about {
 
 std::string Reader_Download_Address() {
     return TUNVERA_READER_DOWNLOAD_ADDRESS;
@@ -12,4 +12,4 @@ std::string Beta_Tester_Address() {
     return TUNVERA_BETA_TESTER_ADDRESS;
 }
 
-} // namespace tunvera::about
+} // namespace tunvera::app::about

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace tunvera::about {
+namespace tunvera::app::about {
 
 // Where to get a PDF viewer, in the viewer-missing message.
 std::string Reader_Download_Address();
@@ -12,4 +12,4 @@ std::string Contact_Address();
 // The e-mail address for beta testers in the Features window.
 std::string Beta_Tester_Address();
 
-} // namespace tunvera::about
+} // namespace tunvera::app::about

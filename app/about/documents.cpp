@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <unistd.h>
 
-namespace tunvera::about {
+namespace tunvera::app::about {
 
 namespace fs = std::filesystem;
 
@@ -50,11 +50,11 @@ std::optional<fs::path> Documents::Find_Document(const std::string& name) {
     fs::path host = folder / name;
     // Inside a drive the program's own existence rule decides; a program installed outside
     // every drive (/usr/bin) has its documents checked on the host directly.
-    if (auto windowsFolder = platform::ToWindowsPath(folder)) {
+    if (auto windowsFolder = platform::drives::ToWindowsPath(folder)) {
         if (windowsFolder->back() != '\\') *windowsFolder += '\\';
         const std::string path = *windowsFolder + name;
         if (!fso_.File_Exist(path)) return std::nullopt;
-        const auto located = platform::ToHostPath(path);
+        const auto located = platform::drives::ToHostPath(path);
         if (!located) return std::nullopt;
         host = *located;
     }
@@ -63,4 +63,4 @@ std::optional<fs::path> Documents::Find_Document(const std::string& name) {
     return host;
 }
 
-} // namespace tunvera::about
+} // namespace tunvera::app::about

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-namespace tunvera::about {
+namespace tunvera::app::about {
 
 inline constexpr char kHelpDocument[] = "HELP - Tunvera - v1.0.0.pdf";
 inline constexpr char kLicenseDocument[] = "License Agreement - Tunvera - v1.0.0.pdf";
@@ -41,7 +41,7 @@ private:
     platform::ui::DocumentViewer& viewer_;
     std::string readerDownloadAddress_;
     std::filesystem::path programFolder_;
-    app::clsFSO fso_;
+    app::fs::clsFSO fso_;
 };
 
-} // namespace tunvera::about
+} // namespace tunvera::app::about

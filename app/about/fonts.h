@@ -4,7 +4,7 @@
 
 #include <QFont>
 
-namespace tunvera::about {
+namespace tunvera::app::about {
 
 inline QFont SansSerifBold(double points) {
     QFont font("MS Sans Serif");
@@ -14,4 +14,4 @@ inline QFont SansSerifBold(double points) {
     return font;
 }
 
-} // namespace tunvera::about
+} // namespace tunvera::app::about

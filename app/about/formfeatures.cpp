@@ -8,7 +8,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 
-namespace tunvera::about {
+namespace tunvera::app::about {
 using platform::widgets::Make;
 using platform::widgets::Place;
 
@@ -86,4 +86,4 @@ void form_Features::closeEvent(QCloseEvent* event) {
     Command1_Click();
 }
 
-} // namespace tunvera::about
+} // namespace tunvera::app::about

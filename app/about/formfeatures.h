@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <string>
 
-namespace tunvera::about {
+namespace tunvera::app::about {
 
 class form_Features : public QDialog {
 public:
@@ -35,4 +35,4 @@ private:
     QWidget* owner_;
 };
 
-} // namespace tunvera::about
+} // namespace tunvera::app::about

@@ -8,7 +8,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 
-namespace tunvera::about {
+namespace tunvera::app::about {
 namespace {
 
 using platform::widgets::Make;
@@ -137,4 +137,4 @@ void frmAbout::closeEvent(QCloseEvent* event) {
     cmdOK_Click();
 }
 
-} // namespace tunvera::about
+} // namespace tunvera::app::about

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-namespace tunvera::about {
+namespace tunvera::app::about {
 
 class frmAbout : public QDialog {
 public:
@@ -50,4 +50,4 @@ private:
     std::function<bool()> takePopUpActive_;
 };
 
-} // namespace tunvera::about
+} // namespace tunvera::app::about

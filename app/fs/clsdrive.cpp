@@ -4,18 +4,18 @@
 #include "app/fs/text.h"
 #include "platform/fso/fso.h"
 
-namespace tunvera::app {
+namespace tunvera::app::fs {
 
 bool cls_Drive::Is_Ready(const std::string& drive) {
     return detail::AskDriveReady(boxes_, drive);
 }
 
 bool cls_Drive::Is_CD_ROM_DRIVE(const std::string& drive) {
-    return IsOfType(drive, static_cast<int>(platform::DriveType::CdRom));
+    return IsOfType(drive, static_cast<int>(platform::drives::DriveType::CdRom));
 }
 
 bool cls_Drive::Is_Network_Drive(const std::string& drive) {
-    return IsOfType(drive, static_cast<int>(platform::DriveType::Network));
+    return IsOfType(drive, static_cast<int>(platform::drives::DriveType::Network));
 }
 
 bool cls_Drive::IsOfType(const std::string& drive, int type) {
@@ -29,4 +29,4 @@ bool cls_Drive::IsOfType(const std::string& drive, int type) {
     }
 }
 
-} // namespace tunvera::app
+} // namespace tunvera::app::fs

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace tunvera::app {
+namespace tunvera::app::fs {
 
 class cls_Drive {
 public:
@@ -21,4 +21,4 @@ private:
     platform::ui::MessageBoxes& boxes_;
 };
 
-} // namespace tunvera::app
+} // namespace tunvera::app::fs

@@ -3,7 +3,7 @@
 #include "app/fs/text.h"
 #include "platform/fso/fso.h"
 
-namespace tunvera::app {
+namespace tunvera::app::fs {
 
 bool cls_File::Attributes_SET_Any(const std::string& file, const std::string& request) {
     return Change(file, request, true);
@@ -33,4 +33,4 @@ bool cls_File::Change(const std::string& file, const std::string& request, bool 
     return true;
 }
 
-} // namespace tunvera::app
+} // namespace tunvera::app::fs

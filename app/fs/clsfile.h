@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace tunvera::app {
+namespace tunvera::app::fs {
 
 class cls_File {
 public:
@@ -20,4 +20,4 @@ private:
     static bool Change(const std::string& file, const std::string& request, bool set);
 };
 
-} // namespace tunvera::app
+} // namespace tunvera::app::fs

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace tunvera::app {
+namespace tunvera::app::fs {
 
 std::string cls_Folder::Attribute_Letters(int value) {
     static constexpr std::pair<int, const char*> kTable[] = {
@@ -41,4 +41,4 @@ bool cls_Folder::Exists(const std::string& folder) {
     return platform::fso::FolderExists(folder);
 }
 
-} // namespace tunvera::app
+} // namespace tunvera::app::fs

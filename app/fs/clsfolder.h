@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace tunvera::app {
+namespace tunvera::app::fs {
 
 class cls_Folder {
 public:
@@ -20,4 +20,4 @@ private:
     static std::string LettersOf(const std::string& folder);
 };
 
-} // namespace tunvera::app
+} // namespace tunvera::app::fs

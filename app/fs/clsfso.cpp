@@ -5,7 +5,7 @@
 #include "platform/drives/drives.h"
 #include "platform/fso/fso.h"
 
-namespace tunvera::app {
+namespace tunvera::app::fs {
 
 namespace fso = platform::fso;
 using platform::ui::Buttons;
@@ -80,11 +80,11 @@ bool clsFSO::Create_Dir_Struct(const std::string& path) {
 std::string clsFSO::Get_Special_Folder(int which) {
     switch (which) {
     case 0:
-        return platform::WindowsFolder();
+        return platform::drives::WindowsFolder();
     case 1:
-        return platform::SystemFolder();
+        return platform::drives::SystemFolder();
     case 2:
-        return platform::TemporaryFolder();
+        return platform::drives::TemporaryFolder();
     default:
         return "";
     }
@@ -130,4 +130,4 @@ void clsFSO::Delete_File(const std::string& path) {
     fso::DeleteFile(path);
 }
 
-} // namespace tunvera::app
+} // namespace tunvera::app::fs

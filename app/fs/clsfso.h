@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-namespace tunvera::app {
+namespace tunvera::app::fs {
 
 class clsFSO {
 public:
@@ -41,4 +41,4 @@ private:
     std::function<void()> processEvents_;
 };
 
-} // namespace tunvera::app
+} // namespace tunvera::app::fs

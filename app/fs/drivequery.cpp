@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-namespace tunvera::app::detail {
+namespace tunvera::app::fs::detail {
 namespace {
 
 void ShowDeviceUnavailable(platform::ui::MessageBoxes& boxes, char letter) {
@@ -38,4 +38,4 @@ int ReadDriveType(std::string_view drive) {
     return platform::fso::GetDrive(drive).DriveType();
 }
 
-} // namespace tunvera::app::detail
+} // namespace tunvera::app::fs::detail

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace tunvera::app::detail {
+namespace tunvera::app::fs::detail {
 
 // Whether the drive of the text's first character is ready. A letter that names no drive shows
 // "Device is not available"; any other failure answers false silently.
@@ -14,4 +14,4 @@ bool AskDriveReady(platform::ui::MessageBoxes& boxes, std::string_view text);
 // The drive type of a known, ready drive; raises fso::Error when the drive is unknown.
 int ReadDriveType(std::string_view drive);
 
-} // namespace tunvera::app::detail
+} // namespace tunvera::app::fs::detail

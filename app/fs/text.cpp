@@ -2,7 +2,7 @@
 
 #include "platform/drives/characters.h"
 
-namespace tunvera::app::text {
+namespace tunvera::app::fs::text {
 
 std::string Trim(std::string_view text) {
     const size_t first = text.find_first_not_of(' ');
@@ -18,19 +18,19 @@ std::string UpperCase(std::string_view text) {
 }
 
 size_t Length(std::string_view text) {
-    return platform::characters::Count(text);
+    return platform::drives::Count(text);
 }
 
 std::string_view Left(std::string_view text, size_t count) {
-    return platform::characters::Left(text, count);
+    return platform::drives::Left(text, count);
 }
 
 std::string_view Right(std::string_view text, size_t count) {
-    return platform::characters::Right(text, count);
+    return platform::drives::Right(text, count);
 }
 
 std::string_view Mid(std::string_view text, size_t index) {
-    return platform::characters::At(text, index);
+    return platform::drives::At(text, index);
 }
 
-} // namespace tunvera::app::text
+} // namespace tunvera::app::fs::text

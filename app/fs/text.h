@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tunvera::app::text {
+namespace tunvera::app::fs::text {
 
 // Leading and trailing blanks (spaces) removed.
 std::string Trim(std::string_view text);
@@ -18,4 +18,4 @@ std::string_view Right(std::string_view text, size_t count);
 // The character at `index` counted from 0; "" past the end.
 std::string_view Mid(std::string_view text, size_t index);
 
-} // namespace tunvera::app::text
+} // namespace tunvera::app::fs::text

@@ -4,10 +4,10 @@
 #include "platform/drives/drives.h"
 #include "platform/fso/error.h"
 
-namespace tunvera::app {
+namespace tunvera::app::fs {
 
 std::string Get_User_Name() {
-    return User_Name_Of(platform::LoginName());
+    return User_Name_Of(platform::drives::LoginName());
 }
 
 std::string User_Name_Of(std::string_view login) {
@@ -31,11 +31,11 @@ std::string My_Playlists_Folder(std::string_view temporaryFolder, std::string_vi
 }
 
 std::string Get_My_Music_Folder() {
-    return My_Music_Folder(platform::TemporaryFolder(), Get_User_Name());
+    return My_Music_Folder(platform::drives::TemporaryFolder(), Get_User_Name());
 }
 
 std::string Get_My_Playlists_Folder() {
-    return My_Playlists_Folder(platform::TemporaryFolder(), Get_User_Name());
+    return My_Playlists_Folder(platform::drives::TemporaryFolder(), Get_User_Name());
 }
 
-} // namespace tunvera::app
+} // namespace tunvera::app::fs

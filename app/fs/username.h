@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tunvera::app {
+namespace tunvera::app::fs {
 
 // The login name; raises fso::Error with the system's error code when it cannot be had.
 std::string Get_User_Name();
@@ -20,4 +20,4 @@ std::string My_Playlists_Folder(std::string_view temporaryFolder, std::string_vi
 std::string Get_My_Music_Folder();
 std::string Get_My_Playlists_Folder();
 
-} // namespace tunvera::app
+} // namespace tunvera::app::fs

@@ -1,6 +1,6 @@
 #include "app/main/formplay.h"
 
-namespace tunvera::mainwindow {
+namespace tunvera::app::main {
 
 form_Play::form_Play() : list_Play(new QListWidget(this)) {
     setObjectName("form_Play");
@@ -20,4 +20,4 @@ void form_Play::SetEntries(const QStringList& entries) {
     list_Play->addItems(entries);
 }
 
-} // namespace tunvera::mainwindow
+} // namespace tunvera::app::main

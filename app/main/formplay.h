@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 
-namespace tunvera::mainwindow {
+namespace tunvera::app::main {
 
 class form_Play : public QWidget {
 public:
@@ -16,4 +16,4 @@ public:
     QListWidget* list_Play;
 };
 
-} // namespace tunvera::mainwindow
+} // namespace tunvera::app::main

@@ -8,9 +8,9 @@
 #include "app/fs/clsfso.h"
 #include "app/main/formplay.h"
 #include "app/main/services.h"
-#include "app/main/tagsave.h"
-#include "app/volume/frmaudioplayer.h"
 #include "app/shared/mainplayer.h"
+#include "app/tagsave/tagsave.h"
+#include "app/volume/frmaudioplayer.h"
 #include "playerctl/cplayer.h"
 #include "tagctl/mp3tags.h"
 
@@ -30,7 +30,7 @@
 #include <optional>
 #include <random>
 
-namespace tunvera::mainwindow {
+namespace tunvera::app::main {
 
 class frmMain : public QWidget, private cadenzor::cPlayerEvents {
 public:
@@ -77,7 +77,7 @@ public:
     void Timer7_Timer();
 
     form_Play& Play_Form() { return *formPlay_; }
-    volume::frmAudioPlayer& Volume_Form() { return *volumeForm_; }
+    app::volume::frmAudioPlayer& Volume_Form() { return *volumeForm_; }
 
     // What the other windows see of this one (frmmain_face.cpp).
     app::shared::MainPlayer& Face();
@@ -169,17 +169,17 @@ private:
     void Text_Change(QLineEdit* box);
     void Enable_Editing(bool editing);
     void Show_Save_Error(int number, const std::string& description, const std::string& source);
-    tagsave::TagValues Edited_Values() const;
+    app::tagsave::TagValues Edited_Values() const;
     // Hides the edit boxes, keeping or emptying what chk_Allow says, and gives the buttons back.
     void Leave_Editing();
     bool Change_ReadOnly(const std::string& path, bool set);
 
     Services services_;
-    app::clsFSO fso_;
-    app::cls_Drive drive_;
-    app::cls_File file_;
+    app::fs::clsFSO fso_;
+    app::fs::cls_Drive drive_;
+    app::fs::cls_File file_;
     std::unique_ptr<form_Play> formPlay_;
-    std::unique_ptr<volume::frmAudioPlayer> volumeForm_;
+    std::unique_ptr<app::volume::frmAudioPlayer> volumeForm_;
     platform::ui::FileDialog CommonDialog1;
 
     QStringList Genre_Names; // element g + 1 names genre g
@@ -198,4 +198,4 @@ private:
     QWidget* playlistManager_ = nullptr;
 };
 
-} // namespace tunvera::mainwindow
+} // namespace tunvera::app::main

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace tunvera::mainwindow {
+namespace tunvera::app::main {
 
 class frmMain::Face_ : public app::shared::MainPlayer {
 public:
@@ -100,4 +100,4 @@ void frmMain::Command1_Click() {
     playlistManager_->setEnabled(true);
 }
 
-} // namespace tunvera::mainwindow
+} // namespace tunvera::app::main

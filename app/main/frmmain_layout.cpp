@@ -11,7 +11,7 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 
-namespace tunvera::mainwindow {
+namespace tunvera::app::main {
 
 using namespace platform::widgets;
 
@@ -115,8 +115,8 @@ void frmMain::Build_Controls() {
     label_MP3_Volume->setAccessibleName("MP3 Volume:");
     Slider1->setAccessibleName("Slider1");
     Slider2->setAccessibleName("Slider2");
-    volumeForm_ = std::make_unique<volume::frmAudioPlayer>(
-        services_.boxes, services_.volumes, volume::MainVolumeSliders{Slider1, Slider2, this});
+    volumeForm_ = std::make_unique<app::volume::frmAudioPlayer>(
+        services_.boxes, services_.volumes, app::volume::MainVolumeSliders{Slider1, Slider2, this});
 
     Statusx = new QAction("STATUS: Stopped", this);
     Statusx->setObjectName("Statusx");
@@ -228,8 +228,8 @@ void frmMain::Connect_Controls() {
     Timer5->start();
     connect(Timer6, &QTimer::timeout, this, [this] { Timer6_Timer(); });
     connect(Timer7, &QTimer::timeout, this, [this] { Timer7_Timer(); });
-    volume::Connect_Scroll(Slider1, this, [this] { Slider1_Scroll(); });
-    volume::Connect_Scroll(Slider2, this, [this] { Slider2_Scroll(); });
+    app::volume::Connect_Scroll(Slider1, this, [this] { Slider1_Scroll(); });
+    app::volume::Connect_Scroll(Slider2, this, [this] { Slider2_Scroll(); });
     Timer6->start();
     Timer7->start();
 }
@@ -250,4 +250,4 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-} // namespace tunvera::mainwindow
+} // namespace tunvera::app::main

@@ -8,7 +8,7 @@
 
 #include <QCoreApplication>
 
-namespace tunvera::mainwindow {
+namespace tunvera::app::main {
 
 double frmMain::Next_Random() {
     return std::uniform_real_distribution<double>(0.0, 1.0)(random_);
@@ -20,7 +20,7 @@ void frmMain::Timer3_Timer() {
 
 void frmMain::Shuffle() {
     QStringList queue = Queue();
-    mainwindow::Shuffle(queue, Next_Random());
+    app::main::Shuffle(queue, Next_Random());
     SetQueue(queue);
 }
 
@@ -45,21 +45,21 @@ void frmMain::chk_Shuffle_Click() {
 }
 
 std::optional<QStringList> frmMain::Read_Playlist(const QString& path) {
-    auto lines = playlist::Read_Playlist_Lines(path);
+    auto lines = app::playlist::Read_Playlist_Lines(path);
     if (!lines) return std::nullopt;
     const QString folder = QString::fromStdString(fso_.Path(path.toStdString()));
     QStringList entries;
     const qsizetype count = std::min(lines->size(), kMaxQueueEntries);
     entries.reserve(count);
     for (qsizetype i = 0; i < count; ++i)
-        entries << playlist::Resolve_Entry(lines->at(i), folder);
+        entries << app::playlist::Resolve_Entry(lines->at(i), folder);
     return entries;
 }
 
 void frmMain::cmd_Select_Playlist_Click() {
     QString path;
     try {
-        const std::string playlists = app::Get_My_Playlists_Folder();
+        const std::string playlists = app::fs::Get_My_Playlists_Folder();
         if (!fso_.File_Exist(playlists)) fso_.Create_Dir_Struct(playlists);
         CommonDialog1.initialFolder = playlists;
         CommonDialog1.filter = "m3u playlist files (*.m3u)|*.m3u";
@@ -187,4 +187,4 @@ void frmMain::cmd_Skip2PrevSel_Click() {
     QCoreApplication::processEvents();
 }
 
-} // namespace tunvera::mainwindow
+} // namespace tunvera::app::main

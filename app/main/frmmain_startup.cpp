@@ -7,7 +7,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace tunvera::mainwindow {
+namespace tunvera::app::main {
 namespace {
 
 using platform::ui::Buttons;
@@ -98,4 +98,4 @@ void frmMain::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-} // namespace tunvera::mainwindow
+} // namespace tunvera::app::main

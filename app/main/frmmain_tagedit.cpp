@@ -8,7 +8,7 @@
 
 #include <QCoreApplication>
 
-namespace tunvera::mainwindow {
+namespace tunvera::app::main {
 namespace {
 
 const char* const kProgramSource = "Tunvera";
@@ -20,7 +20,7 @@ std::string Utf8(const QString& text) {
 } // namespace
 
 QString frmMain::Auto_Capitals(const QString& t) const {
-    return mainwindow::Auto_Capitals(t, chk_Auto_CAPS->isChecked());
+    return app::main::Auto_Capitals(t, chk_Auto_CAPS->isChecked());
 }
 
 void frmMain::Text_Change(QLineEdit* box) {
@@ -109,8 +109,8 @@ bool frmMain::Change_ReadOnly(const std::string& path, bool set) {
     return false;
 }
 
-tagsave::TagValues frmMain::Edited_Values() const {
-    tagsave::TagValues values;
+app::tagsave::TagValues frmMain::Edited_Values() const {
+    app::tagsave::TagValues values;
     values.artist = Utf8(text_Artist->text());
     values.title = Utf8(text_Title->text());
     values.album = Utf8(text_Album->text());
@@ -156,14 +156,14 @@ void frmMain::cmd_Save_MP3_Data_Click() {
     const bool writable = Change_ReadOnly(path, false);
     Suspend_Timers();
     if (writable) {
-        const auto host = platform::ToHostPath(path);
+        const auto host = platform::drives::ToHostPath(path);
         const auto v1 = cMP3Tags1.cID3v1();
         const auto v2 = cMP3Tags1.cID3v2();
-        tagsave::Save_Tags(v1.get(), v2.get(), host ? host->string() : path, Edited_Values(),
-                           {[this](const tagsave::SaveError& e) {
-                                Show_Save_Error(e.number, e.description, e.source);
-                            },
-                            [] { QCoreApplication::processEvents(); }});
+        app::tagsave::Save_Tags(v1.get(), v2.get(), host ? host->string() : path, Edited_Values(),
+                                {[this](const app::tagsave::SaveError& e) {
+                                     Show_Save_Error(e.number, e.description, e.source);
+                                 },
+                                 [] { QCoreApplication::processEvents(); }});
     }
     Change_ReadOnly(path, true);
     Resume_Timers();
@@ -187,4 +187,4 @@ void frmMain::cmd_Save_MP3_Data_Click() {
     Leave_Editing();
 }
 
-} // namespace tunvera::mainwindow
+} // namespace tunvera::app::main

@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 
-namespace tunvera::mainwindow {
+namespace tunvera::app::main {
 
 void frmMain::Suspend_Timers() {
     savedTimers_ = {Timer1->isActive(), Timer2->isActive(), Timer3->isActive(), Timer5->isActive()};
@@ -71,13 +71,13 @@ void frmMain::Fill_Genre_List(const brevimark::cMP3ID3v2& tag) {
 }
 
 void frmMain::Track_Digits() {
-    label_Track->setText(mainwindow::Track_Digits(label_Track->text()));
+    label_Track->setText(app::main::Track_Digits(label_Track->text()));
 }
 
 void frmMain::Show_Tag_Info() {
     Suspend_Timers();
     Tag_Read_Failed = false;
-    const auto host = platform::ToHostPath(Current_File.toStdString());
+    const auto host = platform::drives::ToHostPath(Current_File.toStdString());
     if (!fso_.File_Exist(Current_File.toStdString()) || !host) {
         Show_Missing_File();
         Tag_Read_Failed = true;
@@ -122,4 +122,4 @@ void frmMain::Network_Marker() {
     cmd_Edit_MP3_Tag->setEnabled(!network);
 }
 
-} // namespace tunvera::mainwindow
+} // namespace tunvera::app::main

@@ -8,7 +8,7 @@
 #include <QToolTip>
 #include <cmath>
 
-namespace tunvera::mainwindow {
+namespace tunvera::app::main {
 
 void frmMain::SetStatus(const QString& status) {
     Statusx->setText(status);
@@ -48,7 +48,7 @@ void frmMain::cmdPick_Click() {
 
 bool frmMain::Select_Audio_File() {
     try {
-        const std::string music = app::Get_My_Music_Folder();
+        const std::string music = app::fs::Get_My_Music_Folder();
         if (!fso_.File_Exist(music)) fso_.Create_Dir_Struct(music);
         CommonDialog1.initialFolder = music;
         CommonDialog1.fileMustExist = true;
@@ -154,4 +154,4 @@ void frmMain::sld_Click() {
     Timer2_Timer();
 }
 
-} // namespace tunvera::mainwindow
+} // namespace tunvera::app::main

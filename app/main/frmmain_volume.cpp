@@ -6,7 +6,7 @@
 
 #include <QCoreApplication>
 
-namespace tunvera::mainwindow {
+namespace tunvera::app::main {
 
 void frmMain::Volume_Start_Up() {
     volumeForm_->Form_Load();
@@ -20,13 +20,13 @@ void frmMain::Volume_Start_Up() {
 
 void frmMain::Slider1_Scroll() {
     if (!volumeForm_->isVisible()) volumeForm_->Slider1->setValue(Slider1->value());
-    volume::Show_Volume(Slider1, label_MP3_Volume, "MP3 Volume: ");
+    app::volume::Show_Volume(Slider1, label_MP3_Volume, "MP3 Volume: ");
     QCoreApplication::processEvents();
 }
 
 void frmMain::Slider2_Scroll() {
     if (!volumeForm_->isVisible()) volumeForm_->Slider2->setValue(Slider2->value());
-    volume::Show_Volume(Slider2, label_System_Volume, "System Volume: ");
+    app::volume::Show_Volume(Slider2, label_System_Volume, "System Volume: ");
     QCoreApplication::processEvents();
 }
 
@@ -38,4 +38,4 @@ void frmMain::Timer7_Timer() {
     Slider2_Scroll();
 }
 
-} // namespace tunvera::mainwindow
+} // namespace tunvera::app::main

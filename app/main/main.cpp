@@ -1,8 +1,8 @@
 // Tunvera: the main window, after the machine has passed its start-up checks.
 
 #include "app/main/frmmain.h"
-#include "platform/audio/volumes.h"
 #include "app/playlist/formplaylist.h"
+#include "platform/audio/volumes.h"
 #include "platform/system/system.h"
 #include "platform/ui/qtfiledialogs.h"
 #include "platform/ui/qtmessageboxes.h"
@@ -16,9 +16,9 @@ int main(int argc, char** argv) {
     tunvera::platform::ui::QtFileDialogs dialogs(boxes);
     tunvera::platform::system::HostSystem system;
     tunvera::platform::audio::HostVolumes volumes;
-    tunvera::mainwindow::frmMain window({boxes, dialogs, system, volumes});
+    tunvera::app::main::frmMain window({boxes, dialogs, system, volumes});
     window.Set_Playlist_Manager([&boxes](tunvera::app::shared::MainPlayer& main) {
-        return new tunvera::playlist::form_Playlist(main, boxes);
+        return new tunvera::app::playlist::form_Playlist(main, boxes);
     });
     // A failed check has shown its message; the program ends at once.
     if (!window.Form_Load()) return 0;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace tunvera::mainwindow {
+namespace tunvera::app::main {
 
 bool IsPlayed(const QString& entry) {
     return entry.startsWith('*');
@@ -40,4 +40,4 @@ void StepBack(QStringList& queue) {
     queue.prepend(queue.takeLast().mid(1));
 }
 
-} // namespace tunvera::mainwindow
+} // namespace tunvera::app::main

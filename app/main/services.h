@@ -7,7 +7,7 @@
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messageboxes.h"
 
-namespace tunvera::mainwindow {
+namespace tunvera::app::main {
 
 struct Services {
     platform::ui::MessageBoxes& boxes;
@@ -16,4 +16,4 @@ struct Services {
     platform::audio::Volumes& volumes;
 };
 
-} // namespace tunvera::mainwindow
+} // namespace tunvera::app::main

@@ -1,6 +1,6 @@
 #include "app/main/tagtext.h"
 
-namespace tunvera::mainwindow {
+namespace tunvera::app::main {
 namespace {
 
 bool IsLower(QChar c) {
@@ -43,7 +43,7 @@ QString Auto_Capitals(const QString& t, bool enabled) {
 }
 
 int Find_Genre_Number(const QString& t) {
-    return tagsave::Find_Genre_Number(t.toStdString());
+    return app::tagsave::Find_Genre_Number(t.toStdString());
 }
 
 QString Track_Digits(const QString& track) {
@@ -54,11 +54,11 @@ QString Track_Digits(const QString& track) {
 }
 
 ByteConversion ToByte(const QString& text) {
-    return tagsave::ToByte(text.toStdString());
+    return app::tagsave::ToByte(text.toStdString());
 }
 
 ByteConversion ToByte(int number) {
-    return tagsave::ToByte(number);
+    return app::tagsave::ToByte(number);
 }
 
-} // namespace tunvera::mainwindow
+} // namespace tunvera::app::main

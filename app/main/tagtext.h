@@ -1,11 +1,11 @@
 #pragma once
 // Text rules of the tag display and the tag editor.
 
-#include "app/main/tagsave.h"
+#include "app/tagsave/tagsave.h"
 
 #include <QString>
 
-namespace tunvera::mainwindow {
+namespace tunvera::app::main {
 
 // Capitals at the start and after each blank, "&" spelled " and ", runs of blanks shrunk to
 // one (a "|" in such a text goes too), leading blanks dropped. Only A-Z and a-z are letters.
@@ -18,9 +18,9 @@ int Find_Genre_Number(const QString& t);
 // The leading digits of a track text: "3/12" -> "3", "07" -> "07", "A1" -> "".
 QString Track_Digits(const QString& track);
 
-// A text converted to a byte as the tag editor does it (tagsave::ToByte).
-using tagsave::ByteConversion;
+// A text converted to a byte as the tag editor does it (app::tagsave::ToByte).
+using app::tagsave::ByteConversion;
 ByteConversion ToByte(const QString& text);
 ByteConversion ToByte(int number);
 
-} // namespace tunvera::mainwindow
+} // namespace tunvera::app::main

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace tunvera::mainwindow {
+namespace tunvera::app::main {
 
 const QString kTimeLineCaption =
     "    0    0:00:00|    0:00:00|    0:00:00|     0:00:00|    0:00:00|    0:00:00|     0:00:00|"
@@ -47,4 +47,4 @@ QString Build_Time_Line(const QString& caption, int length) {
     return line;
 }
 
-} // namespace tunvera::mainwindow
+} // namespace tunvera::app::main

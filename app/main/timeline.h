@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace tunvera::mainwindow {
+namespace tunvera::app::main {
 
 // The design captions of the time line and of the percentage ruler above the slider.
 extern const QString kTimeLineCaption;
@@ -20,4 +20,4 @@ QString Format_Time_Stamp(int t);
 // at i tenths of a file of `length` milliseconds.
 QString Build_Time_Line(const QString& caption, int length);
 
-} // namespace tunvera::mainwindow
+} // namespace tunvera::app::main

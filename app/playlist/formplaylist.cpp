@@ -2,14 +2,14 @@
 
 #include "app/playlist/formplaylist.h"
 
-#include "platform/widgets/twips.h"
 #include "platform/fso/error.h"
+#include "platform/widgets/twips.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <cmath>
 
-namespace tunvera::playlist {
+namespace tunvera::app::playlist {
 
 using platform::widgets::Make;
 using platform::widgets::Place;
@@ -379,4 +379,4 @@ void form_Playlist::Show_Missing_Source_Message() {
                  "run 'VALIDATE' in\r\nPlaylist Manager to verify and rebuild the .m3u files"});
 }
 
-} // namespace tunvera::playlist
+} // namespace tunvera::app::playlist

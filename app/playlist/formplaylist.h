@@ -23,7 +23,7 @@
 #include <array>
 #include <memory>
 
-namespace tunvera::playlist {
+namespace tunvera::app::playlist {
 
 inline const QString kMusicPattern = "*.mp3;*.m3u";
 
@@ -96,10 +96,10 @@ private:
     app::shared::MainPlayer& main_;
     platform::ui::MessageBoxes& boxes_;
     FsListSource source_;
-    app::clsFSO fso_;
-    app::clsFSO walkFso_;
-    app::cls_Drive drive_;
-    app::cls_Folder folder_;
+    app::fs::clsFSO fso_;
+    app::fs::clsFSO walkFso_;
+    app::fs::cls_Drive drive_;
+    app::fs::cls_Folder folder_;
     std::array<QString, 27> Drive_Slots;
     QString previewFile_;
     std::int32_t savedMainPosition_ = 0;
@@ -107,4 +107,4 @@ private:
     QSet<QString> libraryFolders_;
 };
 
-} // namespace tunvera::playlist
+} // namespace tunvera::app::playlist

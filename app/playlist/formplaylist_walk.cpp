@@ -7,7 +7,7 @@
 #include <deque>
 #include <vector>
 
-namespace tunvera::playlist {
+namespace tunvera::app::playlist {
 namespace {
 
 void LetEventsRun() {
@@ -164,4 +164,4 @@ void form_Playlist::Timer2_Timer() {
     }
 }
 
-} // namespace tunvera::playlist
+} // namespace tunvera::app::playlist

@@ -2,7 +2,7 @@
 
 #include "platform/widgets/twips.h"
 
-namespace tunvera::playlist {
+namespace tunvera::app::playlist {
 
 using platform::widgets::Make;
 using platform::widgets::Place;
@@ -46,4 +46,4 @@ void form_progress_playlist_2::Set_Bar(int maximum, int value) {
     ProgressBar1->setValue(value);
 }
 
-} // namespace tunvera::playlist
+} // namespace tunvera::app::playlist

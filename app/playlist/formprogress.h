@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-namespace tunvera::playlist {
+namespace tunvera::app::playlist {
 
 class Walk_Progress {
 public:
@@ -34,4 +34,4 @@ public:
     QPushButton* cmd_Cancel_Search;
 };
 
-} // namespace tunvera::playlist
+} // namespace tunvera::app::playlist

@@ -5,17 +5,17 @@
 
 #include <cctype>
 
-namespace tunvera::playlist {
+namespace tunvera::app::playlist {
 
 namespace fso = platform::fso;
 
 std::vector<std::string> FsListSource::Drive_Entries() {
     std::vector<std::string> entries;
-    for (const auto& drive : platform::Drives()) {
+    for (const auto& drive : platform::drives::Drives()) {
         std::string entry{static_cast<char>(std::tolower(drive.letter)), ':'};
-        if (drive.type == platform::DriveType::Network && !drive.shareName.empty())
+        if (drive.type == platform::drives::DriveType::Network && !drive.shareName.empty())
             entry += " [" + drive.shareName + "]";
-        else if (platform::IsReady(drive) && !drive.volumeName.empty())
+        else if (platform::drives::IsReady(drive) && !drive.volumeName.empty())
             entry += " [" + drive.volumeName + "]";
         entries.push_back(entry);
     }
@@ -50,4 +50,4 @@ std::vector<std::string> FsListSource::File_Names(const std::string& folder) {
     return shown;
 }
 
-} // namespace tunvera::playlist
+} // namespace tunvera::app::playlist

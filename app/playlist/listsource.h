@@ -4,7 +4,7 @@
 #include "app/fs/clsfso.h"
 #include "platform/widgets/browselists.h"
 
-namespace tunvera::playlist {
+namespace tunvera::app::playlist {
 
 class FsListSource : public platform::widgets::ListSource {
 public:
@@ -15,7 +15,7 @@ public:
     std::vector<std::string> File_Names(const std::string& folder) override;
 
 private:
-    app::clsFSO fso_;
+    app::fs::clsFSO fso_;
 };
 
-} // namespace tunvera::playlist
+} // namespace tunvera::app::playlist

@@ -7,7 +7,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
-namespace tunvera::playlist {
+namespace tunvera::app::playlist {
 namespace {
 
 // Far more than the longest queue of full paths a player holds (32,767 entries of 260
@@ -24,7 +24,7 @@ QString DecodePlaylistText(QByteArrayView bytes) {
 }
 
 std::optional<QString> HostFile(const QString& windowsPath) {
-    const auto host = platform::ToHostPath(windowsPath.toStdString());
+    const auto host = platform::drives::ToHostPath(windowsPath.toStdString());
     if (!host) return std::nullopt;
     return QString::fromStdString(host->string());
 }
@@ -88,4 +88,4 @@ QString Flatten_Folder_Name(const QString& folder) {
     return flat;
 }
 
-} // namespace tunvera::playlist
+} // namespace tunvera::app::playlist

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace tunvera::playlist {
+namespace tunvera::app::playlist {
 
 // The entries of a playlist's bytes. Lines end at CR LF or a lone CR (a lone LF stays inside
 // the line); a last line without an end still counts. Lines beginning with "#" are comments or
@@ -30,4 +30,4 @@ bool Write_Playlist_Lines(const QString& path, const QStringList& lines);
 // C:\Music\Rock -> C__Music_Rock: the name part of a rebuilt folder playlist.
 QString Flatten_Folder_Name(const QString& folder);
 
-} // namespace tunvera::playlist
+} // namespace tunvera::app::playlist

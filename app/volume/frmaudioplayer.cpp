@@ -1,12 +1,12 @@
 #include "app/volume/frmaudioplayer.h"
 
-#include "platform/widgets/twips.h"
 #include "app/volume/volumesliders.h"
+#include "platform/widgets/twips.h"
 
 #include <QCloseEvent>
 #include <QFontMetricsF>
 
-namespace tunvera::volume {
+namespace tunvera::app::volume {
 namespace {
 
 using platform::widgets::Button;
@@ -172,4 +172,4 @@ void frmAudioPlayer::Show_Window() {
     show();
 }
 
-} // namespace tunvera::volume
+} // namespace tunvera::app::volume

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace tunvera::volume {
+namespace tunvera::app::volume {
 
 // The part of the main window that this window keeps in step with.
 struct MainVolumeSliders {
@@ -66,4 +66,4 @@ private:
     std::optional<std::uint32_t> writtenWave_;
 };
 
-} // namespace tunvera::volume
+} // namespace tunvera::app::volume

@@ -4,7 +4,7 @@
 #include <QLocale>
 #include <QToolTip>
 
-namespace tunvera::volume {
+namespace tunvera::app::volume {
 
 QString Volume_Percent_Text(int v) {
     // Int(v / 65536 * 1000) in whole numbers: exact, as 65536 is a power of two.
@@ -35,4 +35,4 @@ void Connect_Scroll(QSlider* slider, QObject* context, std::function<void()> han
                      });
 }
 
-} // namespace tunvera::volume
+} // namespace tunvera::app::volume

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace tunvera::volume {
+namespace tunvera::app::volume {
 
 // A slider value of 0-65535 as a percentage to one decimal, cut (not rounded) so that it never
 // reads 100, with the user's decimal separator and no trailing zero: 32767 gives "49.9".
@@ -26,4 +26,4 @@ constexpr std::uint32_t Both_Channels(int v) {
     return static_cast<std::uint32_t>(v) * 65536u + static_cast<std::uint32_t>(v);
 }
 
-} // namespace tunvera::volume
+} // namespace tunvera::app::volume

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     ChosenFile dialogs(argv[1]);
     tunvera::platform::system::HostSystem system;
     tunvera::platform::audio::HostVolumes volumes;
-    tunvera::mainwindow::frmMain window({boxes, dialogs, system, volumes});
+    tunvera::app::main::frmMain window({boxes, dialogs, system, volumes});
     if (!window.Form_Load()) return 1;
     window.cmdPick_Click();
     bool playing = false;

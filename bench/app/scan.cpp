@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
     NoDialogs dialogs;
     tunvera::platform::system::HostSystem system;
     tunvera::platform::audio::HostVolumes volumes;
-    tunvera::mainwindow::frmMain window({boxes, dialogs, system, volumes});
-    tunvera::playlist::form_Playlist manager(window.Face(), boxes);
+    tunvera::app::main::frmMain window({boxes, dialogs, system, volumes});
+    tunvera::app::playlist::form_Playlist manager(window.Face(), boxes);
 
     const auto start = std::chrono::steady_clock::now();
     manager.cmd_Scan_Click();

@@ -65,7 +65,7 @@ World& TheWorld() {
 void BM_FileExist(benchmark::State& state) {
     auto& world = TheWorld();
     NoBoxes boxes;
-    tunvera::app::clsFSO fso(boxes);
+    tunvera::app::fs::clsFSO fso(boxes);
     for (auto _ : state)
         for (const auto& path : world.windowsPaths)
             benchmark::DoNotOptimize(fso.File_Exist(path));
@@ -88,7 +88,7 @@ BENCHMARK(BM_Stat)->Unit(benchmark::kMillisecond);
 void BM_GetDirList(benchmark::State& state) {
     TheWorld();
     NoBoxes boxes;
-    tunvera::app::clsFSO fso(boxes);
+    tunvera::app::fs::clsFSO fso(boxes);
     for (auto _ : state)
         benchmark::DoNotOptimize(fso.Get_DirList("C:\\Many"));
 }

@@ -1,6 +1,6 @@
 #include "platform/drives/characters.h"
 
-namespace tunvera::platform::characters {
+namespace tunvera::platform::drives {
 namespace {
 
 bool IsContinuation(char c) {
@@ -50,4 +50,4 @@ std::string_view At(std::string_view text, size_t index) {
     return text.substr(at, LengthAt(text, at));
 }
 
-} // namespace tunvera::platform::characters
+} // namespace tunvera::platform::drives

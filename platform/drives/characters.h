@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace tunvera::platform::characters {
+namespace tunvera::platform::drives {
 
 // The bytes of the character that starts at `at` (0 at the end of the text).
 size_t LengthAt(std::string_view text, size_t at);
@@ -16,4 +16,4 @@ std::string_view Right(std::string_view text, size_t count);
 // The character at `index` (counted from 0); empty past the end.
 std::string_view At(std::string_view text, size_t index);
 
-} // namespace tunvera::platform::characters
+} // namespace tunvera::platform::drives

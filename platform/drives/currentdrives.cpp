@@ -13,8 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace tunvera::platform {
-namespace drives {
+namespace tunvera::platform::drives {
 namespace {
 
 std::string ReadSmallFile(const std::filesystem::path& file) {
@@ -114,8 +113,6 @@ std::shared_ptr<const DriveList> CurrentDrives() {
     return cache.Get();
 }
 
-} // namespace drives
-
 std::vector<Drive> Drives() {
     return *drives::CurrentDrives();
 }
@@ -134,4 +131,4 @@ bool IsReady(const Drive& drive) {
            S_ISDIR(info.st_mode);
 }
 
-} // namespace tunvera::platform
+} // namespace tunvera::platform::drives

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-namespace tunvera::platform {
+namespace tunvera::platform::drives {
 
 // The file-system object's drive type numbers.
 enum class DriveType : int {
@@ -75,4 +75,4 @@ std::string WindowsFolder();   // C:\WINDOWS
 std::string SystemFolder();    // C:\WINDOWS\system32
 std::string TemporaryFolder(); // a hidden folder on C:
 
-} // namespace tunvera::platform
+} // namespace tunvera::platform::drives

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unordered_map>
 
-namespace tunvera::platform {
+namespace tunvera::platform::drives {
 namespace {
 
 // The names of a folder by their folded form. A listing is kept while the folder's time
@@ -207,4 +207,4 @@ std::optional<std::string> ToWindowsPath(const std::filesystem::path& hostPath) 
     return std::string{best->letter, ':', '\\'} + rest;
 }
 
-} // namespace tunvera::platform
+} // namespace tunvera::platform::drives

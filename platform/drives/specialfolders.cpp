@@ -4,7 +4,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
-namespace tunvera::platform {
+namespace tunvera::platform::drives {
 
 std::string LoginName() {
     if (const passwd* entry = getpwuid(geteuid()); entry && entry->pw_name && *entry->pw_name)
@@ -26,4 +26,4 @@ std::string TemporaryFolder() {
     return "C:\\.tunvera\\temp";
 }
 
-} // namespace tunvera::platform
+} // namespace tunvera::platform::drives

@@ -7,10 +7,10 @@
 namespace tunvera::platform::fso {
 namespace {
 
-std::shared_ptr<const Drive> DriveOfText(std::string_view text) {
+std::shared_ptr<const drives::Drive> DriveOfText(std::string_view text) {
     if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0]))) return nullptr;
     if (text.size() > 1 && text[1] != ':') return nullptr;
-    return FindDrive(text[0]);
+    return drives::FindDrive(text[0]);
 }
 
 std::string FileSystemName(unsigned long magic) {

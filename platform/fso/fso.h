@@ -38,18 +38,18 @@ struct DriveProperties {
 // A drive of the map.
 class DriveObject {
 public:
-    explicit DriveObject(std::shared_ptr<const Drive> drive) : drive_(std::move(drive)) {}
+    explicit DriveObject(std::shared_ptr<const drives::Drive> drive) : drive_(std::move(drive)) {}
     std::string DriveLetter() const { return std::string(1, drive_->letter); }
     std::string Path() const { return {drive_->letter, ':'}; }
     std::string RootFolder() const { return {drive_->letter, ':', '\\'}; }
     int DriveType() const { return static_cast<int>(drive_->type); }
     std::string ShareName() const { return drive_->shareName; }
-    bool IsReady() const { return platform::IsReady(*drive_); }
+    bool IsReady() const { return platform::drives::IsReady(*drive_); }
     // Raises 68 when the drive is not ready.
     DriveProperties Properties() const;
 
 private:
-    std::shared_ptr<const Drive> drive_;
+    std::shared_ptr<const drives::Drive> drive_;
 };
 
 // "C", "C:" or "C:\..." naming a drive of the map.

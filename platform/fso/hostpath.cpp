@@ -11,20 +11,21 @@ bool NamesAFolder(std::string_view path) {
 }
 
 std::optional<struct stat> StatOnReadyDrive(std::string_view path) {
-    const auto location = Locate(path);
+    const auto location = drives::Locate(path);
     if (!location || !location->status || !location->drive->hasMedium) return std::nullopt;
     // A name found below the root proves the root is there; only a link needs a second look.
     const bool isRoot = location->path.size() <= location->drive->root.native().size();
     if (!S_ISLNK(location->status->st_mode) && !isRoot) return location->status;
     struct stat info {};
-    if (!IsReady(*location->drive) || stat(location->path.c_str(), &info) != 0) return std::nullopt;
+    if (!drives::IsReady(*location->drive) || stat(location->path.c_str(), &info) != 0)
+        return std::nullopt;
     return info;
 }
 
 std::string HostPathOrRaise(std::string_view path, ErrorNumber missing) {
-    auto location = Locate(path);
+    auto location = drives::Locate(path);
     if (!location) throw Error(missing);
-    if (!IsReady(*location->drive)) throw Error(kDeviceUnavailable);
+    if (!drives::IsReady(*location->drive)) throw Error(kDeviceUnavailable);
     return std::move(location->path);
 }
 

@@ -16,12 +16,12 @@ bool IsSeparator(char c) {
 }
 
 bool HasDriveLetter(std::string_view path) {
-    return characters::At(path, 1) == ":";
+    return drives::At(path, 1) == ":";
 }
 
 // The drive: its letter and the colon.
 size_t DriveLength(std::string_view path) {
-    return characters::Left(path, 2).size();
+    return drives::Left(path, 2).size();
 }
 
 // The part of a path that names its root: "C:\", "C:" or "\".

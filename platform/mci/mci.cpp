@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-namespace tunvera::platform {
+namespace tunvera::platform::mci {
 namespace {
 
 using mci::AsciiLower;
@@ -156,7 +156,7 @@ private:
         if (AsciiLower(name) == "all") return Fail(MCIERR_CANNOT_USE_ALL);
         if (Find(name) != entries_.end())
             return Fail(alias.empty() ? MCIERR_DEVICE_OPEN : MCIERR_DUPLICATE_ALIAS);
-        const auto host = ToHostPath(file);
+        const auto host = drives::ToHostPath(file);
         if (!host) return Fail(MCIERR_FILE_NOT_FOUND);
         int error = 0;
         auto device = Device::Open(*host, audio::StreamLevel(audio::WaveOutVolume()), &error);
@@ -190,4 +190,4 @@ MciResult mciSendString(std::string_view command) {
     return table.Handle(command);
 }
 
-} // namespace tunvera::platform
+} // namespace tunvera::platform::mci

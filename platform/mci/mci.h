@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace tunvera::platform {
+namespace tunvera::platform::mci {
 
 // MCI's own error numbers; 0 is success.
 enum MciError : int {
@@ -40,4 +40,4 @@ struct MciResult {
 // Handles one command string. File names are Windows-form paths on the drive map.
 MciResult mciSendString(std::string_view command);
 
-} // namespace tunvera::platform
+} // namespace tunvera::platform::mci

@@ -10,7 +10,7 @@ namespace tunvera::platform::ui {
 namespace {
 
 QString HostFolder(const std::string& windowsFolder) {
-    const auto host = ToHostPath(windowsFolder);
+    const auto host = drives::ToHostPath(windowsFolder);
     if (host && std::filesystem::is_directory(*host)) return QString::fromStdString(host->string());
     return QDir::homePath();
 }
@@ -39,13 +39,13 @@ std::string QtFileDialogs::Run(const FileDialog& dialog, bool save) {
                                                   : QFileDialog::ExistingFile);
     box.setNameFilters(NameFilters(dialog.filter));
     if (!dialog.fileName.empty()) {
-        const auto host = ToHostPath(dialog.fileName);
+        const auto host = drives::ToHostPath(dialog.fileName);
         box.selectFile(host ? QString::fromStdString(host->string())
                             : QString::fromStdString(dialog.fileName));
     }
     while (box.exec() == QDialog::Accepted && !box.selectedFiles().isEmpty()) {
         const QString chosen = box.selectedFiles().front();
-        if (const auto windows = ToWindowsPath(chosen.toStdString())) return *windows;
+        if (const auto windows = drives::ToWindowsPath(chosen.toStdString())) return *windows;
         boxes_.Show({"File not on a drive",
                      "The file " + chosen.toStdString() +
                          "\r\nlies on no drive of this computer. Choose a file on a drive.",

@@ -12,6 +12,7 @@ namespace mcifuzz {
 namespace {
 
 using namespace tunvera::platform;
+using namespace tunvera::platform::mci;
 
 void Check(bool ok, const char* what) {
     if (!ok) {

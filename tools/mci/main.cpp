@@ -10,7 +10,7 @@
 namespace {
 
 void Send(const std::string& command) {
-    const auto result = tunvera::platform::mciSendString(command);
+    const auto result = tunvera::platform::mci::mciSendString(command);
     // Flushed at once, so that a program on the other end of a pipe can follow along.
     std::cout << result.code << '\t' << result.reply << std::endl;
 }
@@ -27,6 +27,6 @@ int main(int argc, char** argv) {
             Send(line);
         }
     }
-    tunvera::platform::mciSendString("close all");
+    tunvera::platform::mci::mciSendString("close all");
     return 0;
 }

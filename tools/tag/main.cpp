@@ -1,6 +1,6 @@
 // tunvera-tag: shows and sets the ID3v1 and ID3v2 tags of an MP3 file from a shell.
 
-#include "app/main/tagsave.h"
+#include "app/tagsave/tagsave.h"
 #include "tagctl/mp3tags.h"
 
 #include <algorithm>
@@ -101,7 +101,7 @@ std::optional<int> Number(const std::string& s) {
 // A genre given by its number or by its name, matched as the main window's save matches it.
 std::optional<int> GenreOf(const std::string& s) {
     if (const auto n = Number(s)) return *n;
-    const int g = tunvera::tagsave::Find_Genre_Number(s);
+    const int g = tunvera::app::tagsave::Find_Genre_Number(s);
     return g <= 255 ? std::optional<int>(g) : std::nullopt;
 }
 
@@ -112,12 +112,12 @@ int Set(const std::string& file, const std::map<std::string, std::string>& value
         const auto it = values.find(key);
         return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
     };
-    tunvera::tagsave::TagValues tags;
+    tunvera::app::tagsave::TagValues tags;
     if (const auto g = get("genre"); g && !(tags.genre = GenreOf(*g))) {
         std::cerr << "tunvera-tag: unknown genre: " << *g << "\n";
         return 2;
     }
-    if (const auto t = get("track"); t && !t->empty() && tunvera::tagsave::ToByte(*t).error) {
+    if (const auto t = get("track"); t && !t->empty() && tunvera::app::tagsave::ToByte(*t).error) {
         std::cerr << "tunvera-tag: the track must be a number from 0 to 255: " << *t << "\n";
         return 2;
     }
@@ -136,13 +136,13 @@ int Set(const std::string& file, const std::map<std::string, std::string>& value
     cMP3ID3v1 v1;
     cMP3ID3v2 v2;
     bool failed = false;
-    tunvera::tagsave::Save_Tags(&v1, &v2, file, tags,
-                                {[&](const tunvera::tagsave::SaveError& e) {
-                                     std::cerr << "tunvera-tag: error " << e.number << " ("
-                                               << e.source << "): " << e.description << "\n";
-                                     failed = true;
-                                 },
-                                 {}});
+    tunvera::app::tagsave::Save_Tags(&v1, &v2, file, tags,
+                                     {[&](const tunvera::app::tagsave::SaveError& e) {
+                                          std::cerr << "tunvera-tag: error " << e.number << " ("
+                                                    << e.source << "): " << e.description << "\n";
+                                          failed = true;
+                                      },
+                                      {}});
     return failed ? 1 : 0;
 }
 

@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
-namespace tunvera::about {
+namespace tunvera::app::about {
 namespace {
 
 namespace fs = std::filesystem;
@@ -111,4 +111,4 @@ TEST(DocumentsBuiltTest, TheBuiltDocumentsLieBesideTheProgram) {
 }
 
 } // namespace
-} // namespace tunvera::about
+} // namespace tunvera::app::about

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-namespace tunvera::about {
+namespace tunvera::app::about {
 namespace {
 
 struct Caption {
@@ -195,4 +195,4 @@ TEST(FeaturesTest, OkGivesTheMainWindowBackAndEscapeDoesNothing) {
 }
 
 } // namespace
-} // namespace tunvera::about
+} // namespace tunvera::app::about

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <map>
 
-namespace tunvera::app {
+namespace tunvera::app::fs {
 namespace {
 
 namespace fs = std::filesystem;
@@ -151,4 +151,4 @@ TEST_F(Attributes, FileRequestsOnWhatIsNoFileOrThroughALink) {
 }
 
 } // namespace
-} // namespace tunvera::app
+} // namespace tunvera::app::fs

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tunvera::app {
+namespace tunvera::app::fs {
 namespace {
 
 TEST(ClsDrive, ReadyCdRomAndNetwork) {
@@ -48,4 +48,4 @@ TEST(ClsDrive, ReadyCdRomAndNetwork) {
 }
 
 } // namespace
-} // namespace tunvera::app
+} // namespace tunvera::app::fs

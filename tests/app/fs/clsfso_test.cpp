@@ -13,7 +13,7 @@
 #include <set>
 #include <utility>
 
-namespace tunvera::app {
+namespace tunvera::app::fs {
 namespace {
 
 namespace fs = std::filesystem;
@@ -248,7 +248,7 @@ TEST_F(ClsFso, PathTextHelpers) {
 TEST_F(ClsFso, SpecialFolders) {
     EXPECT_EQ(fso.Get_Special_Folder(0), "C:\\WINDOWS");
     EXPECT_EQ(fso.Get_Special_Folder(1), "C:\\WINDOWS\\system32");
-    EXPECT_EQ(fso.Get_Special_Folder(2), platform::TemporaryFolder());
+    EXPECT_EQ(fso.Get_Special_Folder(2), platform::drives::TemporaryFolder());
     EXPECT_EQ(fso.Get_Special_Folder(3), "");
     EXPECT_EQ(fso.Get_Special_Folder(-1), "");
 }
@@ -364,7 +364,7 @@ TEST(UserFolders, MakingThemMakesOnlyMyPlaylists) {
         expected.insert(home / c.playlists);
         EXPECT_EQ(Tree(home), expected);
         EXPECT_TRUE(fso.Folder_Exist(myPlaylists));
-        EXPECT_EQ(platform::ToHostPath(myPlaylists), home / c.playlists);
+        EXPECT_EQ(platform::drives::ToHostPath(myPlaylists), home / c.playlists);
         EXPECT_EQ(fso.File_Exist(myMusic + "\\song.mp3"), c.hasMusic);
     }
 }
@@ -376,7 +376,7 @@ TEST(UserFolders, ComeFromTheTemporaryFoldersDriveAndTheUserName) {
               "C:\\Documents and Settings\\bob\\My Documents\\My Music");
     EXPECT_EQ(My_Music_Folder("Ж:\\x", "Юлия"),
               "Ж:\\Documents and Settings\\Юлия\\My Documents\\My Music");
-    EXPECT_EQ(Get_User_Name(), platform::LoginName());
+    EXPECT_EQ(Get_User_Name(), platform::drives::LoginName());
 }
 
 TEST(UserFolders, TheUserNameFitsTwoHundredAndFiftyFourCharacters) {
@@ -394,10 +394,11 @@ TEST(UserFolders, TheUserNameFitsTwoHundredAndFiftyFourCharacters) {
             EXPECT_EQ(error.description(), "A system call returned an error code of 122");
         }
     }
-    EXPECT_EQ(Get_My_Music_Folder(),
-              "C:\\Documents and Settings\\" + platform::LoginName() + "\\My Documents\\My Music");
+    EXPECT_EQ(Get_My_Music_Folder(), "C:\\Documents and Settings\\" +
+                                         platform::drives::LoginName() +
+                                         "\\My Documents\\My Music");
     EXPECT_EQ(Get_My_Playlists_Folder(), Get_My_Music_Folder() + "\\My Playlists");
 }
 
 } // namespace
-} // namespace tunvera::app
+} // namespace tunvera::app::fs

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tunvera::mainwindow {
+namespace tunvera::app::main {
 namespace {
 
 TEST(TimeLine, FormatTimeStampWritesSevenCharacters) {
@@ -166,4 +166,4 @@ TEST(PlayQueue, ShuffleBringsARandomUnplayedEntryToTheHead) {
 }
 
 } // namespace
-} // namespace tunvera::mainwindow
+} // namespace tunvera::app::main

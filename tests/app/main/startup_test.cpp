@@ -92,7 +92,7 @@ TEST_F(MainWindowTest, EachFailedStartUpCheckShowsItsMessageAndEndsTheProgram) {
         ScriptedSystem machine;
         c.set(machine);
         ScriptedMessageBoxes shown;
-        mainwindow::frmMain w({shown, dialogs, machine, volumes});
+        app::main::frmMain w({shown, dialogs, machine, volumes});
         EXPECT_EQ(w.Form_Load(), !c.message.has_value());
         EXPECT_EQ(w.isVisible(), !c.message.has_value());
         ASSERT_EQ(shown.shown.size(), c.message ? 1u : 0u);
@@ -119,7 +119,7 @@ TEST_F(MainWindowTest, StartsInTheStartState) {
     EXPECT_FALSE(w.label_NETWORK->isVisible());
     EXPECT_EQ(w.lblPos->text(), "0:00:00");
     EXPECT_EQ(w.lblTotal->text(), "0:00:00");
-    EXPECT_EQ(w.label_TimeLine->text(), mainwindow::kTimeLineCaption);
+    EXPECT_EQ(w.label_TimeLine->text(), app::main::kTimeLineCaption);
     EXPECT_EQ(w.Label4->text(),
               "    0%            10%           20%         30%           40%           50%      "
               "    60%           70%          80%           90%        100%");

@@ -35,7 +35,7 @@ TEST_F(MainWindowTest, PickPlayPauseResumeSeekStopAndPlayAgain) {
     EXPECT_EQ(w.sld->tickInterval(), static_cast<int>(std::nearbyint(length / 10.0)));
     EXPECT_EQ(w.lblTotal->text(), "0:00:03");
     EXPECT_EQ(w.label_TimeLine->text(),
-              mainwindow::Build_Time_Line(mainwindow::kTimeLineCaption, length));
+              app::main::Build_Time_Line(app::main::kTimeLineCaption, length));
 
     ASSERT_TRUE(WaitFor([&] { return w.sld->value() > 300; }));
     EXPECT_EQ(w.lblPos->text().left(5), "0:00:");
@@ -62,7 +62,7 @@ TEST_F(MainWindowTest, PickPlayPauseResumeSeekStopAndPlayAgain) {
     EXPECT_GT(target, length / 2);
     EXPECT_GE(w.cPlayer1.MediaPosition(), target - 100);
     EXPECT_EQ(w.sld->toolTip().toStdString(),
-              w.cPlayer1.SecondsAsTimeString(mainwindow::MsToSeconds(target)));
+              w.cPlayer1.SecondsAsTimeString(app::main::MsToSeconds(target)));
     EXPECT_TRUE(w.Timer1->isActive());
     EXPECT_FALSE(w.Timer2->isActive());
 
@@ -137,7 +137,7 @@ TEST_F(MainWindowTest, FilesWithoutAnEncoderInfoFramePlayToTheirEnd) {
         const int length = w.cPlayer1.MediaLength();
         EXPECT_NEAR(length, 1500, 90);
         EXPECT_EQ(w.label_TimeLine->text(),
-                  mainwindow::Build_Time_Line(mainwindow::kTimeLineCaption, length));
+                  app::main::Build_Time_Line(app::main::kTimeLineCaption, length));
         ASSERT_TRUE(WaitFor([&] { return !w.Play_Is_Active; }));
         EXPECT_EQ(Status(), "STATUS: Stopped");
         EXPECT_TRUE(boxes.shown.empty());

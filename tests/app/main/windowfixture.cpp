@@ -13,9 +13,9 @@ MainWindowTest::~MainWindowTest() {
     window.reset();
 }
 
-mainwindow::frmMain& MainWindowTest::Start() {
-    window = std::make_unique<mainwindow::frmMain>(
-        mainwindow::Services{boxes, dialogs, system, *devices});
+app::main::frmMain& MainWindowTest::Start() {
+    window =
+        std::make_unique<app::main::frmMain>(app::main::Services{boxes, dialogs, system, *devices});
     EXPECT_TRUE(window->Form_Load());
     return *window;
 }
@@ -28,7 +28,7 @@ std::string MainWindowTest::Mp3(const std::string& windowsPath, double seconds) 
 }
 
 std::string MainWindowTest::MyMusic() const {
-    return app::Get_My_Music_Folder();
+    return app::fs::Get_My_Music_Folder();
 }
 
 bool MainWindowTest::WaitFor(const std::function<bool()>& condition, int milliseconds) {

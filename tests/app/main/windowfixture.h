@@ -27,7 +27,7 @@ protected:
     ~MainWindowTest() override;
 
     // Makes the window and runs its start-up; the start-up must pass.
-    mainwindow::frmMain& Start();
+    app::main::frmMain& Start();
     // An MP3 of `seconds` at a Windows-form path of this world.
     std::string Mp3(const std::string& windowsPath, double seconds = 1.0);
     // The Windows-form path of the user's My Music folder.
@@ -47,7 +47,7 @@ protected:
     ScriptedVolumes volumes;
     // The devices the window is given: scripted unless a test hands it the host's.
     platform::audio::Volumes* devices = &volumes;
-    std::unique_ptr<mainwindow::frmMain> window;
+    std::unique_ptr<app::main::frmMain> window;
 };
 
 } // namespace tunvera::test

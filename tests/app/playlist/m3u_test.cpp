@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-using namespace tunvera::playlist;
+using namespace tunvera::app::playlist;
 using tunvera::test::Bytes;
 using tunvera::test::ReadBytes;
 using tunvera::test::TempDir;

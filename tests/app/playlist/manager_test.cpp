@@ -15,13 +15,13 @@ using platform::ui::Icon;
 class ManagerTest : public MainWindowTest {
 protected:
     // The main window started, playing `song` and paused at about a second in.
-    playlist::form_Playlist& Open() {
+    app::playlist::form_Playlist& Open() {
         auto& w = window ? *window : Start();
         w.Set_Playlist_Manager([this](app::shared::MainPlayer& main) {
-            return new playlist::form_Playlist(main, boxes);
+            return new app::playlist::form_Playlist(main, boxes);
         });
         QTest::mouseClick(w.Command1, Qt::LeftButton);
-        return *static_cast<playlist::form_Playlist*>(w.Playlist_Manager());
+        return *static_cast<app::playlist::form_Playlist*>(w.Playlist_Manager());
     }
     std::string Mp3At(const std::string& windowsPath, double seconds = 1.0) {
         std::filesystem::create_directories(drives.Host(windowsPath).parent_path());
@@ -35,11 +35,11 @@ protected:
         QTest::mouseClick(window->cmdPause, Qt::LeftButton);
     }
     // Opens `folder` through the library folder list's click handling.
-    void Browse(playlist::form_Playlist& m, const QString& folder) {
+    void Browse(app::playlist::form_Playlist& m, const QString& folder) {
         m.list_Library_Folders_Click(folder);
         ASSERT_EQ(m.text_Folder_Sel->toPlainText(), folder);
     }
-    void DoubleClick(playlist::form_Playlist& m, const QString& name) {
+    void DoubleClick(app::playlist::form_Playlist& m, const QString& name) {
         const auto items = m.File1->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1);
         const QPoint at = m.File1->visualItemRect(items[0]).center();
@@ -47,7 +47,7 @@ protected:
         QTest::mouseClick(m.File1->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(m.File1->viewport(), Qt::LeftButton, {}, at);
     }
-    std::string Preview(const playlist::form_Playlist& m) {
+    std::string Preview(const app::playlist::form_Playlist& m) {
         std::string states;
         for (const QPushButton* b : {m.cmd_Pause, m.cmd_Play, m.cmd_Stop})
             states += b->isEnabled() ? '1' : '0';
@@ -173,7 +173,7 @@ TEST_F(ManagerTest, PreviewBorrowsTheDeviceAndGivesTheMainPlayerBackAtItsPlace) 
 
 struct ExitCase {
     const char* name;
-    std::function<void(playlist::form_Playlist&)> steps;
+    std::function<void(app::playlist::form_Playlist&)> steps;
     bool leaves;
     bool mainPlays;
 };

@@ -11,5 +11,6 @@ int main(int argc, char** argv) {
     const int count = std::stoi(argv[3]);
     for (int i = 0; i < count; ++i)
         lines.append(QStringLiteral("C:\\Music\\%1\\Track %2.mp3").arg(argv[2]).arg(i));
-    return tunvera::playlist::Write_Playlist_Lines(QString::fromLocal8Bit(argv[1]), lines) ? 0 : 1;
+    return tunvera::app::playlist::Write_Playlist_Lines(QString::fromLocal8Bit(argv[1]), lines) ? 0
+                                                                                                : 1;
 }

@@ -44,10 +44,10 @@ TEST(VolumePercentText, CutsToOneDecimalWithTheUsersSeparatorAndNeverReads100) {
     for (const auto& c : cases) {
         {
             DefaultLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
-            EXPECT_EQ(volume::Volume_Percent_Text(c.v), c.english) << c.v;
+            EXPECT_EQ(app::volume::Volume_Percent_Text(c.v), c.english) << c.v;
         }
         DefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
-        EXPECT_EQ(volume::Volume_Percent_Text(c.v), c.german) << c.v;
+        EXPECT_EQ(app::volume::Volume_Percent_Text(c.v), c.german) << c.v;
     }
 }
 
@@ -165,7 +165,7 @@ TEST_F(VolumeTest, TheShownWindowsSlidersLeadAndOnlyTheVolumeWindowWrites) {
         const bool wave = c.handler == Timer1 || c.handler == Volume1;
         const bool master = c.handler == Timer2 || c.handler == Volume2;
         EXPECT_EQ(volumes.waveWrites,
-                  wave ? std::vector<std::uint32_t>{volume::Both_Channels(base + c.vol1)}
+                  wave ? std::vector<std::uint32_t>{app::volume::Both_Channels(base + c.vol1)}
                        : std::vector<std::uint32_t>{});
         EXPECT_EQ(volumes.masterWrites,
                   master ? std::vector<std::uint16_t>{static_cast<std::uint16_t>(base + c.vol2)}

@@ -18,6 +18,7 @@
 namespace {
 
 using namespace tunvera::platform;
+using tunvera::platform::mci::mciSendString;
 using namespace tunvera::test;
 
 // Points libpulse at a socket where no server listens, for the life of the object.

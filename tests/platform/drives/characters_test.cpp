@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tunvera::platform::characters {
+namespace tunvera::platform::drives {
 namespace {
 
 TEST(Characters, AreCountedAndCutWholly) {
@@ -38,4 +38,4 @@ TEST(Characters, AreCountedAndCutWholly) {
 }
 
 } // namespace
-} // namespace tunvera::platform::characters
+} // namespace tunvera::platform::drives

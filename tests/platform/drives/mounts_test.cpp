@@ -11,7 +11,7 @@
 #include <sys/mount.h>
 #include <thread>
 
-namespace tunvera::platform {
+namespace tunvera::platform::drives {
 namespace {
 
 // The map looks at the kernel's table a few times a second; give it ample time.
@@ -59,4 +59,4 @@ TEST(MountTable, AVolumeMountedUnderMntBecomesADriveAndGoesAgain) {
 }
 
 } // namespace
-} // namespace tunvera::platform
+} // namespace tunvera::platform::drives

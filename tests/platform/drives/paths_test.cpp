@@ -8,7 +8,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-namespace tunvera::platform {
+namespace tunvera::platform::drives {
 namespace {
 
 namespace fs = std::filesystem;
@@ -226,4 +226,4 @@ TEST(SpecialFolders, AreOnDriveC) {
 }
 
 } // namespace
-} // namespace tunvera::platform
+} // namespace tunvera::platform::drives

@@ -15,6 +15,7 @@
 namespace {
 
 using namespace tunvera::platform;
+using namespace tunvera::platform::mci;
 using tunvera::test::MakeMp3;
 using tunvera::test::TempDir;
 using tunvera::test::ToBytes;

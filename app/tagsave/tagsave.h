@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace tunvera::tagsave {
+namespace tunvera::app::tagsave {
 
 // The values of one save; a value left out keeps what the file holds. Texts are UTF-8.
 struct TagValues {
@@ -62,4 +62,4 @@ std::string ConversionDescription(int error);
 // The first `n` characters (code points) of UTF-8 text.
 std::string FirstCharacters(std::string_view text, std::size_t n);
 
-} // namespace tunvera::tagsave
+} // namespace tunvera::app::tagsave

@@ -1,4 +1,4 @@
-#include "app/main/tagsave.h"
+#include "app/tagsave/tagsave.h"
 
 #include "tagctl/error.h"
 #include "tagctl/genres.h"
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace tunvera::tagsave {
+namespace tunvera::app::tagsave {
 namespace {
 
 // Conversions are the program's own rules, so their errors carry the program's name.
@@ -166,4 +166,4 @@ std::string FirstCharacters(std::string_view text, std::size_t n) {
     return std::string(text.substr(0, end));
 }
 
-} // namespace tunvera::tagsave
+} // namespace tunvera::app::tagsave
