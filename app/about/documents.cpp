@@ -1,6 +1,8 @@
 #include "app/about/documents.h"
 
+#include "app/fs/hostpath.h"
 #include "platform/drives/drives.h"
+#include "platform/fso/error.h"
 
 #include <QCoreApplication>
 #include <unistd.h>
@@ -54,9 +56,11 @@ std::optional<fs::path> Documents::Find_Document(const std::string& name) {
         if (windowsFolder->back() != '\\') *windowsFolder += '\\';
         const std::string path = *windowsFolder + name;
         if (!fso_.File_Exist(path)) return std::nullopt;
-        const auto located = platform::drives::ToHostPath(path);
-        if (!located) return std::nullopt;
-        host = *located;
+        try {
+            host = app::fs::Host_Path(path);
+        } catch (const platform::fso::Error&) {
+            return std::nullopt;
+        }
     }
     std::error_code error;
     if (!fs::is_regular_file(host, error) || ::access(host.c_str(), R_OK) != 0) return std::nullopt;

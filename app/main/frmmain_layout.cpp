@@ -16,8 +16,9 @@ namespace tunvera::app::main {
 using namespace platform::widgets;
 
 frmMain::frmMain(const Services& services)
-    : services_(services), fso_(services.boxes, [] { QCoreApplication::processEvents(); }),
-      drive_(services.boxes), formPlay_(std::make_unique<form_Play>()) {
+    : cPlayer1(services.mci), services_(services),
+      fso_(services.boxes, [] { QCoreApplication::processEvents(); }), drive_(services.boxes),
+      formPlay_(std::make_unique<form_Play>()) {
     setObjectName("frmMain");
     setWindowTitle("Tunvera");
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |

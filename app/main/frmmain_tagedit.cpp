@@ -1,9 +1,9 @@
 // Tag editing: the edit boxes over the tag labels, automatic capitals, and the save into both
 // tags while the file plays on.
 
+#include "app/fs/hostpath.h"
 #include "app/main/frmmain.h"
 #include "app/main/tagtext.h"
-#include "platform/drives/drives.h"
 #include "platform/fso/error.h"
 
 #include <QCoreApplication>
@@ -153,17 +153,22 @@ void frmMain::cmd_Save_MP3_Data_Click() {
     cPlayer1.OpenMedia("");
     const std::string path = Utf8(label_FileLocation->text());
     // Without the read-only attribute cleared nothing is written.
-    const bool writable = Change_ReadOnly(path, false);
+    bool written = Change_ReadOnly(path, false);
     Suspend_Timers();
-    if (writable) {
-        const auto host = platform::drives::ToHostPath(path);
-        const auto v1 = cMP3Tags1.cID3v1();
-        const auto v2 = cMP3Tags1.cID3v2();
-        app::tagsave::Save_Tags(v1.get(), v2.get(), host ? host->string() : path, Edited_Values(),
-                                {[this](const app::tagsave::SaveError& e) {
-                                     Show_Save_Error(e.number, e.description, e.source);
-                                 },
-                                 [] { QCoreApplication::processEvents(); }});
+    if (written) {
+        try {
+            const std::string host = fs::Host_Path(path);
+            const auto v1 = cMP3Tags1.cID3v1();
+            const auto v2 = cMP3Tags1.cID3v2();
+            app::tagsave::Save_Tags(v1.get(), v2.get(), host, Edited_Values(),
+                                    {[this](const app::tagsave::SaveError& e) {
+                                         Show_Save_Error(e.number, e.description, e.source);
+                                     },
+                                     [] { QCoreApplication::processEvents(); }});
+        } catch (const platform::fso::Error& error) {
+            Show_Save_Error(error.number(), error.description(), kProgramSource);
+            written = false;
+        }
     }
     Change_ReadOnly(path, true);
     Resume_Timers();
@@ -178,7 +183,7 @@ void frmMain::cmd_Save_MP3_Data_Click() {
         Set_File_Location("");
         return;
     }
-    if (!writable) {
+    if (!written) {
         // Nothing was written: the edits stay for another try, and Edit leaves them.
         cmd_Edit_MP3_Tag->setEnabled(true);
         return;

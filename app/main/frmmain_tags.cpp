@@ -1,9 +1,9 @@
 // Tag display: the existence check and the ID3v2 tag of the file about to play, the genre
 // names, and the network marker.
 
+#include "app/fs/hostpath.h"
 #include "app/main/frmmain.h"
 #include "app/main/tagtext.h"
-#include "platform/drives/drives.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -77,8 +77,7 @@ void frmMain::Track_Digits() {
 void frmMain::Show_Tag_Info() {
     Suspend_Timers();
     Tag_Read_Failed = false;
-    const auto host = platform::drives::ToHostPath(Current_File.toStdString());
-    if (!fso_.File_Exist(Current_File.toStdString()) || !host) {
+    if (!fso_.File_Exist(Current_File.toStdString())) {
         Show_Missing_File();
         Tag_Read_Failed = true;
         return;
@@ -86,7 +85,7 @@ void frmMain::Show_Tag_Info() {
     const auto tag = cMP3Tags1.cID3v2();
     try {
         if (!tag) throw std::runtime_error("no tag object");
-        tag->SetMP3File(host->string());
+        tag->SetMP3File(fs::Host_Path(Current_File.toStdString()));
     } catch (const std::exception&) {
         // A file that exists but cannot be read is as good as missing for playing it.
         Show_Missing_File();

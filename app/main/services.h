@@ -6,6 +6,7 @@
 #include "platform/system/system.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messageboxes.h"
+#include "playerctl/mci_port.h"
 
 namespace tunvera::app::main {
 
@@ -14,6 +15,8 @@ struct Services {
     platform::ui::FileDialogs& dialogs;
     platform::system::System& system;
     platform::audio::Volumes& volumes;
+    // The main player's way to the device table.
+    cadenzor::MciPort& mci = cadenzor::SystemMciPort();
 };
 
 } // namespace tunvera::app::main

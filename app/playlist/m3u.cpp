@@ -1,6 +1,7 @@
 #include "app/playlist/m3u.h"
 
-#include "platform/drives/drives.h"
+#include "app/fs/hostpath.h"
+#include "platform/fso/error.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,9 +25,11 @@ QString DecodePlaylistText(QByteArrayView bytes) {
 }
 
 std::optional<QString> HostFile(const QString& windowsPath) {
-    const auto host = platform::drives::ToHostPath(windowsPath.toStdString());
-    if (!host) return std::nullopt;
-    return QString::fromStdString(host->string());
+    try {
+        return QString::fromStdString(fs::Host_Path(windowsPath.toStdString()));
+    } catch (const platform::fso::Error&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace

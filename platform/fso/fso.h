@@ -89,4 +89,8 @@ int FolderAttributes(std::string_view path);
 // owner's write permission of the file itself; through a link it is refused with 70.
 void SetFileAttributes(std::string_view path, int value);
 
+// The host path of a Windows-form path. 76 when no drive of the map holds it, 68 when its
+// drive is not ready.
+std::string HostPath(std::string_view path);
+
 } // namespace tunvera::platform::fso

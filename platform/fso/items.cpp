@@ -163,4 +163,8 @@ void DeleteFile(std::string_view path) {
     if (unlink(host.c_str()) != 0) detail::RaiseErrno(errno, kFileNotFound);
 }
 
+std::string HostPath(std::string_view path) {
+    return detail::HostPathOrRaise(path, kPathNotFound);
+}
+
 } // namespace tunvera::platform::fso

@@ -2,6 +2,7 @@
 // them, the reading of replies and the end detection.
 
 #include "playerctl/cplayer.h"
+#include "scriptedmciport.h"
 
 #include <algorithm>
 #include <climits>
@@ -14,23 +15,9 @@
 
 namespace {
 
-using Log = std::vector<std::string>;
+using Log = tunvera::test::ScriptedMciPort::Log;
 
-// Answers from a table (an unknown command gets the empty reply of a failed command) and
-// writes every command to the log.
-class ScriptedPort : public cadenzor::MciPort {
-public:
-    explicit ScriptedPort(Log& log) : log_(log) {}
-    std::string SendString(const std::string& command) override {
-        log_.push_back(command);
-        const auto it = replies.find(command);
-        return it == replies.end() ? std::string() : it->second;
-    }
-    std::map<std::string, std::string> replies;
-
-private:
-    Log& log_;
-};
+using ScriptedPort = tunvera::test::ScriptedMciPort;
 
 // Writes the events into the same log, so that their place among the commands shows.
 class LoggingHost : public cadenzor::cPlayerEvents {
