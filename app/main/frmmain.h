@@ -2,6 +2,19 @@
 // The main window: start-up checks, the transport with its position display and time line, the
 // play queue, and the display and editing of the playing file's tag. One class; its work is
 // split by responsibility over the frmmain_*.cpp files.
+//
+// Where the program's state lives (some of it in widgets, because the handlers decide by them):
+//   current file        label_FileLocation's caption ("" for none)
+//   play queue          form_Play's list_Play, entry 0 playing, played entries marked "*"
+//   opened by Play      Play_Is_Active
+//   not stopped by Stop Timer1 running (the position poll)
+//   paused              cmdPause's caption "Resume"
+//   editing a tag       cmd_Save_MP3_Data enabled
+//   repeat, shuffle     chk_Repeat, chk_Shuffle checked
+//   status              Statusx's text and the window caption, set only by SetStatus
+//   end of the queue    Queue_End_Reached (set by a skip past the last unplayed entry)
+//   tray menu active    Pop_Up_Active (a skip or About started from the tray menu)
+//   a handler running   commandRunning_ (clicks arriving under it are dropped)
 
 #include "app/fs/clsdrive.h"
 #include "app/fs/clsfile.h"

@@ -117,6 +117,9 @@ void frmMain::StopPlay() {
     }
     SetStatus("STATUS: Stopped");
     Play_Is_Active = false;
+    // Timer1 off means the user stopped the file; Save enabled means an edit is open, whose
+    // boxes must not be saved into the next file. The widgets hold this state, as for the
+    // buttons' own handlers.
     if (!Timer1->isActive() || cmd_Save_MP3_Data->isEnabled() || queue.size() < 2) return;
     Rotate(queue);
     if (IsPlayed(queue.front())) {

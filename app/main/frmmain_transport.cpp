@@ -109,6 +109,7 @@ void frmMain::cmdStop_Click() {
 }
 
 void frmMain::cmdPause_Click() {
+    // The caption is the pause state: the tray menu's Pause and Resume rely on deciding by it.
     if (cmdPause->text() == "Pause") {
         for (QPushButton* button : {cmdStop, cmdPlay, cmd_Skip2NextSel, cmd_Skip2PrevSel})
             button->setEnabled(false);
