@@ -137,7 +137,7 @@ bool Replace_Whole_File(const std::string& target, const QByteArray& bytes) {
 
 } // namespace
 
-QStringList Split_Playlist_Text(const QByteArray& bytes) {
+QStringList Split_Playlist_Text(const QByteArray& bytes, bool comments) {
     const QString text = DecodePlaylistText(bytes);
     QStringList lines;
     qsizetype start = 0;
@@ -148,7 +148,7 @@ QStringList Split_Playlist_Text(const QByteArray& bytes) {
         while (marks < line.size() && line[marks] == QChar(0xFEFF))
             ++marks;
         line.remove(0, marks);
-        if (!line.startsWith(u'#')) lines.append(line);
+        if (comments || !line.startsWith(u'#')) lines.append(line);
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] != u'\r') continue;
@@ -160,14 +160,14 @@ QStringList Split_Playlist_Text(const QByteArray& bytes) {
     return lines;
 }
 
-std::optional<QStringList> Read_Playlist_Lines(const QString& path) {
+std::optional<QStringList> Read_Playlist_Lines(const QString& path, bool comments) {
     const auto host = HostFile(path);
     if (!host) return std::nullopt;
     QFile file(*host);
     const QFileInfo info(file);
     if (!info.isFile() || info.size() > kLargestPlaylist || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return Split_Playlist_Text(file.readAll());
+    return Split_Playlist_Text(file.readAll(), comments);
 }
 
 QString Resolve_Entry(const QString& line, const QString& playlistFolder) {

@@ -18,7 +18,7 @@ protected:
     app::playlist::form_Playlist& Open() {
         auto& w = window ? *window : Start();
         w.Set_Playlist_Manager([this](app::shared::MainPlayer& main) {
-            return new app::playlist::form_Playlist(main, boxes);
+            return new app::playlist::form_Playlist(main, boxes, dialogs);
         });
         QTest::mouseClick(w.Command1, Qt::LeftButton);
         return *static_cast<app::playlist::form_Playlist*>(w.Playlist_Manager());
