@@ -107,9 +107,9 @@ QString form_Playlist_Selected::Widen(const QString& text) const {
     const int limit = Pixels(kTestWidth);
     // A blank adds its own advance, so the count is found at once and then checked by the
     // measure itself, as one blank at a time would find it.
-    const int blank = std::max(1, metrics.horizontalAdvance(u' '));
+    const double blank = std::max(1.0, QFontMetricsF(font()).horizontalAdvance(u' '));
     const int width = metrics.horizontalAdvance(text);
-    qsizetype blanks = width > limit ? 0 : (limit - width) / blank + 1;
+    qsizetype blanks = width > limit ? 0 : static_cast<qsizetype>((limit - width) / blank) + 1;
     QString wide = text + QString(blanks, u' ');
     while (blanks > 0 && metrics.horizontalAdvance(wide.chopped(1)) > limit) {
         wide.chop(1);
