@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
     tunvera::platform::system::HostSystem system;
     tunvera::platform::audio::HostVolumes volumes;
     tunvera::app::main::frmMain window({boxes, dialogs, system, volumes});
-    window.Set_Playlist_Manager([&boxes](tunvera::app::shared::MainPlayer& main) {
-        return new tunvera::app::playlist::form_Playlist(main, boxes);
+    window.Set_Playlist_Manager([&boxes, &dialogs](tunvera::app::shared::MainPlayer& main) {
+        return new tunvera::app::playlist::form_Playlist(main, boxes, dialogs);
     });
     // A failed check has shown its message; the program ends at once.
     if (!window.Form_Load()) return 0;

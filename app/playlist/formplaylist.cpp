@@ -34,9 +34,10 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption, i
 
 } // namespace
 
-form_Playlist::form_Playlist(app::shared::MainPlayer& main, platform::ui::MessageBoxes& boxes)
-    : QWidget(main.Window()), main_(main), boxes_(boxes), source_(boxes), fso_(boxes),
-      walkFso_(boxes, [] { QCoreApplication::processEvents(); }), drive_(boxes) {
+form_Playlist::form_Playlist(app::shared::MainPlayer& main, platform::ui::MessageBoxes& boxes,
+                             platform::ui::FileDialogs& dialogs)
+    : QWidget(main.Window()), main_(main), boxes_(boxes), dialogs_(dialogs), source_(boxes),
+      fso_(boxes), walkFso_(boxes, [] { QCoreApplication::processEvents(); }), drive_(boxes) {
     setObjectName("form_Playlist");
     setAccessibleName("form_Playlist");
     setWindowTitle("Tunvera - mp3 Playlist Manager - v1.0");
@@ -50,6 +51,16 @@ form_Playlist::form_Playlist(app::shared::MainPlayer& main, platform::ui::Messag
     setFont(bold);
     Build_Controls();
     cPlayer1.SetEventSink(this);
+    selections = new form_Playlist_Selected(this);
+    selections->Returned = [this] {
+        Take_Over();
+        selections->hide();
+        selections->setEnabled(false);
+    };
+    // A playlist chosen in the main window before the manager was first opened.
+    if (!main_.PlayList_File_Sel().isEmpty())
+        selections->list_Playlist->addItem(selections->Entry(main_.PlayList_File_Sel().trimmed()));
+    main_.Add_Listener(this);
     Form_Load();
 }
 
@@ -58,6 +69,7 @@ form_Playlist::~form_Playlist() {
     Timer1->stop();
     cPlayer1.EndPlay();
     cPlayer1.SetEventSink(nullptr);
+    main_.Remove_Listener(this);
 }
 
 void form_Playlist::Build_Controls() {
@@ -96,11 +108,6 @@ void form_Playlist::Build_Controls() {
     cmd_SAVE = Button(frame_Playlist_Management, "cmd_SAVE", "SAVE", 240, 2070, 2490);
     cmd_PLAYLIST = Button(frame_Playlist_Management, "cmd_PLAYLIST", "PLAY", 240, 2640, 2490);
     cmd_Exit = Button(this, "cmd_Exit", "Exit (Return to Player)", 8340, 4200, 2970, 600);
-    // The playlist building and validation commands come with their own work; until then
-    // they are shown but cannot be pressed.
-    for (QPushButton* later :
-         {cmd_ADD, cmd_Clear, cmd_VIEW, cmd_VALIDATE, cmd_NEW, cmd_OPEN, cmd_SAVE, cmd_PLAYLIST})
-        later->setEnabled(false);
 
     frame_player = Make<QGroupBox>(this, "frame_player");
     frame_player->setTitle("Mp3 Preview Player");
@@ -140,6 +147,15 @@ void form_Playlist::Build_Controls() {
     connect(cmd_Scan, &QPushButton::clicked, this, &form_Playlist::cmd_Scan_Click);
     connect(Timer1, &QTimer::timeout, this, &form_Playlist::Timer1_Timer);
     connect(Timer2, &QTimer::timeout, this, &form_Playlist::Timer2_Timer);
+    connect(Timer3, &QTimer::timeout, this, &form_Playlist::Timer3_Timer);
+    connect(cmd_ADD, &QPushButton::clicked, this, &form_Playlist::cmd_ADD_Click);
+    connect(cmd_Clear, &QPushButton::clicked, this, &form_Playlist::cmd_Clear_Click);
+    connect(cmd_VIEW, &QPushButton::clicked, this, &form_Playlist::cmd_VIEW_Click);
+    connect(cmd_NEW, &QPushButton::clicked, this, &form_Playlist::cmd_NEW_Click);
+    connect(cmd_OPEN, &QPushButton::clicked, this, &form_Playlist::cmd_OPEN_Click);
+    connect(cmd_SAVE, &QPushButton::clicked, this, &form_Playlist::cmd_SAVE_Click);
+    connect(cmd_PLAYLIST, &QPushButton::clicked, this, &form_Playlist::cmd_PLAYLIST_Click);
+    connect(cmd_VALIDATE, &QPushButton::clicked, this, &form_Playlist::cmd_VALIDATE_Click);
     for (QAbstractScrollArea* list :
          std::initializer_list<QAbstractScrollArea*>{Dir1, File1, list_Library_Folders}) {
         list->viewport()->setMouseTracking(true);

@@ -6,8 +6,10 @@
 #include "app/fs/clsfolder.h"
 #include "app/fs/clsfso.h"
 #include "app/playlist/formprogress.h"
+#include "app/playlist/formselected.h"
 #include "app/playlist/listsource.h"
 #include "app/shared/mainplayer.h"
+#include "platform/ui/filedialogs.h"
 #include "platform/ui/messageboxes.h"
 #include "platform/widgets/browselists.h"
 #include "playerctl/cplayer.h"
@@ -22,6 +24,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace tunvera::app::playlist {
 
@@ -34,10 +37,13 @@ struct Walk_Settings {
     Walk_Progress* progress = nullptr;
 };
 
-class form_Playlist : public QWidget, private cadenzor::cPlayerEvents {
+class form_Playlist : public QWidget,
+                      private cadenzor::cPlayerEvents,
+                      private app::shared::MainPlayerListener {
 public:
     // Loads the window and shows it, owned by the main window.
-    form_Playlist(app::shared::MainPlayer& main, platform::ui::MessageBoxes& boxes);
+    form_Playlist(app::shared::MainPlayer& main, platform::ui::MessageBoxes& boxes,
+                  platform::ui::FileDialogs& dialogs);
     ~form_Playlist() override;
 
     void Drive1_Change();
@@ -52,6 +58,16 @@ public:
     void cmd_Scan_Click();
     void Timer2_Timer();
     void Show_Missing_Source_Message();
+
+    void cmd_ADD_Click();
+    void cmd_Clear_Click();
+    void cmd_VIEW_Click();
+    void cmd_NEW_Click();
+    void cmd_OPEN_Click();
+    void cmd_SAVE_Click();
+    void cmd_PLAYLIST_Click();
+    void cmd_VALIDATE_Click();
+    void Timer3_Timer();
 
     // Walks every usable drive breadth first and adds the folders whose file list is not empty
     // to list_Library_Folders.
@@ -74,6 +90,9 @@ public:
     QTimer *Timer1, *Timer2, *Timer3;
     cadenzor::cPlayer cPlayer1;
     std::unique_ptr<form_progress_playlist_2> progress2;
+    std::unique_ptr<form_progress_playlist> progress1;
+    form_Playlist_Selected* selections;
+    std::unique_ptr<form_NEW_Playlist_name> newName;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -92,9 +111,24 @@ private:
     // A folder as the walk shows it: the folder list, the path box and the file list.
     void Show_Folder(const QString& folder, const QString& pattern);
     void Add_Library_Folder(const QString& folder);
+    // The drive of the temporary folder, its root and the root's files, as after a walk.
+    void Reset_Lists();
+    // Shows, enables and focuses the manager again after one of its pop-ups.
+    void Take_Over();
+    void Playlist_Selected(const QString& path) override;
+    // Makes sure the My Playlists folder exists and gives it; empty when it cannot be made.
+    QString Playlists_Folder();
+    void Show_File_Failure(const char* what, const QString& path);
+    // The entries of the playlist at `path`; nothing, after saying so, when it cannot be read.
+    std::optional<QStringList> Read_Or_Report(const QString& path, bool comments = false);
+    void Check_Playlists(const QStringList& folders);
+    void Build_Playlists(const QStringList& folders);
+    void Close_Validation();
 
     app::shared::MainPlayer& main_;
     platform::ui::MessageBoxes& boxes_;
+    platform::ui::FileDialogs& dialogs_;
+    QString savePath_;
     FsListSource source_;
     app::fs::clsFSO fso_;
     app::fs::clsFSO walkFso_;

@@ -7,9 +7,10 @@ namespace tunvera::app::playlist {
 using platform::widgets::Make;
 using platform::widgets::Place;
 
-form_progress_playlist_2::form_progress_playlist_2(QWidget* owner) : QWidget(owner) {
-    setObjectName("form_progress_playlist_2");
-    setAccessibleName("form_progress_playlist_2");
+Progress_Window::Progress_Window(QWidget* owner, const char* name, const char* note, bool& flag)
+    : QWidget(owner), flag_(&flag) {
+    setObjectName(name);
+    setAccessibleName(name);
     // No title-bar buttons, not movable by its frame, not in the task bar.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setFixedSize(platform::widgets::Pixels(6855), platform::widgets::Pixels(2760));
@@ -25,25 +26,51 @@ form_progress_playlist_2::form_progress_playlist_2(QWidget* owner) : QWidget(own
     ProgressBar1->setValue(0);
     Label1 = Make<QLabel>(this, "Label1", "folders processed: 0 - folders found: 0");
     Place(Label1, 240, 720, 6375, 300);
-    Label2 = Make<QLabel>(this, "Label2",
-                          "Please do not insert or remove any re-movable memory card devices "
-                          "during this scan. DVD/CD-ROM Drives are not scanned during this "
-                          "process. Network drives are scanned.");
+    Label2 = Make<QLabel>(this, "Label2", note);
     Label2->setWordWrap(true);
     Place(Label2, 240, 1080, 6375, 900);
-    cmd_Cancel_Search = Make<QPushButton>(this, "cmd_Cancel_Search", "Cancel Search");
-    cmd_Cancel_Search->setAccessibleName("Cancel Search");
-    Place(cmd_Cancel_Search, 2400, 2100, 2055, 450);
-    connect(cmd_Cancel_Search, &QPushButton::clicked, this, [this] { cmd_Cancel_Search_Click(); });
 }
 
-void form_progress_playlist_2::Show_Counts(int processed, int found) {
+QPushButton* Progress_Window::Cancel_Button(const char* name, const char* caption) {
+    auto* button = Make<QPushButton>(this, name, caption);
+    button->setAccessibleName(caption);
+    Place(button, 2400, 2100, 2055, 450);
+    return button;
+}
+
+void Progress_Window::Show_Counts(int processed, int found) {
     Label1->setText(QString("folders processed: %1 - folders found: %2").arg(processed).arg(found));
 }
 
-void form_progress_playlist_2::Set_Bar(int maximum, int value) {
+void Progress_Window::Set_Bar(int maximum, int value) {
+    if (maximum <= 0) {
+        ProgressBar1->setRange(0, 1);
+        ProgressBar1->setValue(1);
+        return;
+    }
     ProgressBar1->setRange(0, maximum);
     ProgressBar1->setValue(value);
+}
+
+form_progress_playlist_2::form_progress_playlist_2(QWidget* owner)
+    : Progress_Window(owner, "form_progress_playlist_2",
+                      "Please do not insert or remove any re-movable memory card devices during "
+                      "this scan. DVD/CD-ROM Drives are not scanned during this process. Network "
+                      "drives are scanned.",
+                      Cancel_Search) {
+    cmd_Cancel_Search = Cancel_Button("cmd_Cancel_Search", "Cancel Search");
+    connect(cmd_Cancel_Search, &QPushButton::clicked, this, [this] { cmd_Cancel_Search_Click(); });
+}
+
+form_progress_playlist::form_progress_playlist(QWidget* owner)
+    : Progress_Window(owner, "form_progress_playlist",
+                      "Please do not insert or remove any re-movable memory card devices during "
+                      "this scan. Network Drives and DVD/CD-ROM Drives are not scanned during "
+                      "this process.",
+                      Cancel_Validation) {
+    cmd_Cancel_Validate = Cancel_Button("cmd_Cancel_Validate", "Cancel Process");
+    connect(cmd_Cancel_Validate, &QPushButton::clicked, this,
+            [this] { cmd_Cancel_Validate_Click(); });
 }
 
 } // namespace tunvera::app::playlist

@@ -1,6 +1,6 @@
 #pragma once
-// The progress window of the library scan, and what the library walk needs of any progress
-// window: its counts, its bar and its cancel flag.
+// The progress windows of the library scan and of validation, and what the library walk needs
+// of any progress window: its counts, its bar and its cancel flag.
 
 #include <QLabel>
 #include <QProgressBar>
@@ -18,20 +18,42 @@ public:
     virtual bool Cancelled() const = 0;
 };
 
-class form_progress_playlist_2 : public QWidget, public Walk_Progress {
+// A bar, the counts, a fixed note and a cancel button that sets the window's flag.
+class Progress_Window : public QWidget, public Walk_Progress {
+public:
+    void Show_Counts(int processed, int found) override;
+    void Set_Maximum(int maximum) override { ProgressBar1->setMaximum(maximum); }
+    // A range of one value shows as a full bar, not as a bar that waits.
+    void Set_Bar(int maximum, int value) override;
+    bool Cancelled() const override { return *flag_; }
+
+    QProgressBar* ProgressBar1;
+    QLabel *Label1, *Label2;
+
+protected:
+    Progress_Window(QWidget* owner, const char* name, const char* note, bool& flag);
+    QPushButton* Cancel_Button(const char* name, const char* caption);
+
+private:
+    bool* flag_;
+};
+
+class form_progress_playlist_2 : public Progress_Window {
 public:
     explicit form_progress_playlist_2(QWidget* owner);
     void cmd_Cancel_Search_Click() { Cancel_Search = true; }
 
-    void Show_Counts(int processed, int found) override;
-    void Set_Maximum(int maximum) override { ProgressBar1->setMaximum(maximum); }
-    void Set_Bar(int maximum, int value) override;
-    bool Cancelled() const override { return Cancel_Search; }
-
     bool Cancel_Search = false;
-    QProgressBar* ProgressBar1;
-    QLabel *Label1, *Label2;
     QPushButton* cmd_Cancel_Search;
+};
+
+class form_progress_playlist : public Progress_Window {
+public:
+    explicit form_progress_playlist(QWidget* owner);
+    void cmd_Cancel_Validate_Click() { Cancel_Validation = true; }
+
+    bool Cancel_Validation = false;
+    QPushButton* cmd_Cancel_Validate;
 };
 
 } // namespace tunvera::app::playlist

@@ -5,8 +5,15 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <random>
+#include <string_view>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tunvera::app::playlist {
 namespace {
@@ -32,15 +39,119 @@ std::optional<QString> HostFile(const QString& windowsPath) {
     }
 }
 
+// Playlists are replaced through a hidden temporary file in their own folder. The writer locks
+// it for as long as it lives, so one that can be locked was left by a writer that was killed.
+constexpr std::string_view kTempPrefix = ".tunvera-m3u-";
+constexpr std::size_t kTempNameLength = kTempPrefix.size() + 6;
+
+void RemoveStaleTemporaries(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() != kTempNameLength || !name.starts_with(kTempPrefix)) continue;
+        const std::string path = folder + "/" + entry->d_name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat held = {};
+        struct stat named = {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+            S_ISREG(held.st_mode) && ::lstat(path.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+std::string TempName(const std::string& folder) {
+    static constexpr char kChars[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static thread_local std::mt19937 random{std::random_device{}()};
+    std::string name = folder + "/" + std::string(kTempPrefix);
+    for (int i = 0; i < 6; ++i)
+        name += kChars[random() % (sizeof kChars - 1)];
+    return name;
+}
+
+bool WriteAll(int fd, const QByteArray& bytes) {
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
+}
+
+// The bytes are built in a file without a name where the file system allows it (a killed
+// writer leaves nothing), named only for the moment before the rename; flushed first, so the
+// path holds the whole old or the whole new file at every instant.
+bool Replace_Whole_File(const std::string& target, const QByteArray& bytes) {
+    const std::size_t slash = target.find_last_of('/');
+    const std::string folder = slash == 0 ? "/" : target.substr(0, slash);
+    RemoveStaleTemporaries(folder);
+    std::string named;
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+            named = TempName(folder);
+            fd = ::open(named.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && errno != EEXIST) break;
+        }
+        if (fd < 0) return false;
+    }
+    ::flock(fd, LOCK_EX);
+    bool ok = WriteAll(fd, bytes);
+    struct stat old = {};
+    if (ok && ::stat(target.c_str(), &old) == 0) {
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) ok = false;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    if (ok && named.empty()) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        for (int attempt = 0; named.empty() && attempt < 100; ++attempt) {
+            std::string name = TempName(folder);
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                named = std::move(name);
+            else if (errno != EEXIST)
+                break;
+        }
+        ok = !named.empty();
+    }
+    if (ok && ::rename(named.c_str(), target.c_str()) == 0) {
+        named.clear();
+    } else {
+        ok = false;
+    }
+    if (!named.empty()) ::unlink(named.c_str());
+    // Closed only now: the lock shows the temporary file in use until it is gone.
+    ::close(fd);
+    if (ok) {
+        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
+    return ok;
+}
+
 } // namespace
 
-QStringList Split_Playlist_Text(const QByteArray& bytes) {
+QStringList Split_Playlist_Text(const QByteArray& bytes, bool comments) {
     const QString text = DecodePlaylistText(bytes);
     QStringList lines;
     qsizetype start = 0;
     const auto take = [&](qsizetype end) {
-        const QString line = text.sliced(start, end - start);
-        if (!line.startsWith(u'#')) lines.append(line);
+        QString line = text.sliced(start, end - start);
+        // A mark at the start of any line is an encoding mark, not part of the entry.
+        qsizetype marks = 0;
+        while (marks < line.size() && line[marks] == QChar(0xFEFF))
+            ++marks;
+        line.remove(0, marks);
+        if (comments || !line.startsWith(u'#')) lines.append(line);
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] != u'\r') continue;
@@ -52,14 +163,14 @@ QStringList Split_Playlist_Text(const QByteArray& bytes) {
     return lines;
 }
 
-std::optional<QStringList> Read_Playlist_Lines(const QString& path) {
+std::optional<QStringList> Read_Playlist_Lines(const QString& path, bool comments) {
     const auto host = HostFile(path);
     if (!host) return std::nullopt;
     QFile file(*host);
     const QFileInfo info(file);
     if (!info.isFile() || info.size() > kLargestPlaylist || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return Split_Playlist_Text(file.readAll());
+    return Split_Playlist_Text(file.readAll(), comments);
 }
 
 QString Resolve_Entry(const QString& line, const QString& playlistFolder) {
@@ -75,13 +186,14 @@ bool Write_Playlist_Lines(const QString& path, const QStringList& lines) {
     if (existing.exists() &&
         (!existing.isFile() || !existing.permissions().testFlag(QFile::WriteOwner)))
         return false;
-    QSaveFile file(*host);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    QByteArray bytes;
     for (const QString& line : lines) {
-        file.write(line.toUtf8());
-        file.write("\r\n");
+        bytes += line.toUtf8();
+        bytes += "\r\n";
     }
-    return file.commit();
+    // A link to a playlist stays a link: the file it names is replaced.
+    const QString target = existing.isSymLink() ? existing.canonicalFilePath() : *host;
+    return Replace_Whole_File(target.toStdString(), bytes);
 }
 
 QString Flatten_Folder_Name(const QString& folder) {

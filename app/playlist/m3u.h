@@ -13,11 +13,12 @@ namespace tunvera::app::playlist {
 // the line); a last line without an end still counts. Lines beginning with "#" are comments or
 // directives of other programs and are left out, as is a byte-order mark. Text that is not
 // valid UTF-8 was written on Windows and is read as Windows-1252.
-QStringList Split_Playlist_Text(const QByteArray& bytes);
+// With `comments`, the "#" lines are kept, for a reader that shows the whole file.
+QStringList Split_Playlist_Text(const QByteArray& bytes, bool comments = false);
 
 // The entries of the playlist at a Windows-form path; nothing when it cannot be read or is far
 // too large to be a playlist.
-std::optional<QStringList> Read_Playlist_Lines(const QString& path);
+std::optional<QStringList> Read_Playlist_Lines(const QString& path, bool comments = false);
 
 // An entry whose second character is ":" stands as it is; any other is relative to the
 // playlist's folder, which ends with a backslash.

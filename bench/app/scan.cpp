@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     tunvera::platform::system::HostSystem system;
     tunvera::platform::audio::HostVolumes volumes;
     tunvera::app::main::frmMain window({boxes, dialogs, system, volumes});
-    tunvera::app::playlist::form_Playlist manager(window.Face(), boxes);
+    tunvera::app::playlist::form_Playlist manager(window.Face(), boxes, dialogs);
 
     const auto start = std::chrono::steady_clock::now();
     manager.cmd_Scan_Click();

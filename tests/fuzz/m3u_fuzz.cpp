@@ -25,15 +25,13 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
     for (const QString& line : lines) {
         Check(!line.contains(u'\r'), "a line holds a CR");
         Check(!line.startsWith(u'#'), "a comment is an entry");
+        Check(!line.startsWith(QChar(0xFEFF)), "a mark stays in an entry");
         const QString resolved = tunvera::app::playlist::Resolve_Entry(line, "C:\\Music\\");
         Check(resolved.endsWith(line), "the entry is lost in its path");
         // What Write_Playlist_Lines puts in the file.
         saved += line.toUtf8();
         saved += "\r\n";
     }
-    // Known and left to the playlist code: marks U+FEFF that begin a later line stay in the
-    // entry, but written as the first entry they are read back as byte-order marks.
-    if (!lines.isEmpty() && lines.front().startsWith(QChar(0xFEFF))) return;
     Check(tunvera::app::playlist::Split_Playlist_Text(saved) == lines, "a write and a read differ");
 }
 

@@ -1,5 +1,5 @@
 // A playlist write killed at any moment leaves the complete old or the complete new file and
-// nothing else beside it.
+// nothing else beside it that outlives the next write.
 
 #include "killloop.h"
 #include "testsupport.h"
@@ -53,9 +53,12 @@ int KillWrites(int kills) {
             const Bytes now = ReadBytes(file);
             ASSERT_TRUE(now == old || now == written);
             (now == old ? keptOld : replaced)++;
+            // A hidden temporary file is left for the next write to remove.
             for (const std::string& name : Names(dir.path()))
-                if (name != "list.m3u") strays += fs::remove(dir / name);
+                if (name != "list.m3u" && name.front() != '.') strays += fs::remove(dir / name);
         });
+    write("new");
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"list.m3u"});
     EXPECT_GT(keptOld, 0);
     EXPECT_GT(replaced, 0);
     std::printf("%d kills left the old playlist, %d the new one, %d a temporary file\n", keptOld,
@@ -67,9 +70,9 @@ TEST(PlaylistCrashSafety, AKilledWriteLeavesTheOldOrTheNewFile) {
     KillWrites(150);
 }
 
-// Fails today: a kill between the naming of Qt's temporary file and the rename leaves
-// "list.m3u.XXXXXX" beside the playlist, and nothing removes it later.
-TEST(PlaylistCrashSafety, DISABLED_AKilledWriteLeavesNoTemporaryFile) {
+// A temporary file named for the moment before the rename may survive a kill, but hidden, and
+// the next write removes it.
+TEST(PlaylistCrashSafety, AKilledWriteLeavesNoTemporaryFile) {
     EXPECT_EQ(KillWrites(300), 0);
 }
 

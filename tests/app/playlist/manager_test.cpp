@@ -18,7 +18,7 @@ protected:
     app::playlist::form_Playlist& Open() {
         auto& w = window ? *window : Start();
         w.Set_Playlist_Manager([this](app::shared::MainPlayer& main) {
-            return new app::playlist::form_Playlist(main, boxes);
+            return new app::playlist::form_Playlist(main, boxes, dialogs);
         });
         QTest::mouseClick(w.Command1, Qt::LeftButton);
         return *static_cast<app::playlist::form_Playlist*>(w.Playlist_Manager());
@@ -72,8 +72,8 @@ TEST_F(ManagerTest, OpensOnTheTemporaryDriveAndBrowsesFoldersUpAndDown) {
     ASSERT_EQ(m.File1->List_Count(), 1);
     EXPECT_EQ(m.File1->List(0), "top.mp3");
     EXPECT_EQ(Preview(m), "000");
-    for (QPushButton* later : {m.cmd_ADD, m.cmd_VALIDATE, m.cmd_PLAYLIST})
-        EXPECT_FALSE(later->isEnabled());
+    for (QPushButton* command : {m.cmd_ADD, m.cmd_VALIDATE, m.cmd_PLAYLIST})
+        EXPECT_TRUE(command->isEnabled());
 
     // Down by single clicks on sub-folder lines, then up by a parent line.
     m.Dir1_Click(0);

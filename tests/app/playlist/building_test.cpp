@@ -1,0 +1,293 @@
+// Building, saving, opening, playing and validating playlists in the real manager over the real
+// main window, with scripted dialogs and answers.
+
+#include "app/fs/username.h"
+#include "app/playlist/formplaylist.h"
+#include "testsupport.h"
+#include "windowfixture.h"
+
+#include <QTest>
+
+namespace tunvera::test {
+namespace {
+
+using platform::ui::Answer;
+using platform::ui::Buttons;
+namespace fs = std::filesystem;
+
+class BuildingTest : public MainWindowTest {
+protected:
+    BuildingTest() { fs::create_directories(drives.Host("C:\\")); }
+
+    app::playlist::form_Playlist& Open() {
+        auto& w = window ? *window : Start();
+        w.Set_Playlist_Manager([this](app::shared::MainPlayer& main) {
+            return new app::playlist::form_Playlist(main, boxes, dialogs);
+        });
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        return *static_cast<app::playlist::form_Playlist*>(w.Playlist_Manager());
+    }
+    std::string Text(const std::string& windowsPath) {
+        const Bytes bytes = ReadBytes(drives.Host(windowsPath));
+        return {bytes.begin(), bytes.end()};
+    }
+    QStringList Paths(app::playlist::form_Playlist& m) {
+        QStringList paths;
+        for (const QString& entry : m.selections->Entries())
+            paths << app::playlist::form_Playlist_Selected::Entry_Path(entry);
+        return paths;
+    }
+    std::string Playlists() { return app::fs::Get_My_Playlists_Folder(); }
+    std::string Mp3(const std::string& windowsPath, double seconds = 1.0) {
+        fs::create_directories(drives.Host(windowsPath).parent_path());
+        MakeMp3(drives.Host(windowsPath), seconds);
+        return windowsPath;
+    }
+
+    DriveWorld drives{"C={root}/C;D={root}/D:removable;N={root}/N:network"};
+};
+
+TEST_F(BuildingTest, TheNewNameRefusesTheEightCharactersAndEnterActsAsOk) {
+    auto& m = Open();
+    QTest::mouseClick(m.cmd_NEW, Qt::LeftButton);
+    auto& d = *m.newName;
+    EXPECT_EQ(d.windowTitle(), "New Playlist Name");
+    EXPECT_FALSE(m.isEnabled());
+    QTest::keyClicks(d.text_Playlist_Name, "Rock:Pop");
+    EXPECT_EQ(d.label_Error->text(), "INVALID Character in file name. \r\nLetters: ' / \\ : * ? "
+                                     "< > | '\r\nare not allowed in a filename");
+    QTest::mouseClick(d.cmd_OK, Qt::LeftButton);
+    EXPECT_TRUE(d.isVisible());
+    d.text_Playlist_Name->setPlainText("Rock Pop é");
+    EXPECT_EQ(d.label_Error->text(), "");
+    QTest::keyClick(d.text_Playlist_Name, Qt::Key_Return);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(m.selections->label_Playlist_Name->text(), "Rock Pop é");
+    EXPECT_TRUE(m.isEnabled());
+
+    m.PlayList_File = "C:\\x.m3u";
+    QTest::mouseClick(m.cmd_NEW, Qt::LeftButton);
+    EXPECT_EQ(d.text_Playlist_Name->toPlainText(), "");
+    QTest::mouseClick(d.cmd_cancel, Qt::LeftButton);
+    EXPECT_EQ(m.PlayList_File, "");
+    EXPECT_EQ(m.selections->label_Playlist_Name->text(), "Rock Pop é");
+}
+
+struct MoveCase {
+    const char* button;
+    std::vector<int> selected;
+    const char* order;
+    std::vector<int> after;
+};
+
+TEST_F(BuildingTest, MoveUpMoveDownAndRemoveSelected) {
+    const MoveCase cases[] = {
+        {"cmd_Move_Up", {0, 1}, "BACDE", {0}},
+        {"cmd_Move_Up", {2, 3}, "ACDBE", {1, 2}},
+        {"cmd_Move_Down", {3, 4}, "ABCED", {4}},
+        {"cmd_Move_Down", {0, 2}, "BADCE", {1, 3}},
+        {"cmd_Remove", {1, 2, 4}, "AD", {}},
+        {"cmd_Clear_Selected", {1, 2}, "ABCDE", {}},
+        {"cmd_Clear", {1}, "", {}},
+    };
+    auto& m = Open();
+    QListWidget* list = m.selections->list_Playlist;
+    for (const MoveCase& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " " + c.order);
+        list->clear();
+        list->addItems({"A", "B", "C", "D", "E"});
+        for (int i : c.selected)
+            list->item(i)->setSelected(true);
+        m.selections->findChild<QPushButton*>(c.button)->click();
+        QString order;
+        std::vector<int> after;
+        for (int i = 0; i < list->count(); ++i) {
+            order += list->item(i)->text();
+            if (list->item(i)->isSelected()) after.push_back(i);
+        }
+        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(after, c.after);
+    }
+}
+
+TEST_F(BuildingTest, AddSaveOpenAndPlayRoundTrip) {
+    const std::string a = Mp3("C:\\Music\\a.mp3", 2.0), b = Mp3("C:\\Music\\b.mp3", 2.0);
+    Mp3("D:\\Lists\\near.mp3", 2.0);
+    drives.MakeFile("D:\\Lists\\party.m3u", "#EXTM3U\r\nnear.mp3\r\nC:\\Music\\gone.mp3\r\n");
+    auto& m = Open();
+    m.list_Library_Folders_Click("C:\\Music");
+    m.File1->item(0)->setSelected(true);
+    m.File1->item(1)->setSelected(true);
+    QTest::mouseClick(m.cmd_ADD, Qt::LeftButton);
+    EXPECT_TRUE(m.selections->isVisible());
+    EXPECT_EQ(m.selections->windowTitle(), "Tunvera - PlayList Selections");
+    EXPECT_FALSE(m.isEnabled());
+    const QString first = m.selections->Entries()[0];
+    // Only the name shows in the list's width; the path lies far to the right.
+    const QFontMetrics metrics(m.selections->font());
+    const QString wide = first.left(first.indexOf("      |"));
+    EXPECT_GT(metrics.horizontalAdvance(wide), 25000 / 15);
+    EXPECT_LE(metrics.horizontalAdvance(wide.chopped(1)), 25000 / 15);
+    EXPECT_TRUE(first.startsWith("a.mp3 "));
+    EXPECT_EQ(Paths(m), (QStringList{"C:\\Music\\a.mp3", "C:\\Music\\b.mp3"}));
+    m.selections->list_Playlist->addItem("D:\\Lists\\party.m3u");
+    m.selections->list_Playlist->addItem("");
+    QTest::mouseClick(m.selections->cmd_Reurn, Qt::LeftButton);
+    EXPECT_TRUE(m.isEnabled());
+
+    // An empty name, then an existing file kept on Cancel and replaced on OK.
+    drives.MakeFile("C:\\Saved\\mine.m3u", "old\r\n");
+    dialogs.answers = {"  ", "C:\\Saved\\mine.m3u", "C:\\Saved\\mine.m3u"};
+    boxes.Script({Answer::Ok, Answer::Cancel, Answer::Ok, Answer::Ok});
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(m.cmd_SAVE, Qt::LeftButton);
+    EXPECT_EQ(Titles(),
+              (std::vector<std::string>{"ERROR: Filename", "ERROR: File already exists",
+                                        "ERROR: File already exists", "File Save Completed"}));
+    EXPECT_EQ(boxes.shown[0].buttons, Buttons::OkCancel);
+    EXPECT_EQ(boxes.shown[3].text, "File: C:\\Saved\\mine.m3u has been saved");
+    EXPECT_EQ(dialogs.shown[0].title, " Save a Playlist ...");
+    EXPECT_EQ(dialogs.shown[0].initialFolder, Playlists());
+    EXPECT_EQ(dialogs.shown[0].filter, "m3u playlist files (*.m3u)|*.m3u");
+    EXPECT_TRUE(fs::is_directory(drives.Host(Playlists())));
+    EXPECT_EQ(Text("C:\\Saved\\mine.m3u"), "C:\\Music\\a.mp3\r\nC:\\Music\\b.mp3\r\n"
+                                           "D:\\Lists\\near.mp3\r\nC:\\Music\\gone.mp3\r\n\r\n");
+
+    boxes.shown.clear();
+    dialogs.answers = {"C:\\Saved\\mine.m3u"};
+    QTest::mouseClick(m.cmd_OPEN, Qt::LeftButton);
+    EXPECT_EQ(dialogs.shown.back().title, "Open a Playlist File");
+    EXPECT_EQ(m.PlayList_File, "C:\\Saved\\mine.m3u");
+    EXPECT_EQ(m.selections->label_Playlist_Name->text(), "C:\\Saved\\mine.m3u");
+    EXPECT_EQ(window->PlayList_File_Sel, "C:\\Saved\\mine.m3u");
+    EXPECT_EQ(m.selections->Entries(),
+              (QStringList{"C:\\Music\\a.mp3", "C:\\Music\\b.mp3", "D:\\Lists\\near.mp3",
+                           "C:\\Music\\gone.mp3", ""}));
+    EXPECT_TRUE(m.selections->FlatScrollBar1->isVisible());
+    EXPECT_EQ(m.selections->FlatScrollBar1->maximum(), 10);
+    QTest::mouseClick(m.selections->cmd_Reurn, Qt::LeftButton);
+
+    // PLAY: a plain entry is queued as it stands, a nested playlist's missing file is reported
+    // and left out, the blank entry is skipped.
+    m.selections->list_Playlist->addItem("D:\\Lists\\party.m3u");
+    QTest::mouseClick(m.cmd_PLAYLIST, Qt::LeftButton);
+    EXPECT_EQ(Titles(), std::vector<std::string>{"ERROR: can not locate source file"});
+    EXPECT_EQ(Queue(), (QStringList{"C:\\Music\\a.mp3", "C:\\Music\\b.mp3", "D:\\Lists\\near.mp3",
+                                    "C:\\Music\\gone.mp3", "D:\\Lists\\near.mp3"}));
+    EXPECT_FALSE(m.isVisible());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->label_FileLocation->text().toStdString(), a);
+    EXPECT_TRUE(WaitFor([&] { return window->cPlayer1.MediaStatus() == 1; }));
+}
+
+TEST_F(BuildingTest, AFolderPlaylistOpenedQueuesNothingAndSaveRefusesAnEmptyPlaylist) {
+    drives.MakeFile("C:\\Music\\aaa - C__Music.m3u", "a.mp3\r\nb.mp3\r\n");
+    Mp3("C:\\Music\\a.mp3");
+    auto& m = Open();
+    QTest::mouseClick(m.cmd_SAVE, Qt::LeftButton);
+    EXPECT_EQ(Titles(), std::vector<std::string>{"ERROR: Nothing in playlist"});
+    EXPECT_TRUE(dialogs.shown.empty());
+    boxes.shown.clear();
+    dialogs.answers = {"C:\\Music\\aaa - C__Music.m3u"};
+    QTest::mouseClick(m.cmd_OPEN, Qt::LeftButton);
+    QTest::mouseClick(m.selections->cmd_Reurn, Qt::LeftButton);
+    QTest::mouseClick(m.cmd_PLAYLIST, Qt::LeftButton);
+    EXPECT_TRUE(Queue().isEmpty());
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(BuildingTest, SelectPlaylistInTheMainWindowBecomesThePlaylistBeingBuilt) {
+    Mp3("C:\\Music\\a.mp3");
+    drives.MakeFile("C:\\Lists\\one.m3u", "C:\\Music\\a.mp3\r\n");
+    auto& m = Open();
+    QTest::mouseClick(m.cmd_Exit, Qt::LeftButton);
+    dialogs.answers = {"C:\\Lists\\one.m3u"};
+    QTest::mouseClick(window->cmd_Select_Playlist, Qt::LeftButton);
+    ASSERT_EQ(m.selections->Entries().size(), 1);
+    const QString entry = m.selections->Entries()[0];
+    EXPECT_TRUE(entry.startsWith("C:\\Lists\\one.m3u "));
+    EXPECT_EQ(app::playlist::form_Playlist_Selected::Entry_Path(entry), "C:\\Lists\\one.m3u");
+    EXPECT_FALSE(m.isVisible());
+    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    QTest::mouseClick(m.cmd_PLAYLIST, Qt::LeftButton);
+    EXPECT_EQ(Queue(), QStringList{"C:\\Music\\a.mp3"});
+}
+
+class ValidationTest : public BuildingTest {
+protected:
+    void World() {
+        Mp3("C:\\Music\\Rock\\a.mp3");
+        drives.MakeFile("C:\\Music\\Rock\\b.mp3");
+        good = "#EXTM3U\r\nC:\\Music\\Rock\\a.mp3\r\nb.mp3\r\n\r\n";
+        drives.MakeFile("C:\\Music\\Rock\\good.m3u", good);
+        drives.MakeFile("C:\\Lists\\bad.m3u", "C:\\Music\\Rock\\a.mp3\r\n  gone.mp3\r\n");
+        drives.MakeFile("D:\\d.mp3");
+        drives.MakeFile("C:\\a_b\\x.mp3");
+        drives.MakeFile("C:\\a\\b\\y.mp3");
+        drives.MakeFile("N:\\Share\\n.m3u", "gone.mp3\r\n");
+    }
+    std::string good;
+};
+
+TEST_F(ValidationTest, ChecksAsksDeletesOnYesAndRebuildsEveryMusicFolder) {
+    World();
+    auto& m = Open();
+    for (Answer answer : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(static_cast<int>(answer));
+        boxes.shown.clear();
+        boxes.Script({answer});
+        QTest::mouseClick(m.cmd_VALIDATE, Qt::LeftButton);
+        EXPECT_EQ(Titles(), (std::vector<std::string>{"ERROR: m3u file fails validation",
+                                                      "VALIDATION Scan Complete"}));
+        EXPECT_EQ(boxes.shown[0].buttons, Buttons::YesNo);
+        const std::string& text = boxes.shown[0].text;
+        EXPECT_EQ(text.rfind("An error has ocurred validating a M3u file.", 0), 0u);
+        EXPECT_NE(text.find("'renamed'.This M3u"), std::string::npos);
+        EXPECT_TRUE(text.ends_with("SOURCE FILE NAME AND CONTENTS:\r\nc:\\Lists\\bad.m3u\r\n"
+                                   "C:\\Music\\Rock\\a.mp3\r\nc:\\Lists\\gone.mp3\r\n"));
+        EXPECT_EQ(fs::exists(drives.Host("C:\\Lists\\bad.m3u")), answer == Answer::No);
+        EXPECT_EQ(Text("C:\\Music\\Rock\\good.m3u"), good);
+        EXPECT_EQ(Text("C:\\Music\\Rock\\aaa - c__Music_Rock.m3u"), "a.mp3\r\nb.mp3\r\n");
+        EXPECT_EQ(Text(Playlists() + "\\aaa - c__Music_Rock.m3u"),
+                  "c:\\Music\\Rock\\a.mp3\r\nc:\\Music\\Rock\\b.mp3\r\n");
+        EXPECT_EQ(Text("D:\\aaa - d__.m3u"), "d.mp3\r\n");
+        EXPECT_FALSE(fs::exists(drives.Host("C:\\Lists\\aaa - c__Lists.m3u")));
+        EXPECT_FALSE(fs::exists(drives.Host("N:\\Share\\aaa - n__Share.m3u")));
+        // Two folders of one flattened name keep a collected playlist each.
+        EXPECT_EQ(Text(Playlists() + "\\aaa - c__a_b.m3u"), "c:\\a\\b\\y.mp3\r\n");
+        EXPECT_EQ(Text(Playlists() + "\\aaa - c__a_b (2).m3u"), "c:\\a_b\\x.mp3\r\n");
+        EXPECT_TRUE(m.isEnabled());
+        EXPECT_FALSE(m.progress1->isVisible());
+        EXPECT_FALSE(m.Timer3->isActive());
+        EXPECT_EQ(m.progress1->Label1->text(), "3 of 4 records processed");
+        EXPECT_EQ(m.progress1->windowTitle(), ".m3u playlist build in progress  (Step 4 of 4)");
+    }
+}
+
+TEST_F(ValidationTest, CancelInStepOneWritesNothingAndInStepThreeAfterTheQuestions) {
+    for (int step : {1, 3}) {
+        SCOPED_TRACE(step);
+        World();
+        auto& m = Open();
+        boxes.shown.clear();
+        boxes.Script({Answer::No});
+        const auto connection =
+            QObject::connect(m.text_Folder_Sel, &QPlainTextEdit::textChanged, &m, [&] {
+                if (m.progress1 &&
+                    m.progress1->windowTitle().contains(QString("Step %1").arg(step)))
+                    m.progress1->cmd_Cancel_Validate->click();
+            });
+        QTest::mouseClick(m.cmd_VALIDATE, Qt::LeftButton);
+        QObject::disconnect(connection);
+        std::vector<std::string> titles{"VALIDATION Scan was Aborted by User"};
+        if (step == 3) titles.insert(titles.begin(), "ERROR: m3u file fails validation");
+        EXPECT_EQ(Titles(), titles);
+        EXPECT_EQ(boxes.shown.back().text, "The VALIDATION scan was aborted by user");
+        EXPECT_FALSE(fs::exists(drives.Host("C:\\Music\\Rock\\aaa - c__Music_Rock.m3u")));
+        EXPECT_FALSE(fs::exists(drives.Host(Playlists() + "\\aaa - c__Music_Rock.m3u")));
+        EXPECT_TRUE(m.isEnabled());
+    }
+}
+
+} // namespace
+} // namespace tunvera::test
