@@ -4,8 +4,10 @@
 
 #include "platform/audio/volumes.h"
 #include "platform/system/system.h"
+#include "platform/ui/documentviewer.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messageboxes.h"
+#include "platform/ui/trayicon.h"
 
 namespace tunvera::app::main {
 
@@ -14,6 +16,8 @@ struct Services {
     platform::ui::FileDialogs& dialogs;
     platform::system::System& system;
     platform::audio::Volumes& volumes;
+    platform::ui::DocumentViewer& viewer;
+    platform::ui::TrayIcon& tray;
 };
 
 } // namespace tunvera::app::main
