@@ -38,6 +38,8 @@ frmMain::frmMain(const Services& services)
 
 frmMain::~frmMain() {
     cPlayer1.SetEventSink(nullptr);
+    // The tray may outlive the window.
+    services_.tray.Set_Handler({});
     // The device table outlives the window; leave no file open in it.
     cPlayer1.MediaReset();
 }
