@@ -16,6 +16,9 @@
 //   tray menu active    Pop_Up_Active (a skip or About started from the tray menu)
 //   a handler running   commandRunning_ (clicks arriving under it are dropped)
 
+#include "app/about/documents.h"
+#include "app/about/formfeatures.h"
+#include "app/about/frmabout.h"
 #include "app/fs/clsdrive.h"
 #include "app/fs/clsfile.h"
 #include "app/fs/clsfso.h"
@@ -30,8 +33,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -89,8 +94,36 @@ public:
     void Timer6_Timer();
     void Timer7_Timer();
 
+    // Help, About and Features (frmmain_tray.cpp).
+    void cmd_Help_Click();
+    void cmd_About_Click();
+    void Form_DblClick();
+
+    // The tray icon and its pop-up menu (frmmain_tray.cpp).
+    void cmd_Send_to_Tray_Click();
+    // The shell's request codes: 0 adds the icon, 1 modifies it, 2 deletes it.
+    void Tray_Icon(int message);
+    void Timer5_Timer();
+    // The mouse on the tray icon: a right-button press opens POP_UP at the cursor.
+    void Subclass1_MsgEvent(platform::ui::TrayIcon::Activation activation, QPoint cursor);
+    void About_Click();
+    // Shufflex and Repeat are checkable: the menu has moved the check mark before they run.
+    void Shufflex_Click();
+    void Repeat_Click();
+    void Pause_Click();
+    void Resumex_Click();
+    void SkipPrev_Click();
+    void SkipNext_Click();
+    void Restore_Click();
+    void AdjustVolume_Click();
+
     form_Play& Play_Form() { return *formPlay_; }
     app::volume::frmAudioPlayer& Volume_Form() { return *volumeForm_; }
+    // Created on first use.
+    app::about::frmAbout& About_Form();
+    app::about::form_Features& Features_Form();
+    bool About_Loaded() const { return aboutForm_ != nullptr; }
+    bool Features_Loaded() const { return featuresForm_ != nullptr; }
 
     // What the other windows see of this one (frmmain_face.cpp).
     app::shared::MainPlayer& Face();
@@ -98,7 +131,6 @@ public:
     void Set_Playlist_Manager(std::function<QWidget*(app::shared::MainPlayer&)> make);
     void Command1_Click();
     QWidget* Playlist_Manager() const { return playlistManager_; }
-    bool Restore_Enabled = true;
 
     bool Play_Is_Active = false;
     bool Pop_Up_Active = false;
@@ -130,18 +162,27 @@ public:
     QComboBox* combo_Gerne;
     QLabel *label_System_Volume, *label_MP3_Volume;
     QSlider *Slider1, *Slider2;
-    QAction* Statusx;
+    // The program's icon, in the tray and as the window's picture.
+    QIcon Image1;
+    QMenu* POP_UP;
+    QAction *About, *nothing1, *Statusx, *nothing2, *SelectPlaylist, *SelectAudioFile, *nothing3,
+        *Shufflex, *Repeat, *nothing4, *Stopx, *Playx, *Pause, *Resumex, *SkipPrev, *SkipNext,
+        *nothing5, *Restore, *Exit, *nothing6, *Continue, *AdjustVolume;
     QTimer *Timer1, *Timer2, *Timer3, *Timer5, *Timer6, *Timer7;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     // Layout and wiring (frmmain_layout.cpp).
     void Build_Controls();
     void Build_Tag_Controls();
     void Connect_Controls();
+    void Build_Pop_Up();
+    // Runs a handler as one command of the user (see Connect_Controls).
+    void Run_Command(void (frmMain::*handler)());
 
     // Transport (frmmain_transport.cpp).
     void SetStatus(const QString& status);
@@ -193,6 +234,9 @@ private:
     app::fs::cls_File file_;
     std::unique_ptr<form_Play> formPlay_;
     std::unique_ptr<app::volume::frmAudioPlayer> volumeForm_;
+    app::about::Documents documents_;
+    std::unique_ptr<app::about::frmAbout> aboutForm_;
+    std::unique_ptr<app::about::form_Features> featuresForm_;
     platform::ui::FileDialog CommonDialog1;
 
     QStringList Genre_Names; // element g + 1 names genre g

@@ -33,7 +33,7 @@ public:
     QString Status() const override { return w_.Statusx->text(); }
     QString PlayList_File_Sel() const override { return w_.PlayList_File_Sel; }
     void Set_PlayList_File_Sel(const QString& path) override { w_.PlayList_File_Sel = path; }
-    void Set_Restore_Enabled(bool enabled) override { w_.Restore_Enabled = enabled; }
+    void Set_Restore_Enabled(bool enabled) override { w_.Restore->setEnabled(enabled); }
     void Show_Main_Window() override {
         w_.show();
         w_.setEnabled(true);

@@ -18,7 +18,7 @@ using namespace platform::widgets;
 frmMain::frmMain(const Services& services)
     : cPlayer1(services.mci), services_(services),
       fso_(services.boxes, [] { QCoreApplication::processEvents(); }), drive_(services.boxes),
-      formPlay_(std::make_unique<form_Play>()) {
+      formPlay_(std::make_unique<form_Play>()), documents_(services.boxes, services.viewer) {
     setObjectName("frmMain");
     setWindowTitle("Tunvera");
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
@@ -31,12 +31,15 @@ frmMain::frmMain(const Services& services)
     CommonDialog1.title = "Open Audio File";
     Build_Controls();
     Build_Tag_Controls();
+    Build_Pop_Up();
     Connect_Controls();
     cPlayer1.SetEventSink(this);
 }
 
 frmMain::~frmMain() {
     cPlayer1.SetEventSink(nullptr);
+    // The tray may outlive the window.
+    services_.tray.Set_Handler({});
     // The device table outlives the window; leave no file open in it.
     cPlayer1.MediaReset();
 }
@@ -119,9 +122,6 @@ void frmMain::Build_Controls() {
     volumeForm_ = std::make_unique<app::volume::frmAudioPlayer>(
         services_.boxes, services_.volumes, app::volume::MainVolumeSliders{Slider1, Slider2, this});
 
-    Statusx = new QAction("STATUS: Stopped", this);
-    Statusx->setObjectName("Statusx");
-
     const auto timer = [this](QTimer*& member, const char* name, int interval) {
         member = new QTimer(this);
         member->setObjectName(name);
@@ -200,12 +200,7 @@ void frmMain::Connect_Controls() {
     // arrives then (a double click, a slow disk) is dropped instead of running a nested command
     // over the half-done one.
     const auto command = [this](QPushButton* button, void (frmMain::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] {
-            if (commandRunning_) return;
-            commandRunning_ = true;
-            (this->*handler)();
-            commandRunning_ = false;
-        });
+        connect(button, &QPushButton::clicked, this, [this, handler] { Run_Command(handler); });
     };
     command(cmdPick, &frmMain::cmdPick_Click);
     command(cmdPlay, &frmMain::cmdPlay_Click);
@@ -216,9 +211,13 @@ void frmMain::Connect_Controls() {
     command(cmd_Skip2PrevSel, &frmMain::cmd_Skip2PrevSel_Click);
     command(cmd_Edit_MP3_Tag, &frmMain::cmd_Edit_MP3_Tag_Click);
     command(cmd_Save_MP3_Data, &frmMain::cmd_Save_MP3_Data_Click);
+    command(cmd_Send_to_Tray, &frmMain::cmd_Send_to_Tray_Click);
+    command(cmd_Help, &frmMain::cmd_Help_Click);
+    command(cmd_About, &frmMain::cmd_About_Click);
     connect(cmd_Exit, &QPushButton::clicked, this, [this] { cmd_Exit_Click(); });
-    connect(chk_Repeat, &QCheckBox::clicked, this, [this] { chk_Repeat_Click(); });
-    connect(chk_Shuffle, &QCheckBox::clicked, this, [this] { chk_Shuffle_Click(); });
+    // As on Windows, a box set from code runs its click handler too (the tray menu sets them).
+    connect(chk_Repeat, &QCheckBox::stateChanged, this, [this] { chk_Repeat_Click(); });
+    connect(chk_Shuffle, &QCheckBox::stateChanged, this, [this] { chk_Shuffle_Click(); });
     for (QLineEdit* box : {text_Artist, text_Title, text_Album})
         connect(box, &QLineEdit::textChanged, this, [this, box] { Text_Change(box); });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
@@ -226,13 +225,23 @@ void frmMain::Connect_Controls() {
     connect(Timer3, &QTimer::timeout, this, [this] { Timer3_Timer(); });
     Timer2->start();
     Timer3->start();
+    connect(Timer5, &QTimer::timeout, this, [this] { Timer5_Timer(); });
     Timer5->start();
+    services_.tray.Set_Handler([this](platform::ui::TrayIcon::Activation activation,
+                                      QPoint cursor) { Subclass1_MsgEvent(activation, cursor); });
     connect(Timer6, &QTimer::timeout, this, [this] { Timer6_Timer(); });
     connect(Timer7, &QTimer::timeout, this, [this] { Timer7_Timer(); });
     app::volume::Connect_Scroll(Slider1, this, [this] { Slider1_Scroll(); });
     app::volume::Connect_Scroll(Slider2, this, [this] { Slider2_Scroll(); });
     Timer6->start();
     Timer7->start();
+}
+
+void frmMain::Run_Command(void (frmMain::*handler)()) {
+    if (commandRunning_) return;
+    commandRunning_ = true;
+    (this->*handler)();
+    commandRunning_ = false;
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {

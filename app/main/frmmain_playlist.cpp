@@ -26,22 +26,25 @@ void frmMain::Shuffle() {
 
 namespace {
 
-// "<setting> = OFF" or "= ON" by the box's state; the grey third state changes nothing.
-void Show_Setting(QCheckBox* box, const QString& setting) {
-    if (box->checkState() == Qt::Unchecked)
-        box->setText(setting + " = OFF");
-    else if (box->checkState() == Qt::Checked)
-        box->setText(setting + " = ON");
+// "<setting> = OFF" or "= ON" by the box's state, on the box and on its twin in the tray menu,
+// which carries the check mark; the grey third state changes nothing.
+void Show_Setting(QCheckBox* box, QAction* twin, const QString& setting) {
+    if (box->checkState() == Qt::PartiallyChecked) return;
+    const bool on = box->checkState() == Qt::Checked;
+    const QString caption = setting + (on ? " = ON" : " = OFF");
+    box->setText(caption);
+    twin->setText(caption);
+    twin->setChecked(on);
 }
 
 } // namespace
 
 void frmMain::chk_Repeat_Click() {
-    Show_Setting(chk_Repeat, "Repeat Play");
+    Show_Setting(chk_Repeat, Repeat, "Repeat Play");
 }
 
 void frmMain::chk_Shuffle_Click() {
-    Show_Setting(chk_Shuffle, "Shuffle Play");
+    Show_Setting(chk_Shuffle, Shufflex, "Shuffle Play");
 }
 
 std::optional<QStringList> frmMain::Read_Playlist(const QString& path) {

@@ -72,6 +72,7 @@ bool frmMain::Form_Load() {
     label_NETWORK->hide();
     Clear_Tag_Labels();
     Pop_Up_Active = false;
+    Resumex->setEnabled(false);
     Genre_List_Filled = false;
     return true;
 }
@@ -81,11 +82,14 @@ void frmMain::Form_Unload() {
     unloaded_ = true;
     Timer1->stop();
     cPlayer1.EndPlay();
+    featuresForm_.reset();
     formPlay_.reset();
+    aboutForm_.reset();
     volumeForm_->Form_Unload();
     // The program ends: nothing may tick into the windows that are gone.
     for (QTimer* timer : findChildren<QTimer*>())
         timer->stop();
+    Tray_Icon(2);
     QCoreApplication::quit();
 }
 

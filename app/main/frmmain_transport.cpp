@@ -115,12 +115,16 @@ void frmMain::cmdPause_Click() {
             button->setEnabled(false);
         cmdPause->setEnabled(true);
         SetStatus("STATUS: Paused");
+        Pause->setEnabled(false);
+        Resumex->setEnabled(true);
         cmd_Edit_MP3_Tag->setEnabled(false);
         cPlayer1.MediaPause();
         cmdPause->setText("Resume");
     } else if (cmdPause->text() == "Resume") {
         EnableTransport(true);
         SetStatus("STATUS: Playing");
+        Pause->setEnabled(true);
+        Resumex->setEnabled(false);
         cmd_Edit_MP3_Tag->setEnabled(true);
         cPlayer1.MediaPlay();
         cmdPause->setText("Pause");

@@ -4,8 +4,10 @@
 
 #include "platform/audio/volumes.h"
 #include "platform/system/system.h"
+#include "platform/ui/documentviewer.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messageboxes.h"
+#include "platform/ui/trayicon.h"
 #include "playerctl/mci_port.h"
 
 namespace tunvera::app::main {
@@ -15,6 +17,8 @@ struct Services {
     platform::ui::FileDialogs& dialogs;
     platform::system::System& system;
     platform::audio::Volumes& volumes;
+    platform::ui::DocumentViewer& viewer;
+    platform::ui::TrayIcon& tray;
     // The main player's way to the device table.
     cadenzor::MciPort& mci = cadenzor::SystemMciPort();
 };

@@ -6,7 +6,9 @@
 #include "app/main/frmmain.h"
 #include "platform/audio/volumes.h"
 #include "platform/system/system.h"
+#include "platform/ui/desktopdocumentviewer.h"
 #include "platform/ui/qtmessageboxes.h"
+#include "platform/ui/qttrayicon.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -37,7 +39,9 @@ int main(int argc, char** argv) {
     ChosenFile dialogs(argv[1]);
     tunvera::platform::system::HostSystem system;
     tunvera::platform::audio::HostVolumes volumes;
-    tunvera::app::main::frmMain window({boxes, dialogs, system, volumes});
+    tunvera::platform::ui::DesktopDocumentViewer viewer;
+    tunvera::platform::ui::QtTrayIcon tray;
+    tunvera::app::main::frmMain window({boxes, dialogs, system, volumes, viewer, tray});
     if (!window.Form_Load()) return 1;
     window.cmdPick_Click();
     bool playing = false;

@@ -7,6 +7,8 @@
 #include "app/playlist/formplaylist.h"
 #include "platform/audio/volumes.h"
 #include "platform/system/system.h"
+#include "platform/ui/desktopdocumentviewer.h"
+#include "platform/ui/qttrayicon.h"
 
 #include <QApplication>
 #include <chrono>
@@ -57,7 +59,9 @@ int main(int argc, char** argv) {
     NoDialogs dialogs;
     tunvera::platform::system::HostSystem system;
     tunvera::platform::audio::HostVolumes volumes;
-    tunvera::app::main::frmMain window({boxes, dialogs, system, volumes});
+    tunvera::platform::ui::DesktopDocumentViewer viewer;
+    tunvera::platform::ui::QtTrayIcon tray;
+    tunvera::app::main::frmMain window({boxes, dialogs, system, volumes, viewer, tray});
     tunvera::app::playlist::form_Playlist manager(window.Face(), boxes, dialogs);
 
     const auto start = std::chrono::steady_clock::now();

@@ -92,7 +92,7 @@ TEST_F(MainWindowTest, EachFailedStartUpCheckShowsItsMessageAndEndsTheProgram) {
         ScriptedSystem machine;
         c.set(machine);
         ScriptedMessageBoxes shown;
-        app::main::frmMain w({shown, dialogs, machine, volumes});
+        app::main::frmMain w({shown, dialogs, machine, volumes, viewer, tray});
         EXPECT_EQ(w.Form_Load(), !c.message.has_value());
         EXPECT_EQ(w.isVisible(), !c.message.has_value());
         ASSERT_EQ(shown.shown.size(), c.message ? 1u : 0u);

@@ -14,8 +14,8 @@ MainWindowTest::~MainWindowTest() {
 }
 
 app::main::frmMain& MainWindowTest::Start() {
-    window =
-        std::make_unique<app::main::frmMain>(app::main::Services{boxes, dialogs, system, *devices});
+    window = std::make_unique<app::main::frmMain>(
+        app::main::Services{boxes, dialogs, system, *devices, viewer, tray});
     EXPECT_TRUE(window->Form_Load());
     return *window;
 }

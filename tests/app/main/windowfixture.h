@@ -8,7 +8,9 @@
 #include "eventloopmessageboxes.h"
 #include "qtprint.h"
 #include "scripteddialogs.h"
+#include "scripteddocumentviewer.h"
 #include "scriptedmessageboxes.h"
+#include "scriptedtrayicon.h"
 #include "scriptedvolumes.h"
 
 #include <QStringList>
@@ -45,6 +47,8 @@ protected:
     ScriptedFileDialogs dialogs;
     ScriptedSystem system;
     ScriptedVolumes volumes;
+    ScriptedDocumentViewer viewer;
+    ScriptedTrayIcon tray;
     // The devices the window is given: scripted unless a test hands it the host's.
     platform::audio::Volumes* devices = &volumes;
     std::unique_ptr<app::main::frmMain> window;

@@ -90,10 +90,13 @@ TEST_F(ManagerTest, OpensOnTheTemporaryDriveAndBrowsesFoldersUpAndDown) {
     m.Dir1_Click(-3);
     EXPECT_EQ(m.Dir1->Path(), "c:\\");
     EXPECT_EQ(m.File1->List(0), "top.mp3");
+    // The tray menu's Restore would show the main window over the manager.
+    EXPECT_FALSE(window->Restore->isEnabled());
 
     QTest::mouseClick(m.cmd_Exit, Qt::LeftButton);
     EXPECT_FALSE(m.isVisible());
     EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->Restore->isEnabled());
     QTest::mouseClick(window->Command1, Qt::LeftButton);
     EXPECT_EQ(window->Playlist_Manager(), &m);
     EXPECT_TRUE(m.isVisible() && m.isEnabled());

@@ -1,0 +1,178 @@
+// The tray icon and its pop-up menu, and the Help, About and Features windows.
+
+#include "app/main/frmmain.h"
+
+#include <QMouseEvent>
+
+namespace tunvera::app::main {
+
+namespace {
+
+constexpr char kTip[] = "Tunvera";
+
+QIcon Program_Icon() {
+    QIcon icon;
+    for (const char* size : {"32", "64", "256"})
+        icon.addFile(QStringLiteral(":/tunvera-%1.png").arg(QLatin1String(size)));
+    return icon;
+}
+
+} // namespace
+
+void frmMain::Build_Pop_Up() {
+    Image1 = Program_Icon();
+    setWindowIcon(Image1);
+    POP_UP = new QMenu(this);
+    POP_UP->setObjectName("POP_UP");
+    POP_UP->setAccessibleName("POP_UP");
+    const auto item = [this](QAction*& member, const char* name, const QString& caption,
+                             void (frmMain::*handler)()) {
+        member = POP_UP->addAction(caption);
+        member->setObjectName(name);
+        if (handler)
+            connect(member, &QAction::triggered, this, [this, handler] { Run_Command(handler); });
+    };
+    const auto line = [this](QAction*& member, const char* name) {
+        member = POP_UP->addSeparator();
+        member->setObjectName(name);
+    };
+    item(About, "About", "Tunvera", &frmMain::About_Click);
+    line(nothing1, "nothing1");
+    item(Statusx, "Statusx", "STATUS: Stopped", nullptr);
+    line(nothing2, "nothing2");
+    item(SelectPlaylist, "SelectPlaylist", "Select Playlist ", &frmMain::cmd_Select_Playlist_Click);
+    item(SelectAudioFile, "SelectAudioFile", "Select Audio File", &frmMain::cmdPick_Click);
+    line(nothing3, "nothing3");
+    item(Shufflex, "Shufflex", "Shuffle Play = OFF", &frmMain::Shufflex_Click);
+    item(Repeat, "Repeat", "Repeat Play = OFF", &frmMain::Repeat_Click);
+    for (QAction* setting : {Shufflex, Repeat})
+        setting->setCheckable(true);
+    line(nothing4, "nothing4");
+    item(Stopx, "Stopx", "Stop", &frmMain::cmdStop_Click);
+    item(Playx, "Playx", "Play", &frmMain::cmdPlay_Click);
+    item(Pause, "Pause", "Pause", &frmMain::Pause_Click);
+    item(Resumex, "Resumex", "Resume", &frmMain::Resumex_Click);
+    item(SkipPrev, "SkipPrev", "Skip to Prev Sel.", &frmMain::SkipPrev_Click);
+    item(SkipNext, "SkipNext", "Skip to Next Sel.", &frmMain::SkipNext_Click);
+    line(nothing5, "nothing5");
+    item(Restore, "Restore", "Restore", &frmMain::Restore_Click);
+    // Exit ends the program whatever runs, as the Exit button does.
+    item(Exit, "Exit", "Exit", nullptr);
+    connect(Exit, &QAction::triggered, this, [this] { cmd_Exit_Click(); });
+    line(nothing6, "nothing6");
+    item(Continue, "Continue", "Continue", nullptr);
+    item(AdjustVolume, "AdjustVolume", "Adjust Volume", &frmMain::AdjustVolume_Click);
+}
+
+void frmMain::cmd_Send_to_Tray_Click() {
+    // Hidden with no tray to come back from, the window would be lost: it stays.
+    if (!services_.tray.IsAvailable()) {
+        services_.boxes.Show({"ERROR: No System Tray",
+                              "No system tray is available on this desktop, so Tunvera can not "
+                              "hide in it.\r\nThe window stays open."});
+        return;
+    }
+    Tray_Icon(0);
+    hide();
+}
+
+void frmMain::Tray_Icon(int message) {
+    services_.tray.Notify(static_cast<platform::ui::TrayIcon::Message>(message), Image1, kTip);
+}
+
+void frmMain::Timer5_Timer() {
+    Tray_Icon(1);
+}
+
+void frmMain::Subclass1_MsgEvent(platform::ui::TrayIcon::Activation activation, QPoint cursor) {
+    if (activation == platform::ui::TrayIcon::Activation::RightButtonPress) POP_UP->popup(cursor);
+}
+
+void frmMain::About_Click() {
+    Pop_Up_Active = true;
+    About_Form().Open_From_Tray();
+}
+
+void frmMain::Shufflex_Click() {
+    chk_Shuffle->setChecked(Shufflex->isChecked());
+}
+
+void frmMain::Repeat_Click() {
+    chk_Repeat->setChecked(Repeat->isChecked());
+}
+
+void frmMain::Pause_Click() {
+    SetStatus("STATUS: Paused");
+    Pause->setEnabled(false);
+    Resumex->setEnabled(true);
+    cmdPause_Click();
+}
+
+void frmMain::Resumex_Click() {
+    Pause->setText("Pause");
+    Pause->setEnabled(true);
+    Resumex->setEnabled(false);
+    cmdPause_Click();
+}
+
+void frmMain::SkipPrev_Click() {
+    Pop_Up_Active = true;
+    cmd_Skip2PrevSel_Click();
+    Pop_Up_Active = false;
+}
+
+void frmMain::SkipNext_Click() {
+    Pop_Up_Active = true;
+    cmd_Skip2NextSel_Click();
+    Pop_Up_Active = false;
+}
+
+void frmMain::Restore_Click() {
+    volumeForm_->Hide_Window();
+    show();
+    setEnabled(true);
+    activateWindow();
+    setFocus();
+}
+
+void frmMain::AdjustVolume_Click() {
+    if (isVisible())
+        volumeForm_->Hide_Window();
+    else
+        volumeForm_->Show_Window();
+}
+
+app::about::frmAbout& frmMain::About_Form() {
+    if (!aboutForm_) {
+        aboutForm_ = std::make_unique<app::about::frmAbout>(this, documents_, [this] {
+            const bool active = Pop_Up_Active;
+            Pop_Up_Active = false;
+            return active;
+        });
+    }
+    return *aboutForm_;
+}
+
+app::about::form_Features& frmMain::Features_Form() {
+    if (!featuresForm_) featuresForm_ = std::make_unique<app::about::form_Features>(this);
+    return *featuresForm_;
+}
+
+void frmMain::cmd_Help_Click() {
+    documents_.Open_Help();
+}
+
+void frmMain::cmd_About_Click() {
+    About_Form().Open_From_Main();
+}
+
+void frmMain::Form_DblClick() {
+    Features_Form().Open();
+}
+
+void frmMain::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) Form_DblClick();
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+} // namespace tunvera::app::main

@@ -1,0 +1,64 @@
+#include "platform/ui/qttrayicon.h"
+
+#include <QCursor>
+
+namespace tunvera::platform::ui {
+
+QtTrayIcon::QtTrayIcon() {
+    QObject::connect(&icon_, &QSystemTrayIcon::activated, &icon_,
+                     [this](QSystemTrayIcon::ActivationReason reason) {
+                         if (!handler_) return;
+                         // Qt reports a right-button press on the icon as a context request.
+                         Activation activation = Activation::LeftClick;
+                         switch (reason) {
+                         case QSystemTrayIcon::Context:
+                             activation = Activation::RightButtonPress;
+                             break;
+                         case QSystemTrayIcon::DoubleClick:
+                             activation = Activation::DoubleClick;
+                             break;
+                         case QSystemTrayIcon::MiddleClick:
+                             activation = Activation::MiddleClick;
+                             break;
+                         default:
+                             break;
+                         }
+                         handler_(activation, QCursor::pos());
+                     });
+}
+
+bool QtTrayIcon::IsAvailable() {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+bool QtTrayIcon::Notify(Message message, const QIcon& icon, const QString& tip) {
+    switch (message) {
+    case Add:
+        if (icon_.isVisible()) return false;
+        icon_.setIcon(icon);
+        iconKey_ = icon.cacheKey();
+        icon_.setToolTip(tip);
+        icon_.show();
+        return true;
+    case Modify:
+        if (!icon_.isVisible()) return false;
+        // The refresh comes every second with the same record: the tray hears only of a change.
+        if (icon.cacheKey() != iconKey_) {
+            icon_.setIcon(icon);
+            iconKey_ = icon.cacheKey();
+        }
+        if (icon_.toolTip() != tip) icon_.setToolTip(tip);
+        return true;
+    case Delete:
+        if (!icon_.isVisible()) return false;
+        icon_.hide();
+        return true;
+    }
+    return false;
+}
+
+void QtTrayIcon::Set_Handler(Handler handler) {
+    handler_ = std::move(handler);
+}
+
+} // namespace tunvera::platform::ui

@@ -1,0 +1,24 @@
+#pragma once
+// The tray icon over QSystemTrayIcon (the XEmbed tray on X11, StatusNotifierItem over D-Bus).
+
+#include "platform/ui/trayicon.h"
+
+#include <QSystemTrayIcon>
+
+namespace tunvera::platform::ui {
+
+class QtTrayIcon : public TrayIcon {
+public:
+    QtTrayIcon();
+
+    bool IsAvailable() override;
+    bool Notify(Message message, const QIcon& icon, const QString& tip) override;
+    void Set_Handler(Handler handler) override;
+
+private:
+    QSystemTrayIcon icon_;
+    Handler handler_;
+    qint64 iconKey_ = 0;
+};
+
+} // namespace tunvera::platform::ui
