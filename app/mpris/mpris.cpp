@@ -4,7 +4,6 @@
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
-#include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QStringList>
@@ -49,7 +48,7 @@ private:
     Mpris& mpris_;
 };
 
-class PlayerAdaptor : public QDBusAbstractAdaptor, protected QDBusContext {
+class PlayerAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
     Q_PROPERTY(QString PlaybackStatus READ PlaybackStatus)
@@ -109,10 +108,13 @@ public slots:
         (void)track;
         (void)position;
     }
-    void OpenUri(const QString& uri) {
+    // The call's message comes last: an adaptor has no call context of its own to reply from.
+    void OpenUri(const QString& uri, const QDBusMessage& message) {
         const QUrl url(uri);
         if (!url.isLocalFile()) {
-            sendErrorReply(QDBusError::InvalidArgs, "Only file: URIs are supported: " + uri);
+            message.setDelayedReply(true);
+            QDBusConnection::sessionBus().send(message.createErrorReply(
+                QDBusError::InvalidArgs, "Only file: URIs are supported: " + uri));
             return;
         }
         const QString path = url.toLocalFile();
