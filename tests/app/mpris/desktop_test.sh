@@ -18,7 +18,7 @@ music="$tmp/C/Music"
 mkdir -p "$music" "$tmp/runtime" "$tmp/outside"
 chmod 700 "$tmp/runtime"
 tone() { # file title artist album
-    sox -n -r 44100 -c 2 -t wav - synth 2 sine 440 2>/dev/null | lame --quiet -b 128 - "$1"
+    sox -n -r 44100 -c 2 -t wav - synth 30 sine 440 2>/dev/null | lame --quiet -b 128 - "$1"
     id3v2 -t "$2" -a "$3" -A "$4" "$1"
 }
 tone "$music/a.mp3" Alpha Ann First
@@ -47,7 +47,8 @@ wait_prop() { # interface property regex
 P=org.mpris.MediaPlayer2.Player
 R=org.mpris.MediaPlayer2
 
-# A file named at start plays, and the bus tells its tag and length (2 s, in microseconds).
+# A file named at start plays, and the bus tells its tag and length (30 s, in microseconds:
+# long enough to outlast a slow machine).
 "$tunvera" "$music/a.mp3" &
 pids+=($!)
 first=$!
@@ -55,7 +56,7 @@ wait_prop $P PlaybackStatus "'Playing'"
 wait_prop $P Metadata "'xesam:title': <'Alpha'>"
 prop $P Metadata | grep -q "'xesam:artist': <\['Ann'\]>" || fail "artist: $(prop $P Metadata)"
 prop $P Metadata | grep -q "'xesam:album': <'First'>" || fail "album: $(prop $P Metadata)"
-prop $P Metadata | grep -Eq "'mpris:length': <int64 (19|20|21)[0-9]{5}>" || fail "length: $(prop $P Metadata)"
+prop $P Metadata | grep -Eq "'mpris:length': <int64 (29|30|31)[0-9]{6}>" || fail "length: $(prop $P Metadata)"
 prop $R Identity | grep -q "'Tunvera'" || fail "identity"
 prop $R DesktopEntry | grep -q "'tunvera'" || fail "desktop entry"
 prop $P CanGoNext | grep -q false || fail "next with one file"
