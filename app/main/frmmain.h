@@ -74,6 +74,9 @@ public:
     void Timer3_Timer();
 
     void cmd_Select_Playlist_Click();
+    // What Select Audio File and Select Playlist do with the path their dialog gives.
+    bool Play_Audio_File(const QString& path);
+    void Play_Playlist_File(const QString& path);
     void cmd_Skip2NextSel_Click();
     void cmd_Skip2PrevSel_Click();
     void Shuffle();

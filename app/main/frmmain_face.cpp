@@ -41,6 +41,16 @@ public:
         w_.setFocus();
     }
     QWidget* Window() override { return &w_; }
+    void Play_Audio_File(const QString& path) override { w_.Play_Audio_File(path); }
+    void Play_Playlist_File(const QString& path) override { w_.Play_Playlist_File(path); }
+    QString Pause_Caption() const override { return w_.cmdPause->text(); }
+    bool Skips_Enabled() const override { return w_.cmd_Skip2NextSel->isEnabled(); }
+    Shown_Track Now_Playing() const override {
+        if (w_.label_FileLocation->text().isEmpty()) return {};
+        return {w_.label_Title->text(), w_.label_Artist->text(), w_.label_Album->text(),
+                w_.sld->maximum(), w_.sld->value()};
+    }
+    void Exit() override { w_.cmd_Exit_Click(); }
     void Add_Listener(app::shared::MainPlayerListener* listener) override {
         if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
             listeners.push_back(listener);

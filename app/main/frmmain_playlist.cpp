@@ -71,8 +71,10 @@ void frmMain::cmd_Select_Playlist_Click() {
     } catch (const std::exception&) {
         return;
     }
-    if (path.isEmpty()) return;
+    if (!path.isEmpty()) Play_Playlist_File(path);
+}
 
+void frmMain::Play_Playlist_File(const QString& path) {
     QStringList queue;
     const bool drivePath = path.size() >= 2 && path[1] == ':';
     if (drivePath && path.endsWith(".mp3", Qt::CaseInsensitive)) {

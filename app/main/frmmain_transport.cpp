@@ -47,19 +47,24 @@ void frmMain::cmdPick_Click() {
 }
 
 bool frmMain::Select_Audio_File() {
+    std::string chosen;
     try {
         const std::string music = app::fs::Get_My_Music_Folder();
         if (!fso_.File_Exist(music)) fso_.Create_Dir_Struct(music);
         CommonDialog1.initialFolder = music;
         CommonDialog1.fileMustExist = true;
         CommonDialog1.filter = "mp3 audio files (*.mp3)|*.mp3";
-        const std::string chosen = services_.dialogs.Open(CommonDialog1);
+        chosen = services_.dialogs.Open(CommonDialog1);
         if (QString::fromStdString(chosen).trimmed().isEmpty()) return true;
-        Set_File_Location(QString::fromStdString(chosen));
         CommonDialog1.fileName.clear();
     } catch (const std::exception&) {
         return true;
     }
+    return Play_Audio_File(QString::fromStdString(chosen));
+}
+
+bool frmMain::Play_Audio_File(const QString& path) {
+    Set_File_Location(path);
     cmdStop_Click();
     Clear_Tag_Labels();
     if (!Check_Current_File()) return true;

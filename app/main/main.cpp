@@ -1,6 +1,8 @@
 // Tunvera: the main window, after the machine has passed its start-up checks.
 
 #include "app/main/frmmain.h"
+#include "app/mpris/mpris.h"
+#include "app/mpris/outside.h"
 #include "app/playlist/formplaylist.h"
 #include "platform/audio/volumes.h"
 #include "platform/system/system.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/qttrayicon.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -25,7 +28,18 @@ int main(int argc, char** argv) {
     window.Set_Playlist_Manager([&boxes, &dialogs](tunvera::app::shared::MainPlayer& main) {
         return new tunvera::app::playlist::form_Playlist(main, boxes, dialogs);
     });
+    // A file given to a second start goes to the copy that runs; without a file, or when that
+    // copy does not answer, the start-up check tells that one runs already.
+    const QStringList arguments = QApplication::arguments().mid(1);
+    const QString file =
+        arguments.isEmpty() ? QString() : tunvera::app::mpris::Argument_Path(arguments.front());
+    if (!file.isEmpty() && system.AnotherInstanceRunning() && tunvera::app::mpris::Hand_Over(file))
+        return 0;
     // A failed check has shown its message; the program ends at once.
     if (!window.Form_Load()) return 0;
+    tunvera::app::mpris::Mpris mpris(window.Face());
+    if (!file.isEmpty())
+        QTimer::singleShot(0, &window,
+                           [&] { tunvera::app::mpris::Play_From_Outside(window.Face(), file); });
     return QApplication::exec();
 }

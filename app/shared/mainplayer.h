@@ -65,6 +65,22 @@ public:
     // The owner of the other windows.
     virtual QWidget* Window() = 0;
 
+    // Plays a Windows-form path as Select Audio File and Select Playlist play the file their
+    // dialog gives.
+    virtual void Play_Audio_File(const QString& path) = 0;
+    virtual void Play_Playlist_File(const QString& path) = 0;
+    // "Pause" or "Resume": what cmdPause_Click will do.
+    virtual QString Pause_Caption() const = 0;
+    virtual bool Skips_Enabled() const = 0;
+    // The current file as the window shows it: the tag labels and the slider (milliseconds).
+    struct Shown_Track {
+        QString title, artist, album;
+        qint64 length = 0, position = 0;
+    };
+    virtual Shown_Track Now_Playing() const = 0;
+    // Closes the main window, which ends the program.
+    virtual void Exit() = 0;
+
     virtual void Add_Listener(MainPlayerListener* listener) = 0;
     virtual void Remove_Listener(MainPlayerListener* listener) = 0;
 };

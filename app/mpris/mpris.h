@@ -1,0 +1,54 @@
+#pragma once
+// The transport on the session bus as the desktop's media controls expect it (MPRIS 2:
+// org.mpris.MediaPlayer2 and its .Player), driving the main player's own handlers so that the
+// window's buttons, captions and status stay true.
+
+#include "app/shared/mainplayer.h"
+
+#include <QObject>
+#include <QVariantMap>
+#include <functional>
+
+namespace tunvera::app::mpris {
+
+inline constexpr const char* kService = "org.mpris.MediaPlayer2.tunvera";
+inline constexpr const char* kObjectPath = "/org/mpris/MediaPlayer2";
+
+class Mpris : public QObject, private app::shared::MainPlayerListener {
+public:
+    // Registers on the session bus; without a bus, or with the name taken, it does nothing.
+    explicit Mpris(app::shared::MainPlayer& player);
+    ~Mpris() override;
+    bool Registered() const { return registered_; }
+
+    app::shared::MainPlayer& Player() { return player_; }
+    // Runs `verb` once the bus call has been answered, so that a message box it shows never
+    // holds the caller.
+    void Later(std::function<void()> verb);
+
+    QString Playback_Status() const;
+    QVariantMap Metadata() const;
+    bool Can_Go_Next() const;
+    bool Can_Go_Previous() const;
+    bool Can_Play() const;
+    bool Can_Pause() const;
+
+    void Play();
+    void Pause();
+    void Play_Pause();
+    void Stop();
+
+private:
+    void Status_Changed(const QString& status) override;
+    void Now_Playing_Changed(const QString& file) override;
+    // Tells the bus the properties that differ from those told last.
+    void Tell_Changes();
+
+    app::shared::MainPlayer& player_;
+    bool registered_ = false;
+    bool tellPending_ = false;
+    int track_ = 0;
+    QVariantMap told_;
+};
+
+} // namespace tunvera::app::mpris

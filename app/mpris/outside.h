@@ -1,0 +1,22 @@
+#pragma once
+// Files from outside the program: named on the command line, handed over by a second start,
+// or opened through the desktop's media controls.
+
+#include "app/shared/mainplayer.h"
+
+#include <QString>
+
+namespace tunvera::app::mpris {
+
+// A command-line argument as a host path: an absolute path, a path relative to the working
+// folder, or a file: URI.
+QString Argument_Path(const QString& argument);
+
+// Plays a host file as Select Audio File would, or a ".m3u" file as Select Playlist would. A
+// host path on no drive reaches the tag check as it is, which shows the missing-file message.
+void Play_From_Outside(app::shared::MainPlayer& player, const QString& hostPath);
+
+// Hands a host file to the Tunvera that already runs; false when none answers on the bus.
+bool Hand_Over(const QString& hostPath);
+
+} // namespace tunvera::app::mpris

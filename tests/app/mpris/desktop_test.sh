@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The built program from outside, as a desktop drives it: files on the command line, a second
+# start handing its file over, and the media controls over a private session bus (ctest runs
+# this under dbus-run-session), with gdbus as the client. Needs the sound server of scripts/test.
+set -euo pipefail
+tunvera=$1
+tmp=$(mktemp -d /tmp/tunvera-desktop.XXXXXX)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+music="$tmp/C/Music"
+mkdir -p "$music" "$tmp/runtime" "$tmp/outside"
+chmod 700 "$tmp/runtime"
+tone() { # file title artist album
+    sox -n -r 44100 -c 2 -t wav - synth 30 sine 440 2>/dev/null | lame --quiet -b 128 - "$1"
+    id3v2 -t "$2" -a "$3" -A "$4" "$1"
+}
+tone "$music/a.mp3" Alpha Ann First
+tone "$music/b.mp3" Beta Bob Second
+tone "$music/c.mp3" Gamma Cy Third
+printf 'b.mp3\r\nc.mp3\r\n' >"$music/list.m3u"
+cp "$music/a.mp3" "$tmp/outside/x.mp3"
+
+printf '{"screens": [{"name": "s", "x": 0, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96}]}' >"$tmp/screens.json"
+export QT_QPA_PLATFORM="offscreen:configfile=$tmp/screens.json"
+export TUNVERA_DRIVES="C=$tmp/C"
+export XDG_RUNTIME_DIR="$tmp/runtime"
+
+player=(--session --dest org.mpris.MediaPlayer2.tunvera --object-path /org/mpris/MediaPlayer2)
+prop() { gdbus call "${player[@]}" --method org.freedesktop.DBus.Properties.Get "$1" "$2" 2>&1; }
+call() { gdbus call "${player[@]}" --method "$@" >/dev/null; }
+# Waits until a property matches an extended regular expression; fails after a long while.
+wait_prop() { # interface property regex
+    local i
+    for i in $(seq 1 300); do
+        prop "$1" "$2" | grep -Eq "$3" && return 0
+        sleep 0.1
+    done
+    fail "$2 never matched '$3': $(prop "$1" "$2")"
+}
+P=org.mpris.MediaPlayer2.Player
+R=org.mpris.MediaPlayer2
+
+# A file named at start plays, and the bus tells its tag and length (30 s, in microseconds:
+# long enough to outlast a slow machine).
+"$tunvera" "$music/a.mp3" &
+pids+=($!)
+first=$!
+wait_prop $P PlaybackStatus "'Playing'"
+wait_prop $P Metadata "'xesam:title': <'Alpha'>"
+prop $P Metadata | grep -q "'xesam:artist': <\['Ann'\]>" || fail "artist: $(prop $P Metadata)"
+prop $P Metadata | grep -q "'xesam:album': <'First'>" || fail "album: $(prop $P Metadata)"
+prop $P Metadata | grep -Eq "'mpris:length': <int64 (29|30|31)[0-9]{6}>" || fail "length: $(prop $P Metadata)"
+prop $R Identity | grep -q "'Tunvera'" || fail "identity"
+prop $R DesktopEntry | grep -q "'tunvera'" || fail "desktop entry"
+prop $P CanGoNext | grep -q false || fail "next with one file"
+
+# Pause and Play press the Pause button only when its caption does what they ask.
+call $P.Pause
+wait_prop $P PlaybackStatus "'Paused'"
+call $P.Pause
+call $P.Play
+wait_prop $P PlaybackStatus "'Playing'"
+call $P.PlayPause
+wait_prop $P PlaybackStatus "'Paused'"
+call $P.PlayPause
+wait_prop $P PlaybackStatus "'Playing'"
+
+# A second start with a playlist hands it over and ends; the running copy plays it.
+"$tunvera" "$music/list.m3u" || fail "the second start did not hand over"
+kill -0 "$first" || fail "the first copy has gone"
+wait_prop $P Metadata "'xesam:title': <'Beta'>"
+wait_prop $P CanGoNext true
+call $P.Next
+wait_prop $P Metadata "'xesam:title': <'Gamma'>"
+wait_prop $P PlaybackStatus "'Playing'"
+call $P.Previous
+wait_prop $P Metadata "'xesam:title': <'Beta'>"
+call $P.Stop
+wait_prop $P PlaybackStatus "'Stopped'"
+
+# OpenUri plays a file: URI; a file on no drive gets the missing-file message (which stays up
+# here, on a display nobody looks at) and nothing plays.
+call $P.OpenUri "file://$music/a.mp3"
+wait_prop $P Metadata "'xesam:title': <'Alpha'>"
+wait_prop $P PlaybackStatus "'Playing'"
+if gdbus call "${player[@]}" --method $P.OpenUri "http://example.org/a.mp3" >/dev/null 2>&1; then
+    fail "an http URI was taken"
+fi
+call $P.OpenUri "file://$tmp/outside/x.mp3"
+wait_prop $P PlaybackStatus "'Stopped'"
+wait_prop $P Metadata "'xesam:title': <''>"
+
+call $R.Raise
+call $R.Quit
+wait "$first" || fail "Quit did not end the program cleanly"
+
+# A playlist named at start plays from its first entry.
+"$tunvera" "$music/list.m3u" &
+pids+=($!)
+second=$!
+wait_prop $P Metadata "'xesam:title': <'Beta'>"
+wait_prop $P PlaybackStatus "'Playing'"
+call $R.Quit
+wait "$second" || fail "Quit did not end the program cleanly"
+
+# Without a session bus the program plays all the same: its stream reaches the sound server.
+DBUS_SESSION_BUS_ADDRESS="unix:path=$tmp/no-bus" "$tunvera" "$music/a.mp3" &
+pids+=($!)
+third=$!
+for i in $(seq 1 300); do
+    pactl list sink-inputs | grep -q "application.process.id = \"$third\"" && break
+    kill -0 "$third" || fail "the program ended without a bus"
+    sleep 0.1
+done
+pactl list sink-inputs | grep -q "application.process.id = \"$third\"" || fail "no stream without a bus"
+echo "desktop test passed"

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# cmake --install into a fresh prefix: the programs, libraries, documents, desktop entry and
+# icons are laid out, and the installed programs load our libraries from the prefix.
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d /tmp/tunvera-install.XXXXXX)
+trap 'rm -rf "$prefix"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for file in bin/tunvera bin/tunvera-tag bin/tunvera-mci \
+    "bin/HELP - Tunvera - v1.0.0.pdf" "bin/License Agreement - Tunvera - v1.0.0.pdf" \
+    share/applications/tunvera.desktop share/icons/hicolor/scalable/apps/tunvera.svg \
+    share/icons/hicolor/48x48/apps/tunvera.png share/icons/hicolor/256x256/apps/tunvera.png; do
+    [ -s "$prefix/$file" ] || fail "$file is not installed"
+done
+file "$prefix/share/icons/hicolor/48x48/apps/tunvera.png" | grep -q "48 x 48" || fail "48x48 icon size"
+
+# Each of our libraries resolves to the prefix, for the program and for the tools.
+lib_dir() { # program library
+    local path
+    path=$(ldd "$prefix/bin/$1" | awk -v lib="$2" '$1 == lib { print $3 }')
+    [ -n "$path" ] && [ -e "$path" ] || fail "$1 does not load $2"
+    dirname "$(realpath "$path")"
+}
+for pair in tunvera:libbrevimark.so.0 tunvera:libcadenzor.so tunvera:libtunvera_platform_audio.so \
+    tunvera:libtunvera_platform_mci.so tunvera-tag:libbrevimark.so.0 \
+    tunvera-mci:libtunvera_platform_mci.so; do
+    dir=$(lib_dir "${pair%%:*}" "${pair#*:}")
+    [ "$dir" = "$(realpath "$prefix/lib")" ] || fail "${pair%%:*} loads ${pair#*:} from $dir"
+done
+ldd "$prefix/bin/tunvera" | grep "not found" && fail "tunvera misses a library"
+
+desktop-file-validate "$prefix/share/applications/tunvera.desktop"
+echo "install test passed"
