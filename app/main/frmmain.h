@@ -75,8 +75,8 @@ public:
 
     void cmd_Select_Playlist_Click();
     // What Select Audio File and Select Playlist do with the path their dialog gives.
-    bool Play_Audio_File(const QString& path);
-    void Play_Playlist_File(const QString& path);
+    bool playAudioFile(const QString& path);
+    void playPlaylistFile(const QString& path);
     void cmd_Skip2NextSel_Click();
     void cmd_Skip2PrevSel_Click();
     void Shuffle();
@@ -120,20 +120,20 @@ public:
     void Restore_Click();
     void AdjustVolume_Click();
 
-    form_Play& Play_Form() { return *formPlay_; }
-    app::volume::frmAudioPlayer& Volume_Form() { return *volumeForm_; }
+    form_Play& playForm() { return *formPlay_; }
+    app::volume::frmAudioPlayer& volumeForm() { return *volumeForm_; }
     // Created on first use.
-    app::about::frmAbout& About_Form();
-    app::about::form_Features& Features_Form();
-    bool About_Loaded() const { return aboutForm_ != nullptr; }
-    bool Features_Loaded() const { return featuresForm_ != nullptr; }
+    app::about::frmAbout& aboutForm();
+    app::about::form_Features& featuresForm();
+    bool aboutLoaded() const { return aboutForm_ != nullptr; }
+    bool featuresLoaded() const { return featuresForm_ != nullptr; }
 
     // What the other windows see of this one (frmmain_face.cpp).
     app::shared::MainPlayer& Face();
     // "mp3 Playlist Manager": `make` creates the manager, owned by this window, on first use.
-    void Set_Playlist_Manager(std::function<QWidget*(app::shared::MainPlayer&)> make);
+    void setPlaylistManager(std::function<QWidget*(app::shared::MainPlayer&)> make);
     void Command1_Click();
-    QWidget* Playlist_Manager() const { return playlistManager_; }
+    QWidget* playlistManager() const { return playlistManager_; }
 
     bool Play_Is_Active = false;
     bool Pop_Up_Active = false;
@@ -180,56 +180,56 @@ protected:
 
 private:
     // Layout and wiring (frmmain_layout.cpp).
-    void Build_Controls();
-    void Build_Tag_Controls();
-    void Connect_Controls();
-    void Build_Pop_Up();
+    void buildControls();
+    void buildTagControls();
+    void connectControls();
+    void buildPopUp();
     // Runs a handler as one command of the user (see Connect_Controls).
-    void Run_Command(void (frmMain::*handler)());
+    void runCommand(void (frmMain::*handler)());
 
     // Transport (frmmain_transport.cpp).
-    void SetStatus(const QString& status);
+    void setStatus(const QString& status);
     // label_FileLocation's caption, told to the listeners (frmmain_face.cpp).
-    void Set_File_Location(const QString& path);
-    void Tell_Status(const QString& status);
-    void Tell_Playlist_Selected(const QString& path);
-    void EnableTransport(bool on);
+    void setFileLocation(const QString& path);
+    void tellStatus(const QString& status);
+    void tellPlaylistSelected(const QString& path);
+    void enableTransport(bool on);
     // Slider range and tick spacing, total time and time line from the open file's length;
     // false, with nothing changed, for a length the slider cannot take (0: not playable).
-    bool Show_Media_Length();
-    void Show_Corrupt_Media();
+    bool showMediaLength();
+    void showCorruptMedia();
     // Select Audio File; false when the chosen file was reported unplayable.
-    bool Select_Audio_File();
+    bool selectAudioFile();
     // The tag check before the current file opens; a file that fails it stops being current.
-    bool Check_Current_File();
+    bool checkCurrentFile();
 
     // Play queue (frmmain_playlist.cpp).
     void StopPlay() override;
-    QStringList Queue() const { return formPlay_->Entries(); }
-    void SetQueue(const QStringList& queue) { formPlay_->SetEntries(queue); }
-    std::optional<QStringList> Read_Playlist(const QString& path);
-    void Play_Head(const QStringList& queue);
+    QStringList playQueue() const { return formPlay_->Entries(); }
+    void setPlayQueue(const QStringList& queue) { formPlay_->SetEntries(queue); }
+    std::optional<QStringList> readPlaylist(const QString& path);
+    void playHead(const QStringList& queue);
     double Next_Random();
 
     // Tag display (frmmain_tags.cpp).
-    void Clear_Tag_Labels();
+    void clearTagLabels();
     void Fill_Genre_List(const brevimark::cMP3ID3v2& tag);
     void Track_Digits();
-    void Network_Marker();
-    void Show_Missing_File();
+    void networkMarker();
+    void showMissingFile();
 
     // Both volume windows' sliders to half and one run of the four volume timers
     // (frmmain_volume.cpp).
-    void Volume_Start_Up();
+    void volumeStartUp();
 
     // Tag editing (frmmain_tagedit.cpp).
-    void Text_Change(QLineEdit* box);
-    void Enable_Editing(bool editing);
-    void Show_Save_Error(int number, const std::string& description, const std::string& source);
-    app::tagsave::TagValues Edited_Values() const;
+    void textChange(QLineEdit* box);
+    void enableEditing(bool editing);
+    void showSaveError(int number, const std::string& description, const std::string& source);
+    app::tagsave::TagValues editedValues() const;
     // Hides the edit boxes, keeping or emptying what chk_Allow says, and gives the buttons back.
-    void Leave_Editing();
-    bool Change_ReadOnly(const std::string& path, bool set);
+    void leaveEditing();
+    bool changeReadOnly(const std::string& path, bool set);
 
     Services services_;
     app::fs::clsFSO fso_;

@@ -23,9 +23,9 @@ public:
     void Shuffle() override { w_.Shuffle(); }
     cadenzor::cPlayer& Player() override { return w_.cPlayer1; }
     QString Current_File() const override { return w_.label_FileLocation->text(); }
-    void Set_Current_File(const QString& path) override { w_.Set_File_Location(path); }
-    QStringList Queue() const override { return w_.Queue(); }
-    void Set_Queue(const QStringList& entries) override { w_.SetQueue(entries); }
+    void Set_Current_File(const QString& path) override { w_.setFileLocation(path); }
+    QStringList Queue() const override { return w_.playQueue(); }
+    void Set_Queue(const QStringList& entries) override { w_.setPlayQueue(entries); }
     bool Shuffle_On() const override { return w_.chk_Shuffle->isChecked(); }
     bool Repeat_On() const override { return w_.chk_Repeat->isChecked(); }
     void Set_Shuffle(bool on) override { w_.chk_Shuffle->setChecked(on); }
@@ -41,8 +41,8 @@ public:
         w_.setFocus();
     }
     QWidget* Window() override { return &w_; }
-    void Play_Audio_File(const QString& path) override { w_.Play_Audio_File(path); }
-    void Play_Playlist_File(const QString& path) override { w_.Play_Playlist_File(path); }
+    void Play_Audio_File(const QString& path) override { w_.playAudioFile(path); }
+    void Play_Playlist_File(const QString& path) override { w_.playPlaylistFile(path); }
     QString Pause_Caption() const override { return w_.cmdPause->text(); }
     bool Skips_Enabled() const override { return w_.cmd_Skip2NextSel->isEnabled(); }
     Shown_Track Now_Playing() const override {
@@ -78,21 +78,21 @@ app::shared::MainPlayer& frmMain::Face() {
     return *face_;
 }
 
-void frmMain::Tell_Status(const QString& status) {
+void frmMain::tellStatus(const QString& status) {
     if (face_) face_->Each([&](auto& listener) { listener.Status_Changed(status); });
 }
 
-void frmMain::Set_File_Location(const QString& path) {
+void frmMain::setFileLocation(const QString& path) {
     const bool changed = label_FileLocation->text() != path;
     label_FileLocation->setText(path);
     if (changed && face_) face_->Each([&](auto& listener) { listener.Now_Playing_Changed(path); });
 }
 
-void frmMain::Tell_Playlist_Selected(const QString& path) {
+void frmMain::tellPlaylistSelected(const QString& path) {
     if (face_) face_->Each([&](auto& listener) { listener.Playlist_Selected(path); });
 }
 
-void frmMain::Set_Playlist_Manager(std::function<QWidget*(app::shared::MainPlayer&)> make) {
+void frmMain::setPlaylistManager(std::function<QWidget*(app::shared::MainPlayer&)> make) {
     if (!makePlaylistManager_)
         connect(Command1, &QPushButton::clicked, this, &frmMain::Command1_Click);
     makePlaylistManager_ = std::move(make);

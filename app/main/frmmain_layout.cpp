@@ -29,10 +29,10 @@ frmMain::frmMain(const Services& services)
     setFont(small);
 
     CommonDialog1.title = "Open Audio File";
-    Build_Controls();
-    Build_Tag_Controls();
-    Build_Pop_Up();
-    Connect_Controls();
+    buildControls();
+    buildTagControls();
+    buildPopUp();
+    connectControls();
     cPlayer1.SetEventSink(this);
 }
 
@@ -44,7 +44,7 @@ frmMain::~frmMain() {
     cPlayer1.MediaReset();
 }
 
-void frmMain::Build_Controls() {
+void frmMain::buildControls() {
     cmdPick = Button(this, "cmdPick", "Select Audio File to Play", 240, 120, 2775);
     cmd_Select_Playlist =
         Button(this, "cmd_Select_Playlist", "Select Playlist to Play", 3120, 120, 2775);
@@ -135,7 +135,7 @@ void frmMain::Build_Controls() {
     timer(Timer7, "Timer7", 100);
 }
 
-void frmMain::Build_Tag_Controls() {
+void frmMain::buildTagControls() {
     cmd_Edit_MP3_Tag = Button(this, "cmd_Edit_MP3_Tag", "Edit MP3 Info Tag", 6000, 6240, 2715, 420);
     cmd_Save_MP3_Data =
         Button(this, "cmd_Save_MP3_Data", "Save MP3 Info Tag", 6000, 6720, 2715, 420);
@@ -195,12 +195,12 @@ void frmMain::Build_Tag_Controls() {
     combo_Gerne->hide();
 }
 
-void frmMain::Connect_Controls() {
+void frmMain::connectControls() {
     // One command of the user at a time: handlers let pending events run, and a click that
     // arrives then (a double click, a slow disk) is dropped instead of running a nested command
     // over the half-done one.
     const auto command = [this](QPushButton* button, void (frmMain::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] { Run_Command(handler); });
+        connect(button, &QPushButton::clicked, this, [this, handler] { runCommand(handler); });
     };
     command(cmdPick, &frmMain::cmdPick_Click);
     command(cmdPlay, &frmMain::cmdPlay_Click);
@@ -219,7 +219,7 @@ void frmMain::Connect_Controls() {
     connect(chk_Repeat, &QCheckBox::stateChanged, this, [this] { chk_Repeat_Click(); });
     connect(chk_Shuffle, &QCheckBox::stateChanged, this, [this] { chk_Shuffle_Click(); });
     for (QLineEdit* box : {text_Artist, text_Title, text_Album})
-        connect(box, &QLineEdit::textChanged, this, [this, box] { Text_Change(box); });
+        connect(box, &QLineEdit::textChanged, this, [this, box] { textChange(box); });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
     connect(Timer3, &QTimer::timeout, this, [this] { Timer3_Timer(); });
@@ -237,7 +237,7 @@ void frmMain::Connect_Controls() {
     Timer7->start();
 }
 
-void frmMain::Run_Command(void (frmMain::*handler)()) {
+void frmMain::runCommand(void (frmMain::*handler)()) {
     if (commandRunning_) return;
     commandRunning_ = true;
     (this->*handler)();

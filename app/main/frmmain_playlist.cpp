@@ -19,9 +19,9 @@ void frmMain::Timer3_Timer() {
 }
 
 void frmMain::Shuffle() {
-    QStringList queue = Queue();
+    QStringList queue = playQueue();
     app::main::Shuffle(queue, Next_Random());
-    SetQueue(queue);
+    setPlayQueue(queue);
 }
 
 namespace {
@@ -47,7 +47,7 @@ void frmMain::chk_Shuffle_Click() {
     Show_Setting(chk_Shuffle, Shufflex, "Shuffle Play");
 }
 
-std::optional<QStringList> frmMain::Read_Playlist(const QString& path) {
+std::optional<QStringList> frmMain::readPlaylist(const QString& path) {
     auto lines = app::playlist::Read_Playlist_Lines(path);
     if (!lines) return std::nullopt;
     const QString folder = QString::fromStdString(fso_.Path(path.toStdString()));
@@ -71,10 +71,10 @@ void frmMain::cmd_Select_Playlist_Click() {
     } catch (const std::exception&) {
         return;
     }
-    if (!path.isEmpty()) Play_Playlist_File(path);
+    if (!path.isEmpty()) playPlaylistFile(path);
 }
 
-void frmMain::Play_Playlist_File(const QString& path) {
+void frmMain::playPlaylistFile(const QString& path) {
     QStringList queue;
     const bool drivePath = path.size() >= 2 && path[1] == ':';
     if (drivePath && path.endsWith(".mp3", Qt::CaseInsensitive)) {
@@ -82,7 +82,7 @@ void frmMain::Play_Playlist_File(const QString& path) {
     } else if (drivePath && path.endsWith(".m3u", Qt::CaseInsensitive)) {
         // Read before anything changes, so that a playlist that cannot be read leaves the
         // queue and the file that plays as they were.
-        auto entries = Read_Playlist(path);
+        auto entries = readPlaylist(path);
         if (!entries) {
             services_.boxes.Show({"ERROR: Playlist file",
                                   "Unable to read the playlist file:\r\n" + path.toStdString()});
@@ -92,12 +92,12 @@ void frmMain::Play_Playlist_File(const QString& path) {
     }
 
     cmdStop_Click();
-    Tell_Playlist_Selected(path);
+    tellPlaylistSelected(path);
     PlayList_File_Sel = path;
-    SetQueue(queue);
+    setPlayQueue(queue);
     if (chk_Shuffle->isChecked()) Shuffle();
-    queue = Queue();
-    Set_File_Location(queue.isEmpty() ? QString() : queue.front());
+    queue = playQueue();
+    setFileLocation(queue.isEmpty() ? QString() : queue.front());
     show();
     setEnabled(true);
     activateWindow();
@@ -105,22 +105,22 @@ void frmMain::Play_Playlist_File(const QString& path) {
     cmdPlay_Click();
 }
 
-void frmMain::Play_Head(const QStringList& queue) {
-    SetQueue(queue);
+void frmMain::playHead(const QStringList& queue) {
+    setPlayQueue(queue);
     if (chk_Shuffle->isChecked()) Shuffle();
-    Set_File_Location(Queue().front());
+    setFileLocation(playQueue().front());
     cmdPlay_Click();
 }
 
 void frmMain::StopPlay() {
     // While editing, Edit is off anyway, or it is the way out of a save that wrote nothing.
     if (!cmd_Save_MP3_Data->isEnabled()) cmd_Edit_MP3_Tag->setEnabled(false);
-    QStringList queue = Queue();
+    QStringList queue = playQueue();
     if (!queue.isEmpty() && IsPlayed(queue.front())) {
-        SetStatus("STATUS: End of Playlist");
+        setStatus("STATUS: End of Playlist");
         return;
     }
-    SetStatus("STATUS: Stopped");
+    setStatus("STATUS: Stopped");
     Play_Is_Active = false;
     // Timer1 off means the user stopped the file; Save enabled means an edit is open, whose
     // boxes must not be saved into the next file. The widgets hold this state, as for the
@@ -129,16 +129,16 @@ void frmMain::StopPlay() {
     Rotate(queue);
     if (IsPlayed(queue.front())) {
         if (!chk_Repeat->isChecked()) {
-            SetQueue(queue);
+            setPlayQueue(queue);
             return;
         }
         Unmark(queue);
     }
-    Play_Head(queue);
+    playHead(queue);
 }
 
 void frmMain::cmd_Skip2NextSel_Click() {
-    QStringList queue = Queue();
+    QStringList queue = playQueue();
     if (queue.isEmpty()) return;
     if (Queue_End_Reached) {
         cmdStop_Click();
@@ -155,7 +155,7 @@ void frmMain::cmd_Skip2NextSel_Click() {
     Rotate(queue);
     if (IsPlayed(queue.front())) {
         if (!chk_Repeat->isChecked()) {
-            SetQueue(queue);
+            setPlayQueue(queue);
             Queue_End_Reached = true;
             cmd_Edit_MP3_Tag->setEnabled(false);
             cmdStop_Click();
@@ -163,7 +163,7 @@ void frmMain::cmd_Skip2NextSel_Click() {
         }
         Unmark(queue);
     }
-    Play_Head(queue);
+    playHead(queue);
     if (Pop_Up_Active) hide();
     QCoreApplication::processEvents();
 }
@@ -173,7 +173,7 @@ void frmMain::cmd_Skip2PrevSel_Click() {
         Queue_End_Reached = false;
         cmdPlay_Click();
     }
-    QStringList queue = Queue();
+    QStringList queue = playQueue();
     if (queue.isEmpty()) return;
     const bool repeat = chk_Repeat->isChecked();
     if (!IsPlayed(queue.back()) && !repeat) {
@@ -186,11 +186,11 @@ void frmMain::cmd_Skip2PrevSel_Click() {
     const bool nonePlayed = std::none_of(queue.begin(), queue.end(), IsPlayed);
     if (!IsPlayed(queue.back()) && repeat && nonePlayed) {
         WrapToLast(queue);
-        Play_Head(queue);
+        playHead(queue);
         return;
     }
     StepBack(queue);
-    Play_Head(queue);
+    playHead(queue);
     if (Pop_Up_Active) hide();
     QCoreApplication::processEvents();
 }

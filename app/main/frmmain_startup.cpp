@@ -35,7 +35,7 @@ bool frmMain::Form_Load() {
     Queue_End_Reached = false;
     for (QPushButton* button : {cmdStop, cmdPlay, cmdPause, cmd_Skip2NextSel, cmd_Skip2PrevSel})
         button->setEnabled(false);
-    Volume_Start_Up();
+    volumeStartUp();
     if (system.AnotherInstanceRunning()) {
         boxes.Show({"Another Copy of 'Tunvera' is already running...",
                     "Only one instance of 'Tunvera is allowed"});
@@ -61,7 +61,7 @@ bool frmMain::Form_Load() {
     cMP3Tags1.Init();
     QCoreApplication::processEvents();
 
-    Set_File_Location("");
+    setFileLocation("");
     cmd_Edit_MP3_Tag->setEnabled(false);
     for (QLineEdit* box :
          {text_Artist, text_Title, text_Album, text_Year, text_Track, text_Original_Artist,
@@ -70,7 +70,7 @@ bool frmMain::Form_Load() {
     text_Comments->setPlainText("");
     Kept_Genre.clear();
     label_NETWORK->hide();
-    Clear_Tag_Labels();
+    clearTagLabels();
     Pop_Up_Active = false;
     Resumex->setEnabled(false);
     Genre_List_Filled = false;

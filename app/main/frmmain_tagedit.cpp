@@ -23,7 +23,7 @@ QString frmMain::Auto_Capitals(const QString& t) const {
     return app::main::Auto_Capitals(t, chk_Auto_CAPS->isChecked());
 }
 
-void frmMain::Text_Change(QLineEdit* box) {
+void frmMain::textChange(QLineEdit* box) {
     const int cursor = box->cursorPosition();
     // Painting waits until the rewrite has settled.
     box->setUpdatesEnabled(false);
@@ -33,7 +33,7 @@ void frmMain::Text_Change(QLineEdit* box) {
     box->setUpdatesEnabled(true);
 }
 
-void frmMain::Enable_Editing(bool editing) {
+void frmMain::enableEditing(bool editing) {
     cmd_Edit_MP3_Tag->setEnabled(!editing);
     cmd_Save_MP3_Data->setEnabled(editing);
     for (QPushButton* button :
@@ -45,7 +45,7 @@ void frmMain::Enable_Editing(bool editing) {
 void frmMain::cmd_Edit_MP3_Tag_Click() {
     if (cmd_Save_MP3_Data->isEnabled()) {
         // Only after a save that could write nothing: the way back without saving.
-        Leave_Editing();
+        leaveEditing();
         return;
     }
     const std::string d = Utf8(label_FileLocation->text().left(3));
@@ -62,7 +62,7 @@ void frmMain::cmd_Edit_MP3_Tag_Click() {
              "Not able to do MP3 tag info update to a CD-Rom Drive or Network Drive"});
         return;
     }
-    Enable_Editing(true);
+    enableEditing(true);
     if (chk_Allow->isChecked()) {
         if (!Kept_Genre.isEmpty())
             combo_Gerne->setCurrentIndex(combo_Gerne->findText(Kept_Genre, Qt::MatchExactly));
@@ -90,26 +90,25 @@ void frmMain::cmd_Edit_MP3_Tag_Click() {
     text_Artist->setFocus();
 }
 
-void frmMain::Show_Save_Error(int number, const std::string& description,
-                              const std::string& source) {
+void frmMain::showSaveError(int number, const std::string& description, const std::string& source) {
     services_.boxes.Show({"Tunvera", "MP3 file data save error " + std::to_string(number) + "\r\n" +
                                          description + "\r\nAt program location: " + source +
                                          "\r\n\r\nThis error is due to a corupption in the\r\n"
                                          "data storage area of the source file"});
 }
 
-bool frmMain::Change_ReadOnly(const std::string& path, bool set) {
+bool frmMain::changeReadOnly(const std::string& path, bool set) {
     try {
         if (set ? file_.Attributes_SET_Any(path, "R") : file_.Attributes_CLR_Any(path, "R"))
             return true;
-        Show_Save_Error(70, "Permission denied", kProgramSource);
+        showSaveError(70, "Permission denied", kProgramSource);
     } catch (const platform::fso::Error& error) {
-        Show_Save_Error(error.number(), error.description(), kProgramSource);
+        showSaveError(error.number(), error.description(), kProgramSource);
     }
     return false;
 }
 
-app::tagsave::TagValues frmMain::Edited_Values() const {
+app::tagsave::TagValues frmMain::editedValues() const {
     app::tagsave::TagValues values;
     values.artist = Utf8(text_Artist->text());
     values.title = Utf8(text_Title->text());
@@ -126,7 +125,7 @@ app::tagsave::TagValues frmMain::Edited_Values() const {
     return values;
 }
 
-void frmMain::Leave_Editing() {
+void frmMain::leaveEditing() {
     combo_Gerne->hide();
     if (chk_Allow->isChecked()) {
         Kept_Genre = combo_Gerne->currentText();
@@ -143,7 +142,7 @@ void frmMain::Leave_Editing() {
     }
     text_Comments->hide();
     text_Comments->setPlainText("");
-    Enable_Editing(false);
+    enableEditing(false);
     QCoreApplication::processEvents();
 }
 
@@ -153,34 +152,34 @@ void frmMain::cmd_Save_MP3_Data_Click() {
     cPlayer1.OpenMedia("");
     const std::string path = Utf8(label_FileLocation->text());
     // Without the read-only attribute cleared nothing is written.
-    bool written = Change_ReadOnly(path, false);
+    bool written = changeReadOnly(path, false);
     Suspend_Timers();
     if (written) {
         try {
             const std::string host = fs::Host_Path(path);
             const auto v1 = cMP3Tags1.cID3v1();
             const auto v2 = cMP3Tags1.cID3v2();
-            app::tagsave::Save_Tags(v1.get(), v2.get(), host, Edited_Values(),
+            app::tagsave::Save_Tags(v1.get(), v2.get(), host, editedValues(),
                                     {[this](const app::tagsave::SaveError& e) {
-                                         Show_Save_Error(e.number, e.description, e.source);
+                                         showSaveError(e.number, e.description, e.source);
                                      },
                                      [] { QCoreApplication::processEvents(); }});
         } catch (const platform::fso::Error& error) {
-            Show_Save_Error(error.number(), error.description(), kProgramSource);
+            showSaveError(error.number(), error.description(), kProgramSource);
             written = false;
         }
     }
-    Change_ReadOnly(path, true);
+    changeReadOnly(path, true);
     Resume_Timers();
     QCoreApplication::processEvents();
     Current_File = label_FileLocation->text();
     Show_Tag_Info();
     cPlayer1.OpenMedia(path);
     cPlayer1.MediaSeek(pos);
-    SetStatus("STATUS: Playing");
+    setStatus("STATUS: Playing");
     QCoreApplication::processEvents();
     if (Tag_Read_Failed) {
-        Set_File_Location("");
+        setFileLocation("");
         return;
     }
     if (!written) {
@@ -189,7 +188,7 @@ void frmMain::cmd_Save_MP3_Data_Click() {
         return;
     }
     // The tags were written; a read-only mark that could not be set back was reported above.
-    Leave_Editing();
+    leaveEditing();
 }
 
 } // namespace tunvera::app::main

@@ -26,14 +26,14 @@ void frmMain::Resume_Timers() {
     QCoreApplication::processEvents();
 }
 
-void frmMain::Clear_Tag_Labels() {
+void frmMain::clearTagLabels() {
     for (QLabel* label : {label_Artist, label_Title, label_Album, label_Year, label_Track,
                           label_Comment, label_Genre, label_OriginalArtist, label_Composer,
                           label_Copyright, label_EncodedBy, label_LinkTo})
         label->setText("");
 }
 
-void frmMain::Show_Missing_File() {
+void frmMain::showMissingFile() {
     services_.boxes.Show({"ERROR: can not locate source file",
                           "An error has ocurred finding a sorce MP3 file\r\n"
                           "This error can occur when the source file\r\n"
@@ -78,7 +78,7 @@ void frmMain::Show_Tag_Info() {
     Suspend_Timers();
     Tag_Read_Failed = false;
     if (!fso_.File_Exist(Current_File.toStdString())) {
-        Show_Missing_File();
+        showMissingFile();
         Tag_Read_Failed = true;
         return;
     }
@@ -88,7 +88,7 @@ void frmMain::Show_Tag_Info() {
         tag->SetMP3File(fs::Host_Path(Current_File.toStdString()));
     } catch (const std::exception&) {
         // A file that exists but cannot be read is as good as missing for playing it.
-        Show_Missing_File();
+        showMissingFile();
         Tag_Read_Failed = true;
         return;
     }
@@ -115,7 +115,7 @@ void frmMain::Show_Tag_Info() {
     QCoreApplication::processEvents();
 }
 
-void frmMain::Network_Marker() {
+void frmMain::networkMarker() {
     const bool network = drive_.Is_Network_Drive(label_FileLocation->text().left(3).toStdString());
     label_NETWORK->setVisible(network);
     cmd_Edit_MP3_Tag->setEnabled(!network);

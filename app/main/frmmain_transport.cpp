@@ -10,18 +10,18 @@
 
 namespace tunvera::app::main {
 
-void frmMain::SetStatus(const QString& status) {
+void frmMain::setStatus(const QString& status) {
     Statusx->setText(status);
     setWindowTitle("Tunvera  --  " + status);
-    Tell_Status(status);
+    tellStatus(status);
 }
 
-void frmMain::EnableTransport(bool on) {
+void frmMain::enableTransport(bool on) {
     for (QPushButton* button : {cmdStop, cmdPlay, cmdPause, cmd_Skip2NextSel, cmd_Skip2PrevSel})
         button->setEnabled(on);
 }
 
-bool frmMain::Show_Media_Length() {
+bool frmMain::showMediaLength() {
     const std::int32_t length = cPlayer1.MediaLength();
     if (length <= 0) return false;
     sld->setMaximum(length);
@@ -31,22 +31,22 @@ bool frmMain::Show_Media_Length() {
     return true;
 }
 
-bool frmMain::Check_Current_File() {
+bool frmMain::checkCurrentFile() {
     Current_File = label_FileLocation->text();
     Show_Tag_Info();
-    if (Tag_Read_Failed) Set_File_Location("");
+    if (Tag_Read_Failed) setFileLocation("");
     return !Tag_Read_Failed;
 }
 
-void frmMain::Show_Corrupt_Media() {
+void frmMain::showCorruptMedia() {
     services_.boxes.Show({"ERROR opening media", "Media is corrupt - unable to open"});
 }
 
 void frmMain::cmdPick_Click() {
-    Select_Audio_File();
+    selectAudioFile();
 }
 
-bool frmMain::Select_Audio_File() {
+bool frmMain::selectAudioFile() {
     std::string chosen;
     try {
         const std::string music = app::fs::Get_My_Music_Folder();
@@ -60,18 +60,18 @@ bool frmMain::Select_Audio_File() {
     } catch (const std::exception&) {
         return true;
     }
-    return Play_Audio_File(QString::fromStdString(chosen));
+    return playAudioFile(QString::fromStdString(chosen));
 }
 
-bool frmMain::Play_Audio_File(const QString& path) {
-    Set_File_Location(path);
+bool frmMain::playAudioFile(const QString& path) {
+    setFileLocation(path);
     cmdStop_Click();
-    Clear_Tag_Labels();
-    if (!Check_Current_File()) return true;
+    clearTagLabels();
+    if (!checkCurrentFile()) return true;
     cPlayer1.OpenMedia(label_FileLocation->text().toStdString());
     Play_Is_Active = false;
-    if (!Show_Media_Length()) {
-        Show_Corrupt_Media();
+    if (!showMediaLength()) {
+        showCorruptMedia();
         return false;
     }
     cmdPlay_Click();
@@ -79,23 +79,23 @@ bool frmMain::Play_Audio_File(const QString& path) {
 }
 
 void frmMain::cmdPlay_Click() {
-    EnableTransport(true);
-    SetStatus("STATUS: Playing");
+    enableTransport(true);
+    setStatus("STATUS: Playing");
     if (Play_Is_Active) return;
     if (label_FileLocation->text().isEmpty()) {
         // A chosen file already reported unplayable is not opened and reported again.
-        const bool playable = Select_Audio_File();
+        const bool playable = selectAudioFile();
         if (label_FileLocation->text().isEmpty() || !playable) return;
     }
-    if (!Check_Current_File()) return;
-    Network_Marker();
+    if (!checkCurrentFile()) return;
+    networkMarker();
     cPlayer1.OpenMedia(label_FileLocation->text().toStdString());
     Play_Is_Active = true;
-    if (!Show_Media_Length()) {
+    if (!showMediaLength()) {
         // A file the system cannot open: told as on Select Audio File, and nothing plays.
         // Stopped first, so that no position poll under the message box advances the queue.
         cmdStop_Click();
-        Show_Corrupt_Media();
+        showCorruptMedia();
         return;
     }
     cPlayer1.MediaPlay();
@@ -106,7 +106,7 @@ void frmMain::cmdStop_Click() {
     cmdPlay->setEnabled(true);
     for (QPushButton* button : {cmdPause, cmd_Skip2NextSel, cmd_Skip2PrevSel})
         button->setEnabled(false);
-    SetStatus("STATUS: Stopped");
+    setStatus("STATUS: Stopped");
     Play_Is_Active = false;
     Timer1->stop();
     cPlayer1.EndPlay();
@@ -119,15 +119,15 @@ void frmMain::cmdPause_Click() {
         for (QPushButton* button : {cmdStop, cmdPlay, cmd_Skip2NextSel, cmd_Skip2PrevSel})
             button->setEnabled(false);
         cmdPause->setEnabled(true);
-        SetStatus("STATUS: Paused");
+        setStatus("STATUS: Paused");
         Pause->setEnabled(false);
         Resumex->setEnabled(true);
         cmd_Edit_MP3_Tag->setEnabled(false);
         cPlayer1.MediaPause();
         cmdPause->setText("Resume");
     } else if (cmdPause->text() == "Resume") {
-        EnableTransport(true);
-        SetStatus("STATUS: Playing");
+        enableTransport(true);
+        setStatus("STATUS: Playing");
         Pause->setEnabled(true);
         Resumex->setEnabled(false);
         cmd_Edit_MP3_Tag->setEnabled(true);

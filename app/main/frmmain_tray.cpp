@@ -19,7 +19,7 @@ QIcon Program_Icon() {
 
 } // namespace
 
-void frmMain::Build_Pop_Up() {
+void frmMain::buildPopUp() {
     Image1 = Program_Icon();
     setWindowIcon(Image1);
     POP_UP = new QMenu(this);
@@ -30,7 +30,7 @@ void frmMain::Build_Pop_Up() {
         member = POP_UP->addAction(caption);
         member->setObjectName(name);
         if (handler)
-            connect(member, &QAction::triggered, this, [this, handler] { Run_Command(handler); });
+            connect(member, &QAction::triggered, this, [this, handler] { runCommand(handler); });
     };
     const auto line = [this](QAction*& member, const char* name) {
         member = POP_UP->addSeparator();
@@ -90,7 +90,7 @@ void frmMain::Subclass1_MsgEvent(platform::ui::TrayIcon::Activation activation, 
 
 void frmMain::About_Click() {
     Pop_Up_Active = true;
-    About_Form().Open_From_Tray();
+    aboutForm().Open_From_Tray();
 }
 
 void frmMain::Shufflex_Click() {
@@ -102,7 +102,7 @@ void frmMain::Repeat_Click() {
 }
 
 void frmMain::Pause_Click() {
-    SetStatus("STATUS: Paused");
+    setStatus("STATUS: Paused");
     Pause->setEnabled(false);
     Resumex->setEnabled(true);
     cmdPause_Click();
@@ -142,7 +142,7 @@ void frmMain::AdjustVolume_Click() {
         volumeForm_->Show_Window();
 }
 
-app::about::frmAbout& frmMain::About_Form() {
+app::about::frmAbout& frmMain::aboutForm() {
     if (!aboutForm_) {
         aboutForm_ = std::make_unique<app::about::frmAbout>(this, documents_, [this] {
             const bool active = Pop_Up_Active;
@@ -153,7 +153,7 @@ app::about::frmAbout& frmMain::About_Form() {
     return *aboutForm_;
 }
 
-app::about::form_Features& frmMain::Features_Form() {
+app::about::form_Features& frmMain::featuresForm() {
     if (!featuresForm_) featuresForm_ = std::make_unique<app::about::form_Features>(this);
     return *featuresForm_;
 }
@@ -163,11 +163,11 @@ void frmMain::cmd_Help_Click() {
 }
 
 void frmMain::cmd_About_Click() {
-    About_Form().Open_From_Main();
+    aboutForm().Open_From_Main();
 }
 
 void frmMain::Form_DblClick() {
-    Features_Form().Open();
+    featuresForm().Open();
 }
 
 void frmMain::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     tunvera::platform::ui::QtTrayIcon tray;
     tunvera::app::main::frmMain window({boxes, dialogs, system, volumes, viewer, tray});
     QApplication::setWindowIcon(window.Image1);
-    window.Set_Playlist_Manager([&boxes, &dialogs](tunvera::app::shared::MainPlayer& main) {
+    window.setPlaylistManager([&boxes, &dialogs](tunvera::app::shared::MainPlayer& main) {
         return new tunvera::app::playlist::form_Playlist(main, boxes, dialogs);
     });
     // A file given to a second start goes to the copy that runs; without a file, or when that

@@ -36,7 +36,7 @@ bool MainWindowTest::WaitFor(const std::function<bool()>& condition, int millise
 }
 
 QStringList MainWindowTest::Queue() {
-    return window->Play_Form().Entries();
+    return window->playForm().Entries();
 }
 
 QString MainWindowTest::Status() {

@@ -21,11 +21,11 @@ protected:
 
     app::playlist::form_Playlist& Open() {
         auto& w = window ? *window : Start();
-        w.Set_Playlist_Manager([this](app::shared::MainPlayer& main) {
+        w.setPlaylistManager([this](app::shared::MainPlayer& main) {
             return new app::playlist::form_Playlist(main, boxes, dialogs);
         });
         QTest::mouseClick(w.Command1, Qt::LeftButton);
-        return *static_cast<app::playlist::form_Playlist*>(w.Playlist_Manager());
+        return *static_cast<app::playlist::form_Playlist*>(w.playlistManager());
     }
     std::string Text(const std::string& windowsPath) {
         const Bytes bytes = ReadBytes(drives.Host(windowsPath));

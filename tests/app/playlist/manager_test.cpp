@@ -17,11 +17,11 @@ protected:
     // The main window started, playing `song` and paused at about a second in.
     app::playlist::form_Playlist& Open() {
         auto& w = window ? *window : Start();
-        w.Set_Playlist_Manager([this](app::shared::MainPlayer& main) {
+        w.setPlaylistManager([this](app::shared::MainPlayer& main) {
             return new app::playlist::form_Playlist(main, boxes, dialogs);
         });
         QTest::mouseClick(w.Command1, Qt::LeftButton);
-        return *static_cast<app::playlist::form_Playlist*>(w.Playlist_Manager());
+        return *static_cast<app::playlist::form_Playlist*>(w.playlistManager());
     }
     std::string Mp3At(const std::string& windowsPath, double seconds = 1.0) {
         std::filesystem::create_directories(drives.Host(windowsPath).parent_path());
@@ -98,7 +98,7 @@ TEST_F(ManagerTest, OpensOnTheTemporaryDriveAndBrowsesFoldersUpAndDown) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->Restore->isEnabled());
     QTest::mouseClick(window->Command1, Qt::LeftButton);
-    EXPECT_EQ(window->Playlist_Manager(), &m);
+    EXPECT_EQ(window->playlistManager(), &m);
     EXPECT_TRUE(m.isVisible() && m.isEnabled());
 }
 

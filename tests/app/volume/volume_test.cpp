@@ -56,7 +56,7 @@ using VolumeTest = MainWindowTest;
 TEST_F(VolumeTest, StartUpSetsBothVolumesToHalfOnceAndWritesOnlyWhatChanges) {
     volumes.wave = 0x12345678u;
     auto& w = Start();
-    auto& v = w.Volume_Form();
+    auto& v = w.volumeForm();
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(volumes.masterWrites, std::vector<std::uint16_t>{32767});
     EXPECT_EQ(volumes.waveWrites, std::vector<std::uint32_t>{0x7FFF7FFFu});
@@ -93,7 +93,7 @@ TEST_F(VolumeTest, StartUpSetsBothVolumesToHalfOnceAndWritesOnlyWhatChanges) {
 // what reaches the devices.
 TEST_F(VolumeTest, TheShownWindowsSlidersLeadAndOnlyTheVolumeWindowWrites) {
     auto& w = Start();
-    auto& v = w.Volume_Form();
+    auto& v = w.volumeForm();
     // The handlers run one at a time here, not from the timers.
     for (QTimer* timer : {w.Timer6, w.Timer7, v.Timer1, v.Timer2})
         timer->stop();
@@ -175,7 +175,7 @@ TEST_F(VolumeTest, TheShownWindowsSlidersLeadAndOnlyTheVolumeWindowWrites) {
 
 TEST_F(VolumeTest, ExitAndTheWindowManagersCloseHideTheVolumeWindow) {
     auto& w = Start();
-    auto& v = w.Volume_Form();
+    auto& v = w.volumeForm();
     v.Show_Window();
     EXPECT_TRUE(v.isVisible() && v.isEnabled());
     QTest::mouseClick(v.cmd_Exit, Qt::LeftButton);
@@ -201,9 +201,9 @@ TEST_F(VolumeTest, WithoutASoundServerBothMessagesShowAndThePlayerVolumeStillWor
     EXPECT_EQ(volumes.waveWrites, std::vector<std::uint32_t>{0x7FFF7FFFu});
 
     UserMove(w.Slider2, 65535);
-    w.Volume_Form().Timer2_Timer();
+    w.volumeForm().Timer2_Timer();
     EXPECT_TRUE(volumes.masterWrites.empty());
-    EXPECT_EQ(w.Volume_Form().label_System_Volume->text(), "System Volume: 99.9%");
+    EXPECT_EQ(w.volumeForm().label_System_Volume->text(), "System Volume: 99.9%");
 }
 
 // The host's devices: the sound server's default output and this process's stream.
@@ -266,7 +266,7 @@ TEST_F(HostVolumeTest, StartUpAndMovesReachTheServerAndOtherChangesAreNotUndone)
     QTest::qWait(500);
     EXPECT_EQ(SinkVolumes(), sink);
     EXPECT_EQ(OwnStreamVolumes(), stream);
-    EXPECT_EQ(w.Volume_Form().Slider2->value(), 49151);
+    EXPECT_EQ(w.volumeForm().Slider2->value(), 49151);
 }
 
 } // namespace
