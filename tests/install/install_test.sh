@@ -14,7 +14,7 @@ for file in bin/tunvera bin/tunvera-tag bin/tunvera-mci \
     share/icons/hicolor/48x48/apps/tunvera.png share/icons/hicolor/256x256/apps/tunvera.png; do
     [ -s "$prefix/$file" ] || fail "$file is not installed"
 done
-file "$prefix/share/icons/hicolor/48x48/apps/tunvera.png" | grep -q "48 x 48" || fail "48x48 icon size"
+file "$prefix/share/icons/hicolor/48x48/apps/tunvera.png" | grep -c "48 x 48" >/dev/null || fail "48x48 icon size"
 
 # Each of our libraries resolves to the prefix, for the program and for the tools.
 lib_dir() { # program library

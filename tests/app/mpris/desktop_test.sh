@@ -3,6 +3,7 @@
 # start handing its file over, and the media controls over a private session bus (ctest runs
 # this under dbus-run-session), with gdbus as the client. Needs the sound server of scripts/test.
 set -euo pipefail
+# grep reads every line (-c, not -q): a reader that stops early would fail the pipe under pipefail.
 tunvera=$1
 tmp=$(mktemp -d /tmp/tunvera-desktop.XXXXXX)
 pids=()
@@ -54,12 +55,12 @@ pids+=($!)
 first=$!
 wait_prop $P PlaybackStatus "'Playing'"
 wait_prop $P Metadata "'xesam:title': <'Alpha'>"
-prop $P Metadata | grep -q "'xesam:artist': <\['Ann'\]>" || fail "artist: $(prop $P Metadata)"
-prop $P Metadata | grep -q "'xesam:album': <'First'>" || fail "album: $(prop $P Metadata)"
+prop $P Metadata | grep -c "'xesam:artist': <\['Ann'\]>" >/dev/null || fail "artist: $(prop $P Metadata)"
+prop $P Metadata | grep -c "'xesam:album': <'First'>" >/dev/null || fail "album: $(prop $P Metadata)"
 prop $P Metadata | grep -Eq "'mpris:length': <int64 (29|30|31)[0-9]{6}>" || fail "length: $(prop $P Metadata)"
-prop $R Identity | grep -q "'Tunvera'" || fail "identity"
-prop $R DesktopEntry | grep -q "'tunvera'" || fail "desktop entry"
-prop $P CanGoNext | grep -q false || fail "next with one file"
+prop $R Identity | grep -c "'Tunvera'" >/dev/null || fail "identity"
+prop $R DesktopEntry | grep -c "'tunvera'" >/dev/null || fail "desktop entry"
+prop $P CanGoNext | grep -c false >/dev/null || fail "next with one file"
 
 # Pause and Play press the Pause button only when its caption does what they ask.
 call $P.Pause
@@ -115,9 +116,9 @@ DBUS_SESSION_BUS_ADDRESS="unix:path=$tmp/no-bus" "$tunvera" "$music/a.mp3" &
 pids+=($!)
 third=$!
 for i in $(seq 1 300); do
-    pactl list sink-inputs | grep -q "application.process.id = \"$third\"" && break
+    pactl list sink-inputs | grep -c "application.process.id = \"$third\"" >/dev/null && break
     kill -0 "$third" || fail "the program ended without a bus"
     sleep 0.1
 done
-pactl list sink-inputs | grep -q "application.process.id = \"$third\"" || fail "no stream without a bus"
+pactl list sink-inputs | grep -c "application.process.id = \"$third\"" >/dev/null || fail "no stream without a bus"
 echo "desktop test passed"
