@@ -179,14 +179,7 @@ void form_Playlist::Form_Load() {
     label_FileName->clear();
     label_TimeInfo->clear();
     Timer1->stop();
-    try {
-        Drive1->Set_Drive(QString::fromStdString(fso_.Get_Special_Folder(2)));
-        Dir1->Set_Path(Drive1->Drive().left(2) + "\\");
-        File1->Set_Pattern(kMusicPattern);
-        File1->Set_Path(Dir1->Path());
-    } catch (const std::exception&) {
-        // The lists keep what they reached.
-    }
+    Reset_Lists();
     text_Folder_Sel->clear();
 }
 
@@ -393,6 +386,17 @@ void form_Playlist::Show_Missing_Source_Message() {
                  "source file\r\nhas been 'moved' to another location, or\r\nhas been 'deleted' "
                  "from the location, or\r\nhas been 'renamed'.\r\n\r\nit is recommended that you "
                  "run 'VALIDATE' in\r\nPlaylist Manager to verify and rebuild the .m3u files"});
+}
+
+void form_Playlist::Reset_Lists() {
+    // A failure leaves the lists where they reached.
+    try {
+        Drive1->Set_Drive(QString::fromStdString(fso_.Get_Special_Folder(2)));
+        Dir1->Set_Path(Drive1->Drive().left(2) + "\\");
+        File1->Set_Pattern(kMusicPattern);
+        File1->Set_Path(Dir1->Path());
+    } catch (const std::exception&) {
+    }
 }
 
 } // namespace tunvera::app::playlist

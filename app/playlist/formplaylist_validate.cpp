@@ -25,16 +25,6 @@ const QString kFailureText =
 
 } // namespace
 
-void form_Playlist::Reset_Lists() {
-    try {
-        Drive1->Set_Drive(QString::fromStdString(fso_.Get_Special_Folder(2)));
-        Dir1->Set_Path(Drive1->Drive().left(2) + "\\");
-        File1->Set_Pattern(kMusicPattern);
-        File1->Set_Path(Dir1->Path());
-    } catch (const std::exception&) {
-    }
-}
-
 void form_Playlist::Timer3_Timer() {
     progress1->show();
     progress1->raise();

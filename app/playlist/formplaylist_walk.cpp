@@ -135,13 +135,7 @@ void form_Playlist::cmd_Scan_Click() {
     Library_Walk({false, kMusicPattern, progress2.get()});
     setUpdatesEnabled(true);
 
-    try {
-        Drive1->Set_Drive(QString::fromStdString(fso_.Get_Special_Folder(2)));
-        Dir1->Set_Path(Drive1->Drive().left(2) + "\\");
-        File1->Set_Pattern(kMusicPattern);
-        File1->Set_Path(Dir1->Path());
-    } catch (const std::exception&) {
-    }
+    Reset_Lists();
     Timer2->stop();
     progress2->setEnabled(false);
     progress2->hide();

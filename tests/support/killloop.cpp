@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <signal.h>
 #include <spawn.h>
@@ -59,6 +60,20 @@ void KillAtRandomMoments(const std::vector<std::string>& argv, int times,
         Wait(pid);
         check();
     }
+}
+
+std::optional<std::string> FastTemporaryFolder() {
+    if (std::filesystem::is_directory("/dev/shm")) return "/dev/shm";
+    const char* current = std::getenv("TMPDIR");
+    return current ? std::optional<std::string>(current) : std::nullopt;
+}
+
+std::vector<std::string> Names(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace tunvera::test

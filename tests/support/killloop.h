@@ -1,7 +1,9 @@
 #pragma once
 // Killing a program at random moments of its run, for tests of what a crash leaves behind.
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,5 +14,12 @@ namespace tunvera::test {
 // after each kill.
 void KillAtRandomMoments(const std::vector<std::string>& argv, int times,
                          const std::function<void()>& prepare, const std::function<void()>& check);
+
+// A folder for the many runs' files that waits on no disk: /dev/shm where there is one, else
+// the usual temporary folder (nothing).
+std::optional<std::string> FastTemporaryFolder();
+
+// The names in a folder, sorted.
+std::vector<std::string> Names(const std::filesystem::path& folder);
 
 } // namespace tunvera::test

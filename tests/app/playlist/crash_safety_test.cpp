@@ -15,21 +15,8 @@ using tunvera::test::Bytes;
 using tunvera::test::ReadBytes;
 using tunvera::test::TempDir;
 namespace fs = std::filesystem;
-
-// The many runs wait on no disk where there is a memory file system.
-std::optional<std::string> FastTemporaryFolder() {
-    if (fs::is_directory("/dev/shm")) return "/dev/shm";
-    const char* current = std::getenv("TMPDIR");
-    return current ? std::optional<std::string>(current) : std::nullopt;
-}
-
-std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using tunvera::test::FastTemporaryFolder;
+using tunvera::test::Names;
 
 // Kills playlist writes and counts the temporary files left beside the playlist.
 int KillWrites(int kills) {
