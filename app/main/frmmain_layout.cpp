@@ -37,6 +37,8 @@ frmMain::frmMain(const Services& services)
 }
 
 frmMain::~frmMain() {
+    // The manager listens to this window's face: it goes while the face is still there.
+    delete playlistManager_;
     cPlayer1.SetEventSink(nullptr);
     // The tray may outlive the window.
     services_.tray.Set_Handler({});
