@@ -93,12 +93,12 @@ TEST_F(CPlayerSystemTest, EveryKindOfMp3OpensWithItsLengthAndPollingFindsItsEnd)
     cadenzor::cPlayer player;
     CountingHost host;
     player.SetEventSink(&host);
-    for (const auto& [name, spec] : tunvera::test::KindsOfMp3()) {
+    for (const auto& [name, shape] : tunvera::test::KindsOfMp3()) {
         SCOPED_TRACE(name);
-        MakeMp3(*dir / (name + ".mp3"), spec);
+        MakeMp3(*dir / (name + ".mp3"), shape);
         ASSERT_TRUE(player.OpenMedia("C:\\" + name + ".mp3"));
         const std::int32_t length = player.MediaLength();
-        EXPECT_NEAR(length, spec.seconds * 1000, spec.seconds * 1000 * 0.06);
+        EXPECT_NEAR(length, shape.seconds * 1000, shape.seconds * 1000 * 0.06);
         player.MediaSeek(length - 500);
         const int stops = host.stops;
         EXPECT_EQ(PollToTheEnd(player, host, 200), length);

@@ -137,36 +137,36 @@ Bytes PictureTag(std::size_t pictureBytes) {
 
 } // namespace
 
-void MakeMp3(const std::filesystem::path& out, const Mp3Spec& spec) {
+void MakeMp3(const std::filesystem::path& out, const Mp3Shape& shape) {
     const auto wav = out.string() + ".source.wav";
-    const std::string seconds = std::to_string(spec.seconds);
+    const std::string seconds = std::to_string(shape.seconds);
     std::vector<std::string> sox = {"sox",  "-n",
-                                    "-r",   std::to_string(spec.rate),
-                                    "-c",   std::to_string(spec.channels),
+                                    "-r",   std::to_string(shape.rate),
+                                    "-c",   std::to_string(shape.channels),
                                     "-b",   "16",
                                     wav,    "synth",
                                     seconds};
-    if (spec.kbps > 0)
+    if (shape.kbps > 0)
         sox.insert(sox.end(), {"sine", "440", "vol", "0.3"});
     else
         sox.insert(sox.end(), {"whitenoise", "vol", "0.5", "fade", "q", seconds});
     auto made = Run(sox);
     if (made.status != 0) throw std::runtime_error("sox failed: " + made.output);
     std::vector<std::string> lame = {"lame", "--silent", "--noreplaygain"};
-    if (spec.kbps > 0)
-        lame.insert(lame.end(), {"--cbr", "-b", std::to_string(spec.kbps)});
+    if (shape.kbps > 0)
+        lame.insert(lame.end(), {"--cbr", "-b", std::to_string(shape.kbps)});
     else
         lame.insert(lame.end(), {"-V", "4"});
-    if (!spec.infoFrame) lame.push_back("-t");
+    if (!shape.infoFrame) lame.push_back("-t");
     lame.insert(lame.end(), {wav, out.string()});
     made = Run(lame);
     std::filesystem::remove(wav);
     if (made.status != 0) throw std::runtime_error("lame failed: " + made.output);
-    if (spec.pictureBytes == 0 && !spec.id3v1) return;
-    Bytes file = spec.pictureBytes > 0 ? PictureTag(spec.pictureBytes) : Bytes{};
+    if (shape.pictureBytes == 0 && !shape.id3v1) return;
+    Bytes file = shape.pictureBytes > 0 ? PictureTag(shape.pictureBytes) : Bytes{};
     const Bytes audio = ReadBytes(out);
     file.insert(file.end(), audio.begin(), audio.end());
-    if (spec.id3v1) {
+    if (shape.id3v1) {
         Bytes record = ToBytes("TAGA fixture");
         record.resize(128, 0);
         record.back() = 255; // no genre
@@ -175,8 +175,8 @@ void MakeMp3(const std::filesystem::path& out, const Mp3Spec& spec) {
     WriteBytes(out, file);
 }
 
-const std::vector<std::pair<std::string, Mp3Spec>>& KindsOfMp3() {
-    static const std::vector<std::pair<std::string, Mp3Spec>> kinds = {
+const std::vector<std::pair<std::string, Mp3Shape>>& KindsOfMp3() {
+    static const std::vector<std::pair<std::string, Mp3Shape>> kinds = {
         {"cbr-headerless", {.seconds = 2, .kbps = 128, .infoFrame = false}},
         {"vbr-headerless", {.seconds = 2, .kbps = 0, .infoFrame = false}},
         {"vbr-xing", {.seconds = 2, .kbps = 0}},
@@ -189,7 +189,7 @@ const std::vector<std::pair<std::string, Mp3Spec>>& KindsOfMp3() {
 }
 
 void MakeMp3(const std::filesystem::path& out, double seconds, int kbps) {
-    MakeMp3(out, Mp3Spec{.seconds = seconds, .kbps = kbps});
+    MakeMp3(out, Mp3Shape{.seconds = seconds, .kbps = kbps});
 }
 
 } // namespace tunvera::test

@@ -53,7 +53,7 @@ RunResult Run(const std::vector<std::string>& argv);
 
 // How an MP3 file is made: a 440 Hz tone for a constant bit rate; for a variable one, noise
 // that fades in, so that the frames grow from the smallest to large ones.
-struct Mp3Spec {
+struct Mp3Shape {
     double seconds = 1.0;
     int rate = 44100; // 32, 44.1 and 48 kHz give MPEG-1 layer III; 16, 22.05 and 24 kHz MPEG-2
     int channels = 2;
@@ -64,10 +64,10 @@ struct Mp3Spec {
 };
 
 // Throws std::runtime_error when sox or lame fails.
-void MakeMp3(const std::filesystem::path& out, const Mp3Spec& spec);
+void MakeMp3(const std::filesystem::path& out, const Mp3Shape& shape);
 
 // MP3 files as encoders and taggers leave them, two seconds long each, by name.
-const std::vector<std::pair<std::string, Mp3Spec>>& KindsOfMp3();
+const std::vector<std::pair<std::string, Mp3Shape>>& KindsOfMp3();
 
 // An MP3 file of `seconds` of a 440 Hz stereo tone at 44.1 kHz and a constant bit rate,
 // with LAME's Info frame and without any tag.

@@ -121,15 +121,15 @@ TEST_F(MainWindowTest, AFileThatCannotBePlayedIsReportedAndNothingPlays) {
 
 TEST_F(MainWindowTest, FilesWithoutAnEncoderInfoFramePlayToTheirEnd) {
     auto& w = Start();
-    const std::vector<std::pair<std::string, Mp3Spec>> files = {
+    const std::vector<std::pair<std::string, Mp3Shape>> files = {
         {"cbr.mp3", {.seconds = 1.5, .kbps = 128, .infoFrame = false}},
         {"vbr.mp3", {.seconds = 1.5, .kbps = 0, .infoFrame = false}},
     };
-    for (const auto& [name, spec] : files) {
+    for (const auto& [name, shape] : files) {
         SCOPED_TRACE(name);
         const std::string song = MyMusic() + "\\" + name;
         std::filesystem::create_directories(world.Host(song).parent_path());
-        MakeMp3(world.Host(song), spec);
+        MakeMp3(world.Host(song), shape);
         dialogs.answers = {song};
         w.cmdPick_Click();
         EXPECT_TRUE(boxes.shown.empty());

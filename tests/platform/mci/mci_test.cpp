@@ -191,13 +191,13 @@ TEST_F(MciTest, TheEndStopsWithThePositionAtTheLengthExactly) {
 }
 
 TEST_F(MciTest, EveryKindOfMp3OpensWithItsLengthAndPlaysToItsEnd) {
-    for (const auto& [name, spec] : tunvera::test::KindsOfMp3()) {
+    for (const auto& [name, shape] : tunvera::test::KindsOfMp3()) {
         SCOPED_TRACE(name);
-        MakeMp3(*dir / (name + ".mp3"), spec);
+        MakeMp3(*dir / (name + ".mp3"), shape);
         ASSERT_EQ(Reply("open \"C:\\" + name + ".mp3\" alias med"), "1");
         // Without an info frame the encoder's delay and the last frame's filler play too.
         const int length = Number("status med length");
-        EXPECT_NEAR(length, spec.seconds * 1000, spec.seconds * 1000 * 0.06);
+        EXPECT_NEAR(length, shape.seconds * 1000, shape.seconds * 1000 * 0.06);
         Reply("seek med to " + std::to_string(length - 400));
         Reply("play med");
         ASSERT_TRUE(Eventually([] { return Reply("status med mode") == "stopped"; }));
