@@ -3,8 +3,8 @@
 
 #include "app/fs/username.h"
 #include "app/playlist/formplaylist.h"
+#include "managerfixture.h"
 #include "testsupport.h"
-#include "windowfixture.h"
 
 #include <QTest>
 
@@ -15,18 +15,10 @@ using platform::ui::Answer;
 using platform::ui::Buttons;
 namespace fs = std::filesystem;
 
-class BuildingTest : public MainWindowTest {
+class BuildingTest : public ManagerWindowTest {
 protected:
     BuildingTest() { fs::create_directories(drives.Host("C:\\")); }
 
-    app::playlist::form_Playlist& Open() {
-        auto& w = window ? *window : Start();
-        w.setPlaylistManager([this](app::shared::MainPlayer& main) {
-            return new app::playlist::form_Playlist(main, boxes, dialogs);
-        });
-        QTest::mouseClick(w.Command1, Qt::LeftButton);
-        return *static_cast<app::playlist::form_Playlist*>(w.playlistManager());
-    }
     std::string Text(const std::string& windowsPath) {
         const Bytes bytes = ReadBytes(drives.Host(windowsPath));
         return {bytes.begin(), bytes.end()};

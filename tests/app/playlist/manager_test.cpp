@@ -2,7 +2,7 @@
 // device table with the main player, and the library scan over a world of temporary drives.
 
 #include "app/playlist/formplaylist.h"
-#include "windowfixture.h"
+#include "managerfixture.h"
 
 #include <QPlainTextEdit>
 #include <QTest>
@@ -12,17 +12,8 @@ namespace {
 
 using platform::ui::Icon;
 
-class ManagerTest : public MainWindowTest {
+class ManagerTest : public ManagerWindowTest {
 protected:
-    // The main window started, playing `song` and paused at about a second in.
-    app::playlist::form_Playlist& Open() {
-        auto& w = window ? *window : Start();
-        w.setPlaylistManager([this](app::shared::MainPlayer& main) {
-            return new app::playlist::form_Playlist(main, boxes, dialogs);
-        });
-        QTest::mouseClick(w.Command1, Qt::LeftButton);
-        return *static_cast<app::playlist::form_Playlist*>(w.playlistManager());
-    }
     std::string Mp3At(const std::string& windowsPath, double seconds = 1.0) {
         std::filesystem::create_directories(drives.Host(windowsPath).parent_path());
         MakeMp3(drives.Host(windowsPath), seconds);

@@ -1,0 +1,24 @@
+#pragma once
+// The real main window with its playlist manager, opened by its own button.
+
+#include "app/playlist/formplaylist.h"
+#include "windowfixture.h"
+
+#include <QTest>
+
+namespace tunvera::test {
+
+class ManagerWindowTest : public MainWindowTest {
+protected:
+    // Starts the main window unless it runs, and opens the manager with "mp3 Playlist Manager".
+    app::playlist::form_Playlist& Open() {
+        auto& w = window ? *window : Start();
+        w.setPlaylistManager([this](app::shared::MainPlayer& main) {
+            return new app::playlist::form_Playlist(main, boxes, dialogs);
+        });
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        return *static_cast<app::playlist::form_Playlist*>(w.playlistManager());
+    }
+};
+
+} // namespace tunvera::test
