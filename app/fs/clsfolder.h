@@ -15,8 +15,7 @@ public:
 
     // The letters of an attribute value by the program's fixed table; "" for values not in it.
     static std::string Attribute_Letters(int value);
-
-private:
+    // The folder's letters, upper case: one look answers the three questions above.
     static std::string LettersOf(const std::string& folder);
 };
 

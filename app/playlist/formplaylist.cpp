@@ -37,7 +37,7 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption, i
 form_Playlist::form_Playlist(app::shared::MainPlayer& main, platform::ui::MessageBoxes& boxes,
                              platform::ui::FileDialogs& dialogs)
     : QWidget(main.Window()), main_(main), boxes_(boxes), dialogs_(dialogs), source_(boxes),
-      fso_(boxes), walkFso_(boxes, [] { QCoreApplication::processEvents(); }), drive_(boxes) {
+      fso_(boxes), walkFso_(boxes, [this] { Let_Events_Run(); }), drive_(boxes) {
     setObjectName("form_Playlist");
     setAccessibleName("form_Playlist");
     setWindowTitle("Tunvera - mp3 Playlist Manager - v1.0");

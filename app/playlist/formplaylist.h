@@ -14,6 +14,7 @@
 #include "platform/widgets/browselists.h"
 #include "playerctl/cplayer.h"
 
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -110,6 +111,13 @@ private:
     void Show_Device_Unavailable(const QString& drive);
     // A folder as the walk shows it: the folder list, the path box and the file list.
     void Show_Folder(const QString& folder, const QString& pattern);
+    // Long work changes the manager and its progress window at every folder; they are painted
+    // by the work's timer, ten times a second, rather than at every change.
+    void Hold_Painting(QWidget& progress, bool hold);
+    // Lets pending events run during long work, as often as a person can tell.
+    void Let_Events_Run();
+    void Paint_Held(QWidget& progress);
+    void Show_Held_Text();
     void Add_Library_Folder(const QString& folder);
     // The drive of the temporary folder, its root and the root's files, as after a walk.
     void Reset_Lists();
@@ -133,12 +141,13 @@ private:
     app::fs::clsFSO fso_;
     app::fs::clsFSO walkFso_;
     app::fs::cls_Drive drive_;
-    app::fs::cls_Folder folder_;
     std::array<QString, 27> Drive_Slots;
     QString previewFile_;
     std::int32_t savedMainPosition_ = 0;
     QString savedMainFile_;
     QSet<QString> libraryFolders_;
+    QElapsedTimer eventsRan_;
+    std::optional<QString> heldFolderText_;
 };
 
 } // namespace tunvera::app::playlist

@@ -12,10 +12,6 @@
 namespace tunvera::app::playlist {
 namespace {
 
-void LetEventsRun() {
-    QCoreApplication::processEvents();
-}
-
 const QString kFailureText =
     "An error has ocurred validating a M3u file. This error can occur when the source file or "
     "folder has been 'moved' to another location, or has been 'deleted' from the location, or "
@@ -26,13 +22,7 @@ const QString kFailureText =
 } // namespace
 
 void form_Playlist::Timer3_Timer() {
-    progress1->show();
-    progress1->raise();
-    if (!updatesEnabled()) {
-        setUpdatesEnabled(true);
-        repaint();
-        setUpdatesEnabled(false);
-    }
+    Paint_Held(*progress1);
 }
 
 void form_Playlist::cmd_VALIDATE_Click() {
@@ -49,10 +39,9 @@ void form_Playlist::cmd_VALIDATE_Click() {
     progress.cmd_Cancel_Validate->setFocus();
     list_Library_Folders->clear();
     libraryFolders_.clear();
-    LetEventsRun();
+    Let_Events_Run();
 
-    // The lists show every folder walked; Timer3 paints them ten times a second.
-    setUpdatesEnabled(false);
+    Hold_Painting(progress, true);
     Library_Walk({true, kMusicPattern, &progress});
     if (progress.Cancel_Validation) return Close_Validation();
     Reset_Lists();
@@ -64,7 +53,7 @@ void form_Playlist::cmd_VALIDATE_Click() {
     progress.setWindowTitle("VALIDATING .mp3 file search in progress  (Step 3 of 4)");
     list_Library_Folders->clear();
     libraryFolders_.clear();
-    LetEventsRun();
+    Let_Events_Run();
     Library_Walk({true, "*.mp3", &progress});
     if (progress.Cancel_Validation) return Close_Validation();
     Reset_Lists();
@@ -85,7 +74,7 @@ void form_Playlist::Check_Playlists(const QStringList& folders) {
         progress.Label1->setText(
             QString("VALIDATING folders processed: %1 of: %2 (Step 2 of 4)").arg(i).arg(last));
         progress.Set_Bar(last, i);
-        LetEventsRun();
+        Let_Events_Run();
         QString folder = folders[i];
         if (!folder.endsWith(u'\\')) folder += u'\\';
         QStringList names;
@@ -137,7 +126,7 @@ void form_Playlist::Build_Playlists(const QStringList& folders) {
     progress.Label1->setText(QString("0 of %1 records processed").arg(count));
     progress.show();
     progress.setWindowTitle(".m3u playlist build in progress  (Step 4 of 4)");
-    LetEventsRun();
+    Let_Events_Run();
     // Folders whose flattened names meet (c:\a_b and c:\a\b) would share one collected
     // playlist; the later ones get a number, so none overwrites another.
     QHash<QString, int> collectedNames;
@@ -164,13 +153,13 @@ void form_Playlist::Build_Playlists(const QStringList& folders) {
         if (!Write_Playlist_Lines(folderList, names)) Show_File_Failure("write", folderList);
         if (!Write_Playlist_Lines(collected, full)) Show_File_Failure("write", collected);
         progress.Label1->setText(QString("%1 of %2 records processed").arg(i).arg(count));
-        LetEventsRun();
+        Let_Events_Run();
     }
 }
 
 void form_Playlist::Close_Validation() {
     Reset_Lists();
-    setUpdatesEnabled(true);
+    Hold_Painting(*progress1, false);
     Timer3->stop();
     progress1->setEnabled(false);
     progress1->hide();

@@ -10,10 +10,6 @@
 namespace tunvera::app::playlist {
 namespace {
 
-void LetEventsRun() {
-    QCoreApplication::processEvents();
-}
-
 std::deque<QString> Split(const std::string& list) {
     std::deque<QString> paths;
     if (list.empty()) return paths;
@@ -23,6 +19,14 @@ std::deque<QString> Split(const std::string& list) {
 }
 
 } // namespace
+
+void form_Playlist::Let_Events_Run() {
+    // A pass over the pending events costs a system call or two; a folder takes microseconds.
+    // Passes come at most every 10 ms, which still answers a click at once.
+    if (eventsRan_.isValid() && eventsRan_.elapsed() < 10) return;
+    QCoreApplication::processEvents();
+    eventsRan_.start();
+}
 
 QStringList form_Playlist::Library_Folders() const {
     QStringList folders;
@@ -48,12 +52,16 @@ void form_Playlist::Add_Library_Folder(const QString& folder) {
 
 void form_Playlist::Show_Folder(const QString& folder, const QString& pattern) {
     Dir1->Set_Path(folder);
-    LetEventsRun();
-    text_Folder_Sel->setPlainText(folder);
-    LetEventsRun();
+    Let_Events_Run();
+    // Laying the box's text out costs more than reading a folder: it is laid out when painted.
+    if (updatesEnabled())
+        text_Folder_Sel->setPlainText(folder);
+    else
+        heldFolderText_ = folder;
+    Let_Events_Run();
     File1->Set_Pattern(pattern);
     File1->Set_Path(folder);
-    LetEventsRun();
+    Let_Events_Run();
 }
 
 void form_Playlist::Library_Walk(const Walk_Settings& settings) {
@@ -86,9 +94,10 @@ void form_Playlist::Library_Walk(const Walk_Settings& settings) {
                         Show_Folder(folder, settings.pattern);
                         if (File1->List_Count() > 0) Add_Library_Folder(folder);
                     }
-                    // Links to folders carry no attribute letters, so no link loop is entered.
-                    if (!folder_.Is_Folder_Hidden(path) && !folder_.Is_Folder_System(path) &&
-                        !folder_.Is_Folder_NULL(path) && folder_.Exists(path)) {
+                    // Not hidden, not system, with letters, existing. Links to folders carry
+                    // no attribute letters, so no link loop is entered.
+                    const std::string letters = app::fs::cls_Folder::LettersOf(path);
+                    if (letters.find_first_of("HS") == std::string::npos && !letters.empty()) {
                         Show_Folder(folder, settings.pattern);
                         queue.push_back(folder);
                         progress.Set_Maximum(static_cast<int>(queue.size()));
@@ -128,12 +137,11 @@ void form_Playlist::cmd_Scan_Click() {
     list_Library_Folders->clear();
     libraryFolders_.clear();
     Timer2->start();
-    LetEventsRun();
+    Let_Events_Run();
 
-    // Every folder is shown in the lists; Timer2 paints them ten times a second, not per folder.
-    setUpdatesEnabled(false);
+    Hold_Painting(*progress2, true);
     Library_Walk({false, kMusicPattern, progress2.get()});
-    setUpdatesEnabled(true);
+    Hold_Painting(*progress2, false);
 
     Reset_Lists();
     Timer2->stop();
@@ -149,12 +157,30 @@ void form_Playlist::cmd_Scan_Click() {
 }
 
 void form_Playlist::Timer2_Timer() {
-    progress2->show();
-    progress2->raise();
-    if (!updatesEnabled()) {
-        setUpdatesEnabled(true);
-        repaint();
-        setUpdatesEnabled(false);
+    Paint_Held(*progress2);
+}
+
+void form_Playlist::Hold_Painting(QWidget& progress, bool hold) {
+    if (!hold) Show_Held_Text();
+    setUpdatesEnabled(!hold);
+    progress.setUpdatesEnabled(!hold);
+}
+
+void form_Playlist::Show_Held_Text() {
+    if (!heldFolderText_) return;
+    text_Folder_Sel->setPlainText(*heldFolderText_);
+    heldFolderText_.reset();
+}
+
+void form_Playlist::Paint_Held(QWidget& progress) {
+    progress.show();
+    progress.raise();
+    Show_Held_Text();
+    for (QWidget* window : {static_cast<QWidget*>(this), &progress}) {
+        if (window->updatesEnabled()) continue;
+        window->setUpdatesEnabled(true);
+        window->repaint();
+        window->setUpdatesEnabled(false);
     }
 }
 

@@ -25,7 +25,11 @@ std::optional<struct stat> StatOnReadyDrive(std::string_view path) {
 std::string HostPathOrRaise(std::string_view path, ErrorNumber missing) {
     auto location = drives::Locate(path);
     if (!location) throw Error(missing);
-    if (!drives::IsReady(*location->drive)) throw Error(kDeviceUnavailable);
+    // A name found below the root proves the root is there.
+    const bool foundBelowRoot = location->status && !S_ISLNK(location->status->st_mode) &&
+                                location->path.size() > location->drive->root.native().size();
+    if (foundBelowRoot ? !location->drive->hasMedium : !drives::IsReady(*location->drive))
+        throw Error(kDeviceUnavailable);
     return std::move(location->path);
 }
 

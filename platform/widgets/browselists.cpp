@@ -1,6 +1,5 @@
 #include "platform/widgets/browselists.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace tunvera::platform::widgets {
@@ -55,6 +54,8 @@ bool DriveListBox::Set_Drive(const QString& drive) {
 }
 
 DirListBox::DirListBox(ListSource& source, QWidget* parent) : QListWidget(parent), source_(source) {
+    // One line of text each: measuring one item lays out the list, not measuring every one.
+    setUniformItemSizes(true);
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (Click) Click(row(item) - static_cast<int>(parents_.size()));
     });
@@ -62,12 +63,6 @@ DirListBox::DirListBox(ListSource& source, QWidget* parent) : QListWidget(parent
 
 void DirListBox::Set_Path(const QString& path) {
     const QString full = Q(source_.Folder_Path(path.toStdString()));
-    QStringList subFolders;
-    for (const auto& folder : source_.Sub_Folders(full.toStdString()))
-        subFolders.push_back(Q(folder));
-    std::sort(subFolders.begin(), subFolders.end(), [](const QString& a, const QString& b) {
-        return LessByName(LastName(a), LastName(b));
-    });
     QStringList parents;
     for (QString at = full;;) {
         parents.push_front(at);
@@ -75,9 +70,34 @@ void DirListBox::Set_Path(const QString& path) {
         const qsizetype slash = at.lastIndexOf('\\');
         at = slash <= 2 ? at.left(3) : at.left(slash);
     }
+    if (!updatesEnabled()) {
+        // A walk shows thousands of folders between two paints: only the painted are read.
+        path_ = full;
+        parents_ = parents;
+        subFolders_.clear();
+        deferred_ = true;
+        return;
+    }
+    Fill(full, parents, Read_Sub_Folders(full));
+}
+
+QStringList DirListBox::Read_Sub_Folders(const QString& full) const {
+    QStringList subFolders;
+    for (const auto& folder : source_.Sub_Folders(full.toStdString()))
+        subFolders.push_back(Q(folder));
+    std::sort(subFolders.begin(), subFolders.end(), [](const QString& a, const QString& b) {
+        return LessByName(LastName(a), LastName(b));
+    });
+    return subFolders;
+}
+
+void DirListBox::Fill(const QString& full, const QStringList& parents,
+                      const QStringList& subFolders) {
     path_ = full;
     parents_ = parents;
     subFolders_ = subFolders;
+    deferred_ = false;
+    const bool painting = updatesEnabled();
     setUpdatesEnabled(false);
     clear();
     for (int level = 0; level < parents_.size(); ++level)
@@ -86,10 +106,41 @@ void DirListBox::Set_Path(const QString& path) {
     for (const QString& folder : subFolders_)
         addItem(indent + LastName(folder));
     setCurrentRow(static_cast<int>(parents_.size()) - 1);
-    setUpdatesEnabled(true);
+    setUpdatesEnabled(painting);
+}
+
+void DirListBox::Fill_Deferred() const {
+    if (!deferred_) return;
+    auto& self = const_cast<DirListBox&>(*this);
+    QStringList subFolders;
+    try {
+        subFolders = Read_Sub_Folders(path_);
+    } catch (...) {
+        // The folder went away or shut its door since it was set: it shows no sub-folders.
+    }
+    self.Fill(path_, parents_, subFolders);
+}
+
+void DirListBox::paintEvent(QPaintEvent* event) {
+    if (deferred_) {
+        Fill_Deferred();
+        doItemsLayout();
+    }
+    QListWidget::paintEvent(event);
+}
+
+int DirListBox::List_Count() const {
+    Fill_Deferred();
+    return static_cast<int>(subFolders_.size());
+}
+
+int DirListBox::List_Index() const {
+    Fill_Deferred();
+    return currentRow() - static_cast<int>(parents_.size());
 }
 
 QString DirListBox::List(int index) const {
+    Fill_Deferred();
     if (index < 0) {
         const qsizetype at = parents_.size() + index;
         return at >= 0 ? parents_[at] : QString();
@@ -100,6 +151,8 @@ QString DirListBox::List(int index) const {
 FileListBox::FileListBox(ListSource& source, QWidget* parent)
     : QListWidget(parent), source_(source) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setUniformItemSizes(true);
+    Set_Pattern("*.*");
     connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         if (DblClick) DblClick(item->text());
     });
@@ -108,6 +161,10 @@ FileListBox::FileListBox(ListSource& source, QWidget* parent)
 void FileListBox::Set_Pattern(const QString& pattern) {
     if (pattern == pattern_) return;
     pattern_ = pattern;
+    patterns_.clear();
+    for (const QString& one : pattern_.split(';', Qt::SkipEmptyParts))
+        patterns_.emplace_back(QRegularExpression::wildcardToRegularExpression(one.trimmed()),
+                               QRegularExpression::CaseInsensitiveOption);
     if (!path_.isEmpty()) {
         try {
             Refresh();
@@ -129,14 +186,10 @@ void FileListBox::Set_Path(const QString& path) {
 }
 
 void FileListBox::Refresh() {
-    std::vector<QRegularExpression> patterns;
-    for (const QString& one : pattern_.split(';', Qt::SkipEmptyParts))
-        patterns.emplace_back(QRegularExpression::wildcardToRegularExpression(one.trimmed()),
-                              QRegularExpression::CaseInsensitiveOption);
     QStringList names;
     for (const auto& name : source_.File_Names(path_.toStdString())) {
         const QString shown = Q(name);
-        if (std::any_of(patterns.begin(), patterns.end(),
+        if (std::any_of(patterns_.begin(), patterns_.end(),
                         [&](const auto& pattern) { return pattern.match(shown).hasMatch(); }))
             names.push_back(shown);
     }

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -51,21 +52,30 @@ class DirListBox : public QListWidget {
 public:
     DirListBox(ListSource& source, QWidget* parent);
     QString Path() const { return path_; }
-    // Throws, leaving the list as it was, when the folder cannot be shown.
+    // Throws, leaving the list as it was, when the folder cannot be shown. While the list is
+    // not painted (updates disabled) its sub-folders are read when it is painted or asked.
     void Set_Path(const QString& path);
-    int List_Count() const { return static_cast<int>(subFolders_.size()); }
+    int List_Count() const;
     // The number of the selected line.
-    int List_Index() const { return currentRow() - static_cast<int>(parents_.size()); }
+    int List_Index() const;
     // The path of line `index` (-1 the current folder, ... ; 0 .. List_Count()-1 sub-folders).
     QString List(int index) const;
     // A line was clicked; its number.
     std::function<void(int index)> Click;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    QStringList Read_Sub_Folders(const QString& full) const;
+    void Fill(const QString& full, const QStringList& parents, const QStringList& subFolders);
+    void Fill_Deferred() const;
+
     ListSource& source_;
     QString path_;
     QStringList parents_; // root first, the current folder last
     QStringList subFolders_;
+    bool deferred_ = false;
 };
 
 // The files of a folder matching a pattern ("*.mp3;*.m3u"), sorted by name.
@@ -84,7 +94,8 @@ public:
 private:
     void Refresh();
     ListSource& source_;
-    QString pattern_ = "*.*";
+    QString pattern_;
+    std::vector<QRegularExpression> patterns_;
     QString path_;
 };
 

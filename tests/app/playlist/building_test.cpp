@@ -263,11 +263,11 @@ TEST_F(ValidationTest, CancelInStepOneWritesNothingAndInStepThreeAfterTheQuestio
         auto& m = Open();
         boxes.shown.clear();
         boxes.Script({Answer::No});
-        const auto connection =
-            QObject::connect(m.text_Folder_Sel, &QPlainTextEdit::textChanged, &m, [&] {
-                if (m.progress1 &&
-                    m.progress1->windowTitle().contains(QString("Step %1").arg(step)))
-                    m.progress1->cmd_Cancel_Validate->click();
+        // Cancel is pressed as the walk of that step finds its first library folder.
+        const auto connection = QObject::connect(
+            m.list_Library_Folders->model(), &QAbstractItemModel::rowsInserted, &m, [&] {
+                if (m.progress1->windowTitle().contains(QString("Step %1").arg(step)))
+                    QTest::mouseClick(m.progress1->cmd_Cancel_Validate, Qt::LeftButton);
             });
         QTest::mouseClick(m.cmd_VALIDATE, Qt::LeftButton);
         QObject::disconnect(connection);

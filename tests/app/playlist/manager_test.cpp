@@ -4,8 +4,11 @@
 #include "app/playlist/formplaylist.h"
 #include "managerfixture.h"
 
-#include <QPlainTextEdit>
 #include <QTest>
+#include <linux/capability.h>
+#include <sys/mount.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace tunvera::test {
 namespace {
@@ -91,6 +94,35 @@ TEST_F(ManagerTest, OpensOnTheTemporaryDriveAndBrowsesFoldersUpAndDown) {
     QTest::mouseClick(window->Command1, Qt::LeftButton);
     EXPECT_EQ(window->playlistManager(), &m);
     EXPECT_TRUE(m.isVisible() && m.isEnabled());
+}
+
+// A walk holds the manager's painting; the folder list then reads a folder only when it is
+// painted or asked, and must show and answer as if it had read it at once.
+TEST_F(ManagerTest, AHeldFolderListAnswersAndPaintsTheFolderItWasSetTo) {
+    drives.MakeFile("C:\\Music\\Rock\\a.mp3");
+    drives.MakeFile("C:\\Music\\Jazz\\b.mp3");
+    auto& m = Open();
+    const auto lines = [&] {
+        QStringList shown;
+        for (int i = 0; i < m.Dir1->count(); ++i)
+            shown << m.Dir1->item(i)->text().trimmed();
+        return shown;
+    };
+    for (bool asked : {true, false}) {
+        SCOPED_TRACE(asked);
+        m.Dir1->Set_Path("c:\\");
+        m.setUpdatesEnabled(false);
+        m.Dir1->Set_Path("c:\\Music");
+        if (asked) {
+            EXPECT_EQ(m.Dir1->List_Count(), 2);
+            EXPECT_EQ(m.Dir1->List(1), "c:\\Music\\Rock");
+            EXPECT_EQ(m.Dir1->List_Index(), -1);
+        }
+        m.setUpdatesEnabled(true);
+        m.repaint();
+        EXPECT_EQ(lines(), (QStringList{"c:\\", "Music", "Jazz", "Rock"}));
+        EXPECT_EQ(m.Dir1->currentRow(), 1);
+    }
 }
 
 TEST_F(ManagerTest, ANotReadyDriveSwitchesToTheFirstReadyOneAndAVanishedDriveIsReported) {
@@ -272,15 +304,73 @@ TEST_F(ManagerTest, CancelOnTheFirstDriveKeepsWhatWasFoundAndScansNoFurther) {
     drives.MakeFile("C:\\Second\\b.mp3");
     drives.MakeFile("D:\\Later\\d.mp3");
     auto& m = Open();
-    QObject::connect(m.text_Folder_Sel, &QPlainTextEdit::textChanged, &m, [&] {
-        if (m.list_Library_Folders->count() > 0 && !m.progress2->Cancel_Search)
+    // The click comes as the first library folder is found; the walk stops before the next.
+    QObject::connect(m.list_Library_Folders->model(), &QAbstractItemModel::rowsInserted, &m, [&] {
+        if (!m.progress2->Cancel_Search)
             QTest::mouseClick(m.progress2->cmd_Cancel_Search, Qt::LeftButton);
     });
     m.cmd_Scan_Click();
     EXPECT_EQ(Titles(), std::vector<std::string>{"mp3 file search aborted by user"});
     EXPECT_EQ(boxes.shown[0].text, "The scan was aborted by user");
-    // The click comes while the next folder is shown; that folder is the last examined.
-    EXPECT_EQ(m.Library_Folders(), (QStringList{"c:\\First", "c:\\Second"}));
+    // Which of the two comes first is the file system's order.
+    ASSERT_EQ(m.Library_Folders().size(), 1);
+    EXPECT_TRUE(m.Library_Folders()[0] == "c:\\First" || m.Library_Folders()[0] == "c:\\Second");
+}
+
+// Root reads every folder; without these two capabilities it is held to the folders' modes.
+bool ObeyFolderModes(bool obey) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (syscall(SYS_capget, &header, data) != 0) return false;
+    const unsigned override = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+    data[0].effective =
+        obey ? data[0].effective & ~override : data[0].effective | (data[0].permitted & override);
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+// A locked folder, a folder that goes while the scan runs, a drive unmounted under it and a
+// folder of ten thousand sub-folders: each is passed over and the scan ends as usual.
+TEST_F(ManagerTest, AScanPassesOverWhatItCannotReadAndEnds) {
+    for (int i = 0; i < 10000; ++i)
+        drives.MakeFolder("C:\\Many\\Sub " + std::to_string(i));
+    for (int i = 0; i < 10000; i += 2500)
+        drives.MakeFile("C:\\Many\\Sub " + std::to_string(i) + "\\a.mp3");
+    drives.MakeFile("C:\\Locked\\a.mp3");
+    drives.MakeFile("C:\\Locked\\Inner\\b.mp3");
+    drives.MakeFile("C:\\Going\\Gone\\c.mp3");
+    namespace fs = std::filesystem;
+    fs::permissions(drives.Host("C:\\Locked"), fs::perms::none);
+    const bool locked = ObeyFolderModes(true);
+    const fs::path removable = drives.Host("D:\\");
+    const bool mounted = unshare(CLONE_NEWNS) == 0 &&
+                         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                         mount("tmpfs", removable.c_str(), "tmpfs", 0, "size=1m") == 0;
+    drives.MakeFile("D:\\One\\d.mp3");
+    drives.MakeFile("D:\\Two\\e.mp3");
+    drives.MakeFile("D:\\One\\Deeper\\f.mp3");
+    auto& m = Open();
+    // As the walk reaches a drive it takes the ground from under it.
+    QObject::connect(m.list_Library_Folders->model(), &QAbstractItemModel::rowsInserted, &m, [&] {
+        const QStringList found = m.Library_Folders();
+        if (found.filter("c:\\Many").size() == 1) fs::remove_all(drives.Host("C:\\Going"));
+        if (mounted && found.filter("d:\\").size() == 1) umount2(removable.c_str(), MNT_DETACH);
+    });
+    m.cmd_Scan_Click();
+    ObeyFolderModes(false);
+    fs::permissions(drives.Host("C:\\Locked"), fs::perms::owner_all);
+
+    EXPECT_EQ(Titles(), std::vector<std::string>{"mp3 file search"});
+    const QStringList found = m.Library_Folders();
+    EXPECT_EQ(found.filter("c:\\Many\\Sub ").size(), 4);
+    EXPECT_TRUE(found.contains("n:\\Shared") || !fs::exists(drives.Host("N:\\Shared")));
+    EXPECT_FALSE(found.contains("c:\\Going\\Gone"));
+    if (locked) {
+        EXPECT_FALSE(found.contains("c:\\Locked") || found.contains("c:\\Locked\\Inner"));
+    }
+    if (mounted) {
+        EXPECT_EQ(found.filter("d:\\").size(), 1);
+    }
+    EXPECT_TRUE(m.isEnabled());
 }
 
 TEST_F(ManagerTest, NoUsableDriveLeavesTheListEmpty) {
