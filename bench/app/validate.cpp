@@ -65,12 +65,6 @@ int main(int argc, char** argv) {
         }
         list << "C:\\Music\\" << name << "\\missing.mp3\r\n";
     }
-    fs::create_directories(world / "C" / "Big");
-    {
-        std::ofstream big(world / "C" / "Big" / "big.m3u", std::ios::binary);
-        for (int i = 0; i < 32767; ++i)
-            big << "C:\\Music\\Folder 1\\Song " << i << ".mp3\r\n";
-    }
     setenv("TUNVERA_DRIVES", ("C=" + (world / "C").string()).c_str(), 1);
 
     QApplication app(argc, argv);
@@ -112,6 +106,13 @@ int main(int argc, char** argv) {
     const double add = Since(start);
     manager.selections->cmd_Reurn_Click();
 
+    // Made only now: validation would check it too.
+    fs::create_directories(world / "C" / "Big");
+    {
+        std::ofstream big(world / "C" / "Big" / "big.m3u", std::ios::binary);
+        for (int i = 0; i < 32767; ++i)
+            big << "C:\\Music\\Folder 1\\Song " << i << ".mp3\r\n";
+    }
     dialogs.answer = "C:\\Big\\big.m3u";
     start = Clock::now();
     manager.cmd_OPEN_Click();
