@@ -2,7 +2,10 @@
 #include "testsupport.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 
 using namespace tunvera::app::playlist;
 using tunvera::test::Bytes;
@@ -106,6 +109,39 @@ TEST_F(M3uFiles, UnreadableAndUnwritablePlaylistsAreReportedAndLeftAlone) {
                                  std::filesystem::perm_options::remove);
     EXPECT_FALSE(Write_Playlist_Lines("C:\\locked.m3u", {"C:\\other.mp3"}));
     EXPECT_EQ(ReadBytes(drive / "locked.m3u"), kept);
+}
+
+// A full disk and a folder remounted read-only: the write fails and the old playlist stays
+// whole, with no temporary file beside it.
+TEST_F(M3uFiles, AFullOrReadOnlyDiskLeavesTheOldPlaylistWhole) {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", drive.path().c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no private mount namespace here";
+    const Bytes kept = ToBytes("C:\\keep.mp3\r\n");
+    WriteBytes(drive / "list.m3u", kept);
+    QStringList many;
+    for (int i = 0; i < 4000; ++i)
+        many << QString("C:\\Music\\Song number %1.mp3").arg(i);
+    {
+        // Fill what is left of the disk.
+        std::ofstream filler(drive / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), block.size()) && filler.flush()) {
+        }
+    }
+    EXPECT_FALSE(Write_Playlist_Lines("C:\\list.m3u", many));
+    EXPECT_EQ(ReadBytes(drive / "list.m3u"), kept);
+
+    std::filesystem::remove(drive / "filler");
+    ASSERT_EQ(mount(nullptr, drive.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    EXPECT_FALSE(Write_Playlist_Lines("C:\\list.m3u", {"C:\\other.mp3"}));
+    EXPECT_EQ(ReadBytes(drive / "list.m3u"), kept);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(drive.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"list.m3u"});
+    umount(drive.path().c_str());
 }
 
 } // namespace
