@@ -15,6 +15,7 @@ import sys
 import tempfile
 import time
 
+import mutagen.id3
 import pyatspi
 
 DEADLINE = 30.0
@@ -353,6 +354,59 @@ def flow_playlist(s):
     s.wait_playing(s.playing_title())
     if len(s.streams()) != 1:
         raise Failure(f"the program has not one stream but {s.streams()}")
+    s.exit()
+
+
+def flow_tag_edit(s):
+    """Edit and save the title while the file plays: the sound goes on from where it was and
+    another tag reader finds the new title."""
+    path = os.path.join(s.music, "a.mp3")
+    tone(path, "Alpha", "Ann", 12)
+    s.start()
+    s.click("cmdPick")
+    s.choose_file("Open Audio File", "a.mp3")
+    s.wait_playing("Alpha")
+    s.wait("the position to pass 1 s", lambda: s.value("sld") > 1000)
+    s.click("cmd_Edit_MP3_Tag")
+    title = s.find("text_Title")
+    s.wait("the title in its edit box", lambda: title.getState().contains(
+        pyatspi.STATE_SHOWING) and title.queryText().getText(0, -1) == "Alpha")
+    x, y = s.centre(title)
+    run("xdotool", "mousemove", str(x), str(y), "click", "1")
+    s.keys("ctrl+a")
+    s.type("Omega")
+    s.wait("the new title typed", lambda: title.queryText().getText(0, -1) == "Omega")
+    s.step("edited")
+    before = s.value("sld")
+    s.click("cmd_Save_MP3_Data")
+    s.wait_playing("Omega")
+    s.wait("the position to move on from the save", lambda: s.value("sld") > before + 500)
+    if s.title() != "Tunvera  --  STATUS: Playing":
+        raise Failure(f"after the save the caption is '{s.title()}'")
+    tag = mutagen.id3.ID3(path)
+    if str(tag["TIT2"]) != "Omega" or str(tag["TPE1"]) != "Ann":
+        raise Failure(f"mutagen reads title '{tag.get('TIT2')}', artist '{tag.get('TPE1')}'")
+    s.exit()
+
+
+def flow_volumes(s):
+    """Both volume sliders, set with the pointer (the middle button puts the thumb where it
+    is pressed): the sound server shows the output's volume and the program's stream volume."""
+    tone(os.path.join(s.music, "a.mp3"), "Alpha", "Ann", 20)
+    s.start()
+    s.click("cmdPick")
+    s.choose_file("Open Audio File", "a.mp3")
+    s.wait_playing("Alpha")
+    for name, share in (("Slider2", 0.25), ("Slider1", 0.75)):
+        slider = s.find(name)
+        box = slider.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        x = box.x + int(box.width * share)
+        run("xdotool", "mousemove", str(x), str(box.y + box.height // 2), "click", "2")
+        s.wait(f"{name} near {share:.0%}", lambda: abs(
+            slider.queryValue().currentValue / 65535 - share) < 0.05)
+        s.step(f"{name} moved")
+    s.wait(f"the output at about 25% (is {sink_volume()}%)", lambda: 20 <= sink_volume() <= 30)
+    s.wait_stream("at about 75%", lambda st: 70 <= st["volume"] <= 80 and not st["corked"])
     s.exit()
 
 
