@@ -159,9 +159,6 @@ class Session:
                 self.known[key] = found
         return found
 
-    def enabled(self, name):
-        return self.find(name).getState().contains(pyatspi.STATE_SENSITIVE)
-
     def value(self, name):
         return self.find(name).queryValue().currentValue
 
@@ -207,12 +204,12 @@ class Session:
             raise Failure(f"'{accessible.name}' is not on the screen")
         return box.x + box.width // 2, box.y + box.height // 2
 
-    def click(self, name, within=None, role=None, button=1):
+    def click(self, name, within=None, role=None):
         target = self.find(name, within, role)
         self.wait(f"'{name}' enabled",
                   lambda: target.getState().contains(pyatspi.STATE_SENSITIVE))
         x, y = self.centre(target)
-        run("xdotool", "mousemove", str(x), str(y), "click", str(button))
+        run("xdotool", "mousemove", str(x), str(y), "click", "1")
 
     def keys(self, *keys):
         run("xdotool", "key", "--delay", "50", *keys)
