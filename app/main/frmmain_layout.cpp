@@ -86,6 +86,7 @@ void frmMain::buildControls() {
     Label4->setFont(pitch);
     sld = new PositionSlider(this);
     sld->setObjectName("sld");
+    sld->setAccessibleName("sld");
     sld->setTickPosition(QSlider::TicksBelow);
     Place(sld, 240, 3495, 8475, 435);
     sld->setRange(0, 10);
@@ -174,6 +175,7 @@ void frmMain::buildTagControls() {
     const auto box = [this](const char* name, int limit, QLabel* over) -> QLineEdit* {
         auto* edit = new LimitedLineEdit(limit, this);
         edit->setObjectName(name);
+        edit->setAccessibleName(name);
         edit->setGeometry(over->geometry());
         edit->hide();
         return edit;
@@ -190,6 +192,7 @@ void frmMain::buildTagControls() {
     text_Link = box("text_Link", 55, label_LinkTo);
     text_Comments = new LimitedTextEdit(220, this);
     text_Comments->setObjectName("text_Comments");
+    text_Comments->setAccessibleName("text_Comments");
     text_Comments->setGeometry(label_Comment->geometry());
     text_Comments->hide();
     combo_Gerne = Make<QComboBox>(this, "combo_Gerne");

@@ -1,0 +1,433 @@
+"""The built program as a person uses it: real windows on an X display, found through the
+accessibility tree, driven with real pointer clicks and key presses (xdotool), and judged by
+window titles, widget states, the sound server's streams and the files on disk.
+
+Usage: tunvera_e2e.py TUNVERA OUTPUT_FOLDER FLOW
+Runs under run_e2e.sh (a display of its own, an accessibility bus, a private session bus).
+Each step leaves a screenshot in OUTPUT_FOLDER/FLOW; they are kept only when the flow fails.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import mutagen.id3
+import pyatspi
+
+DEADLINE = 30.0
+
+
+class Failure(Exception):
+    pass
+
+
+def run(*command, check=True):
+    done = subprocess.run(command, capture_output=True, text=True)
+    if check and done.returncode != 0:
+        raise Failure(f"{command[0]} failed: {done.stderr.strip()}")
+    return done.stdout
+
+
+def tone(path, title, artist, seconds=3):
+    """An MP3 file with an ID3v2 tag, made the way the other tests make theirs."""
+    wav = path + ".wav"
+    run("sox", "-n", "-r", "44100", "-c", "2", wav, "synth", str(seconds), "sine", "440",
+        "vol", "0.3")
+    run("lame", "--silent", "--noreplaygain", "--cbr", "-b", "128", wav, path)
+    os.remove(wav)
+    run("id3v2", "-t", title, "-a", artist, path)
+
+
+def sink_inputs(pid):
+    """The sound server's streams of one process: [{'corked': bool, 'volume': percent}]."""
+    streams = []
+    for block in run("pactl", "list", "sink-inputs").split("\n\n"):
+        if f'application.process.id = "{pid}"' not in block:
+            continue
+        corked = re.search(r"Corked: (\w+)", block)
+        volume = re.search(r"Volume: .*?(\d+)%", block)
+        streams.append({"corked": corked and corked.group(1) == "yes",
+                        "volume": int(volume.group(1)) if volume else None})
+    return streams
+
+
+def sink_volume():
+    return int(re.search(r"(\d+)%", run("pactl", "get-sink-volume", "@DEFAULT_SINK@")).group(1))
+
+
+class Session:
+    """One run of the program in a world of temporary drives."""
+
+    def __init__(self, tunvera, shots):
+        self.tunvera = tunvera
+        self.shots = shots
+        self.step_number = 0
+        self.root = tempfile.mkdtemp(prefix="tunvera-e2e.")
+        self.c = os.path.join(self.root, "C")
+        self.music = os.path.join(self.c, "Music")
+        self.playlists = os.path.join(self.music, "My Playlists")
+        self.runtime = os.path.join(self.root, "runtime")
+        os.makedirs(self.music)
+        os.makedirs(self.runtime, mode=0o700)
+        self.process = None
+        self.known = {}
+        self.began = time.monotonic()
+
+    def environment(self):
+        env = dict(os.environ)
+        env.update({
+            "TUNVERA_DRIVES": f"C={self.c}",
+            "HOME": self.c,
+            "XDG_CONFIG_HOME": os.path.join(self.c, ".config"),
+            "XDG_MUSIC_DIR": self.music,
+            "XDG_DOCUMENTS_DIR": os.path.join(self.c, "Documents"),
+            "XDG_RUNTIME_DIR": self.runtime,
+            "QT_QPA_PLATFORM": "xcb",
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+        })
+        return env
+
+    def start(self, *arguments):
+        self.process = subprocess.Popen([self.tunvera, *arguments], env=self.environment())
+        self.main = self.window("Tunvera")
+        self.step("started")
+
+    def close(self):
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    # Waiting and looking.
+
+    def wait(self, what, condition, deadline=DEADLINE):
+        end = time.monotonic() + deadline
+        while True:
+            try:
+                value = condition()
+            except (Failure, LookupError, RuntimeError):
+                value = None
+            if value:
+                return value
+            if self.process and self.process.poll() is not None:
+                raise Failure(f"the program ended ({self.process.returncode}) waiting for {what}")
+            if time.monotonic() > end:
+                raise Failure(f"never saw {what}")
+            time.sleep(0.1)
+
+    def application(self):
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.get_process_id() == self.process.pid:
+                return app
+        raise LookupError("no application")
+
+    def windows(self):
+        return [w for w in self.application() if w is not None]
+
+    def window(self, title, deadline=DEADLINE):
+        """A shown top-level window whose title starts with `title`."""
+        def find():
+            for w in self.windows():
+                if (w.name or "").startswith(title) and w.getState().contains(
+                        pyatspi.STATE_SHOWING):
+                    return w
+        return self.wait(f"the window '{title}'", find, deadline)
+
+    def title(self):
+        return self.main.name
+
+    def find(self, name, within=None, role=None, deadline=DEADLINE):
+        """A control by its accessible name; the main window's controls are looked up once (each
+        look at the tree costs a bus call per control)."""
+        key = (name, role)
+        if within is None and key in self.known:
+            return self.known[key]
+
+        def look():
+            for w in ([within] if within else self.windows()):
+                found = pyatspi.findDescendant(
+                    w, lambda a: a.name == name and (role is None or a.getRoleName() == role))
+                if found:
+                    return found
+        found = self.wait(f"the control '{name}'", look, deadline)
+        if within is None and found.getApplication() and self.main in self.windows():
+            if pyatspi.findAncestor(found, lambda a: a == self.main):
+                self.known[key] = found
+        return found
+
+    def value(self, name):
+        return self.find(name).queryValue().currentValue
+
+    def wait_title(self, text):
+        self.wait(f"the title '{text}' (is '{self.title()}')", lambda: self.title() == text)
+
+    def streams(self):
+        return sink_inputs(self.process.pid)
+
+    def playing_title(self):
+        """The title of the file that plays, as the program tells the desktop's media controls."""
+        reply = run("gdbus", "call", "--session", "--dest", "org.mpris.MediaPlayer2.tunvera",
+                    "--object-path", "/org/mpris/MediaPlayer2", "--method",
+                    "org.freedesktop.DBus.Properties.Get", "org.mpris.MediaPlayer2.Player",
+                    "Metadata")
+        found = re.search(r"'xesam:title': <'([^']*)'>", reply)
+        return found.group(1) if found else None
+
+    def wait_playing(self, title):
+        """`title` plays: its tag reached the desktop, the caption says so, a stream sounds."""
+        self.wait(f"'{title}' playing (plays '{self.playing_title()}')",
+                  lambda: self.playing_title() == title)
+        self.wait_title("Tunvera  --  STATUS: Playing")
+        self.wait_stream("playing", lambda st: not st["corked"])
+        self.step(f"playing {title}")
+
+    def check(self, name, on):
+        box = self.find(name, role="check box")
+        if box.getState().contains(pyatspi.STATE_CHECKED) != on:
+            self.click(name)
+        self.wait(f"'{name}' {'on' if on else 'off'}",
+                  lambda: box.getState().contains(pyatspi.STATE_CHECKED) == on)
+
+    def wait_stream(self, what, test):
+        return self.wait(f"a stream {what} (streams: {self.streams()})",
+                         lambda: any(test(s) for s in self.streams()))
+
+    # Acting as a person does.
+
+    def centre(self, accessible):
+        box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        if box.width <= 0 or box.height <= 0:
+            raise Failure(f"'{accessible.name}' is not on the screen")
+        return box.x + box.width // 2, box.y + box.height // 2
+
+    def click(self, name, within=None, role=None):
+        target = self.find(name, within, role)
+        self.wait(f"'{name}' enabled",
+                  lambda: target.getState().contains(pyatspi.STATE_SENSITIVE))
+        x, y = self.centre(target)
+        run("xdotool", "mousemove", str(x), str(y), "click", "1")
+
+    def keys(self, *keys):
+        run("xdotool", "key", "--delay", "50", *keys)
+
+    def type(self, text):
+        run("xdotool", "type", "--delay", "20", text)
+
+    def step(self, name):
+        self.step_number += 1
+        os.makedirs(self.shots, exist_ok=True)
+        shot = os.path.join(self.shots, f"{self.step_number:02d}-{name}.png")
+        run("import", "-window", "root", shot, check=False)
+        print(f"step {self.step_number}: {name} ({time.monotonic() - self.began:.1f} s)", flush=True)
+
+    def choose_file(self, dialog_title, name):
+        """Types a file name into the open dialog (it has the focus) and clicks its Open button;
+        a click that only closed the name completer's pop-up is made again."""
+        dialog = self.window(dialog_title)
+        edit = self.wait("the dialog's file name box", lambda: pyatspi.findDescendant(
+            dialog, lambda a: a.getRoleName() == "text" and
+            a.getState().contains(pyatspi.STATE_FOCUSED)))
+        self.type(name)
+        self.wait(f"'{name}' typed", lambda: edit.queryText().getText(0, -1) == name)
+        self.step(f"dialog {dialog_title}")
+        button = self.find("Open", dialog, "push button")
+        x, y = self.centre(button)
+
+        def open_clicked():
+            if dialog in self.windows() and dialog.getState().contains(pyatspi.STATE_SHOWING):
+                run("xdotool", "mousemove", str(x), str(y), "click", "1")
+                time.sleep(0.5)
+                return False
+            return True
+        self.wait("the dialog to close", open_clicked)
+
+    def exit(self):
+        """Exit: the program ends and leaves no stream, no lock file and no process."""
+        pid = self.process.pid
+        self.click("cmd_Exit")
+        try:
+            code = self.process.wait(DEADLINE)
+        except subprocess.TimeoutExpired:
+            raise Failure("Exit did not end the program")
+        if code != 0:
+            raise Failure(f"the program ended with {code}")
+        if sink_inputs(pid):
+            raise Failure("a stream outlived the program")
+        if os.path.exists(os.path.join(self.runtime, "tunvera.lock")):
+            raise Failure("the lock file outlived the program")
+        if os.path.exists(f"/proc/{pid}"):
+            raise Failure("the process is still there")
+        if self.processes():
+            raise Failure(f"processes of the program are left: {self.processes()}")
+
+    def processes(self):
+        """Every process that runs in this session's world of drives."""
+        mark = f"TUNVERA_DRIVES=C={self.c}".encode()
+        found = []
+        for entry in os.listdir("/proc"):
+            try:
+                with open(f"/proc/{entry}/environ", "rb") as environ:
+                    if mark in environ.read().split(b"\0"):
+                        found.append(int(entry))
+            except (OSError, ValueError):
+                pass
+        return found
+
+
+# The flows.
+
+def flow_open_file(s):
+    """Pick a file in the real open dialog, hear it to its end, exit."""
+    tone(os.path.join(s.music, "a.mp3"), "Alpha", "Ann", 3)
+    s.start()
+    s.wait_title("Tunvera")
+    s.click("cmdPick")
+    s.choose_file("Open Audio File", "a.mp3")
+    s.wait_title("Tunvera  --  STATUS: Playing")
+    s.wait_stream("playing", lambda st: not st["corked"])
+    s.step("playing")
+    s.wait("the position to move", lambda: s.value("sld") > 0)
+    length = s.find("sld").queryValue().maximumValue
+    if not 2900 <= length <= 3100:
+        raise Failure(f"the slider's length is {length} ms")
+    s.wait_title("Tunvera  --  STATUS: Stopped")
+    s.step("ended")
+    if s.value("sld") != length:
+        raise Failure(f"the position at the end is {s.value('sld')}, not {length}")
+    if any(not st["corked"] for st in s.streams()):
+        raise Failure(f"a stream still plays at the end: {s.streams()}")
+    s.exit()
+
+
+def flow_playlist(s):
+    """A three-file playlist with repeat, then with shuffle, skipping both ways."""
+    titles = ["Alpha", "Beta", "Gamma"]
+    for name, title in zip("abc", titles):
+        tone(os.path.join(s.music, f"{name}.mp3"), title, "Ann", 6)
+    os.makedirs(s.playlists)
+    with open(os.path.join(s.playlists, "list.m3u"), "w", newline="") as playlist:
+        playlist.write("C:\\Music\\a.mp3\r\n..\\b.mp3\r\nC:\\Music\\c.mp3\r\n")
+    s.start()
+    s.check("chk_Repeat", True)
+    s.click("cmd_Select_Playlist")
+    s.choose_file("Open", "list.m3u")
+    s.wait_playing("Alpha")
+    s.click("cmd_Skip2NextSel")
+    s.wait_playing("Beta")
+    s.click("cmd_Skip2PrevSel")
+    s.wait_playing("Alpha")
+    # Back from the first entry with repeat on wraps round to the last.
+    s.click("cmd_Skip2PrevSel")
+    s.wait_playing("Gamma")
+    # Its end starts the list over.
+    s.wait_playing("Alpha")
+    s.check("chk_Repeat", False)
+    s.click("cmd_Skip2NextSel")
+    s.wait_playing("Beta")
+    s.click("cmd_Skip2NextSel")
+    s.wait("'Gamma' playing", lambda: s.playing_title() == "Gamma")
+    s.wait_title("Tunvera  --  STATUS: End of Playlist")
+    s.step("end of playlist")
+
+    # With shuffle, a round forward plays every file once, in some order.
+    s.check("chk_Shuffle", True)
+    s.click("cmd_Select_Playlist")
+    s.choose_file("Open", "list.m3u")
+    heard = [s.wait("a title", s.playing_title)]
+    s.wait_playing(heard[0])
+    for _ in range(2):
+        s.click("cmd_Skip2NextSel")
+        heard.append(s.wait("the next title", lambda: s.playing_title() not in heard and
+                            s.playing_title()))
+        s.wait_playing(heard[-1])
+    if sorted(heard) != titles:
+        raise Failure(f"a shuffled round played {heard}")
+    s.click("cmd_Skip2PrevSel")
+    s.wait("another title", lambda: s.playing_title() != heard[-1])
+    s.wait_playing(s.playing_title())
+    if len(s.streams()) != 1:
+        raise Failure(f"the program has not one stream but {s.streams()}")
+    s.exit()
+
+
+def flow_tag_edit(s):
+    """Edit and save the title while the file plays: the sound goes on from where it was and
+    another tag reader finds the new title."""
+    path = os.path.join(s.music, "a.mp3")
+    tone(path, "Alpha", "Ann", 12)
+    s.start()
+    s.click("cmdPick")
+    s.choose_file("Open Audio File", "a.mp3")
+    s.wait_playing("Alpha")
+    s.wait("the position to pass 1 s", lambda: s.value("sld") > 1000)
+    s.click("cmd_Edit_MP3_Tag")
+    title = s.find("text_Title")
+    s.wait("the title in its edit box", lambda: title.getState().contains(
+        pyatspi.STATE_SHOWING) and title.queryText().getText(0, -1) == "Alpha")
+    x, y = s.centre(title)
+    run("xdotool", "mousemove", str(x), str(y), "click", "1")
+    s.keys("ctrl+a")
+    s.type("Omega")
+    s.wait("the new title typed", lambda: title.queryText().getText(0, -1) == "Omega")
+    s.step("edited")
+    before = s.value("sld")
+    s.click("cmd_Save_MP3_Data")
+    s.wait_playing("Omega")
+    s.wait("the position to move on from the save", lambda: s.value("sld") > before + 500)
+    if s.title() != "Tunvera  --  STATUS: Playing":
+        raise Failure(f"after the save the caption is '{s.title()}'")
+    tag = mutagen.id3.ID3(path)
+    if str(tag["TIT2"]) != "Omega" or str(tag["TPE1"]) != "Ann":
+        raise Failure(f"mutagen reads title '{tag.get('TIT2')}', artist '{tag.get('TPE1')}'")
+    s.exit()
+
+
+def flow_volumes(s):
+    """Both volume sliders, set with the pointer (the middle button puts the thumb where it
+    is pressed): the sound server shows the output's volume and the program's stream volume."""
+    tone(os.path.join(s.music, "a.mp3"), "Alpha", "Ann", 20)
+    s.start()
+    s.click("cmdPick")
+    s.choose_file("Open Audio File", "a.mp3")
+    s.wait_playing("Alpha")
+    for name, share in (("Slider2", 0.25), ("Slider1", 0.75)):
+        slider = s.find(name)
+        box = slider.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        x = box.x + int(box.width * share)
+        run("xdotool", "mousemove", str(x), str(box.y + box.height // 2), "click", "2")
+        s.wait(f"{name} near {share:.0%}", lambda: abs(
+            slider.queryValue().currentValue / 65535 - share) < 0.05)
+        s.step(f"{name} moved")
+    s.wait(f"the output at about 25% (is {sink_volume()}%)", lambda: 20 <= sink_volume() <= 30)
+    s.wait_stream("at about 75%", lambda st: 70 <= st["volume"] <= 80 and not st["corked"])
+    s.exit()
+
+
+FLOWS = {name[5:]: f for name, f in globals().items() if name.startswith("flow_")}
+
+
+def main():
+    tunvera, output, flow = sys.argv[1:4]
+    shots = os.path.join(output, flow)
+    shutil.rmtree(shots, ignore_errors=True)
+    session = Session(tunvera, shots)
+    try:
+        FLOWS[flow](session)
+    except Exception as error:
+        try:
+            session.step("failed")
+        finally:
+            print(f"FAIL: {flow}: {error}\nscreenshots: {shots}", file=sys.stderr)
+        session.close()
+        raise
+    session.close()
+    shutil.rmtree(shots, ignore_errors=True)
+    print(f"{flow} passed")
+
+
+if __name__ == "__main__":
+    main()
