@@ -126,15 +126,10 @@ bool Replace_Whole_File(const std::string& target, const QByteArray& bytes) {
         ok = false;
     }
     if (!named.empty()) ::unlink(named.c_str());
-    // Closed only now: the lock shows the temporary file in use until it is gone.
+    // Closed only now: the lock shows the temporary file in use until it is gone. The folder
+    // is not flushed: a rename that a power cut loses leaves the whole old file, and flushing
+    // the folder would double the cost of every write.
     ::close(fd);
-    if (ok) {
-        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
-    }
     return ok;
 }
 
