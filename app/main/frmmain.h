@@ -193,6 +193,7 @@ private:
     void setFileLocation(const QString& path);
     void tellStatus(const QString& status);
     void tellPlaylistSelected(const QString& path);
+    void lendPlayer(bool lent);
     void enableTransport(bool on);
     // Slider range and tick spacing, total time and time line from the open file's length;
     // false, with nothing changed, for a length the slider cannot take (0: not playable).
@@ -232,6 +233,8 @@ private:
     bool changeReadOnly(const std::string& path, bool set);
 
     Services services_;
+    bool playerLent_ = false;
+    bool pollWhenReturned_ = false;
     app::fs::clsFSO fso_;
     app::fs::cls_Drive drive_;
     app::fs::cls_File file_;

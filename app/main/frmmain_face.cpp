@@ -22,6 +22,7 @@ public:
     void cmd_Skip2PrevSel_Click() override { w_.cmd_Skip2PrevSel_Click(); }
     void Shuffle() override { w_.Shuffle(); }
     cadenzor::cPlayer& Player() override { return w_.cPlayer1; }
+    void Lend_Player(bool lent) override { w_.lendPlayer(lent); }
     QString Current_File() const override { return w_.label_FileLocation->text(); }
     void Set_Current_File(const QString& path) override { w_.setFileLocation(path); }
     QStringList Queue() const override { return w_.playQueue(); }
@@ -108,6 +109,17 @@ void frmMain::Command1_Click() {
     if (!playlistManager_) playlistManager_ = makePlaylistManager_(Face());
     playlistManager_->setVisible(true);
     playlistManager_->setEnabled(true);
+}
+
+void frmMain::lendPlayer(bool lent) {
+    if (lent == playerLent_) return;
+    playerLent_ = lent;
+    if (lent) {
+        pollWhenReturned_ = Timer1->isActive();
+        Timer1->stop();
+    } else if (pollWhenReturned_) {
+        Timer1->start();
+    }
 }
 
 } // namespace tunvera::app::main

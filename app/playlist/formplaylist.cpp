@@ -281,16 +281,20 @@ void form_Playlist::Save_Main_Place() {
     main.MediaPause();
     savedMainPosition_ = main.MediaPosition();
     savedMainFile_ = main_.Current_File();
+    main_.Lend_Player(true);
 }
 
 void form_Playlist::Restore_Main() {
     // With nothing playing in the main window there is nothing to reopen.
-    if (savedMainFile_.isEmpty()) return;
-    cadenzor::cPlayer& main = main_.Player();
-    main.OpenMedia(savedMainFile_.toStdString());
-    main.MediaSeek(savedMainPosition_);
-    // A seek starts the device; the main player waits at its place until the manager is left.
-    main.MediaPause();
+    if (!savedMainFile_.isEmpty()) {
+        cadenzor::cPlayer& main = main_.Player();
+        main.OpenMedia(savedMainFile_.toStdString());
+        main.MediaSeek(savedMainPosition_);
+        // A seek starts the device; the main player waits at its place until the manager is
+        // left.
+        main.MediaPause();
+    }
+    main_.Lend_Player(false);
 }
 
 void form_Playlist::File1_DblClick(const QString& name) {
@@ -371,6 +375,7 @@ void form_Playlist::cmd_Exit_Click() {
             button->setEnabled(false);
         if (cmd_Pause->text() == "Resume") cmd_Pause->setText("Pause");
     }
+    main_.Lend_Player(false);
     hide();
     setEnabled(false);
     previewFile_.clear();

@@ -43,6 +43,9 @@ public:
 
     // The main player itself, paused and reopened around a preview.
     virtual cadenzor::cPlayer& Player() = 0;
+    // While the player is lent, the one device plays another file: the main window's position
+    // poll stands still, so that the borrower's end is not taken for the end of its file.
+    virtual void Lend_Player(bool lent) = 0;
 
     // The current file: the caption of the main window's label_FileLocation.
     virtual QString Current_File() const = 0;

@@ -197,6 +197,32 @@ TEST_F(ManagerTest, PreviewBorrowsTheDeviceAndGivesTheMainPlayerBackAtItsPlace) 
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+// The device is the preview's while it plays: the main window, paused with its poll still
+// running, must not take the end of the preview for the end of its own file.
+TEST_F(ManagerTest, APreviewThatPlaysToItsEndLeavesTheMainWindowPaused) {
+    const std::string song = Mp3At("C:\\Main\\song.mp3", 8.0);
+    Mp3At("C:\\Try\\short.mp3", 1.0);
+    Start();
+    PlayMain(song);
+    const std::int32_t place = window->cPlayer1.MediaPosition();
+    ASSERT_EQ(window->Statusx->text(), "STATUS: Paused");
+    auto& m = Open();
+    Browse(m, "C:\\Try");
+    DoubleClick(m, "short.mp3");
+    QTest::mouseClick(m.cmd_Play, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !m.Timer1->isActive(); }));
+    QTest::qWait(500); // several rounds of the main window's poll
+    EXPECT_EQ(window->Statusx->text(), "STATUS: Paused");
+    QTest::mouseClick(m.cmd_Stop, Qt::LeftButton);
+    QTest::mouseClick(m.cmd_Exit, Qt::LeftButton);
+    EXPECT_EQ(window->Statusx->text(), "STATUS: Paused");
+    EXPECT_EQ(window->label_FileLocation->text().toStdString(), song);
+    EXPECT_NEAR(window->cPlayer1.MediaPosition(), place, 400);
+    QTest::mouseClick(window->cmdPause, Qt::LeftButton);
+    EXPECT_EQ(window->Statusx->text(), "STATUS: Playing");
+    EXPECT_EQ(window->cPlayer1.MediaStatus(), 1);
+}
+
 struct ExitCase {
     const char* name;
     std::function<void(app::playlist::form_Playlist&)> steps;
