@@ -17,6 +17,9 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tunvera");
+    // The program ends with its main window, not when a message box closes while the main
+    // window is hidden (the playlist manager is up, or the program sits in the tray).
+    QApplication::setQuitOnLastWindowClosed(false);
     tunvera::platform::ui::QtMessageBoxes boxes;
     tunvera::platform::ui::QtFileDialogs dialogs(boxes);
     tunvera::platform::system::HostSystem system;

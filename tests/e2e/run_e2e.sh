@@ -13,10 +13,15 @@ started=
 for attempt in 1 2 3 4 5; do
     number=$((200 + RANDOM % 700))
     [ -e "/tmp/.X11-unix/X$number" ] && continue
-    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     session_pids+=("$!")
     for i in $(seq 1 100); do
-        xdpyinfo -display ":$number" >/dev/null 2>&1 && started=":$number" && break
+        # The lock file names our server only when it, and not another one that holds the
+        # number out of sight, answers.
+        if xdpyinfo -display ":$number" >/dev/null 2>&1; then
+            [ "$(tr -d ' ' <"/tmp/.X$number-lock" 2>/dev/null)" = "$!" ] && started=":$number"
+            break
+        fi
         kill -0 "$!" 2>/dev/null || break
         sleep 0.1
     done

@@ -75,12 +75,13 @@ class Session:
         os.makedirs(self.runtime, mode=0o700)
         self.process = None
         self.known = {}
+        self.drives = f"C={self.c}"
         self.began = time.monotonic()
 
     def environment(self):
         env = dict(os.environ)
         env.update({
-            "TUNVERA_DRIVES": f"C={self.c}",
+            "TUNVERA_DRIVES": self.drives,
             "HOME": self.c,
             "XDG_CONFIG_HOME": os.path.join(self.c, ".config"),
             "XDG_MUSIC_DIR": self.music,
@@ -224,9 +225,9 @@ class Session:
         run("import", "-window", "root", shot, check=False)
         print(f"step {self.step_number}: {name} ({time.monotonic() - self.began:.1f} s)", flush=True)
 
-    def choose_file(self, dialog_title, name):
-        """Types a file name into the open dialog (it has the focus) and clicks its Open button;
-        a click that only closed the name completer's pop-up is made again."""
+    def choose_file(self, dialog_title, name, button_name="Open"):
+        """Types a file name into the file dialog (it has the focus) and clicks its Open (or
+        Save) button; a click that only closed the name completer's pop-up is made again."""
         dialog = self.window(dialog_title)
         edit = self.wait("the dialog's file name box", lambda: pyatspi.findDescendant(
             dialog, lambda a: a.getRoleName() == "text" and
@@ -234,7 +235,7 @@ class Session:
         self.type(name)
         self.wait(f"'{name}' typed", lambda: edit.queryText().getText(0, -1) == name)
         self.step(f"dialog {dialog_title}")
-        button = self.find("Open", dialog, "push button")
+        button = self.find(button_name, dialog, "push button")
         x, y = self.centre(button)
 
         def open_clicked():
@@ -244,6 +245,45 @@ class Session:
                 return False
             return True
         self.wait("the dialog to close", open_clicked)
+
+    def pop_up(self, name, title):
+        """A shown window of the program known by its object name (its accessible name) whose
+        title, as the X server holds it, is `title`."""
+        window = self.window(name)
+        pattern = "^" + re.escape(title) + "$"
+        self.wait(f"the title '{title}' on the screen", lambda: run(
+            "xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid), "--name",
+            pattern, check=False).strip())
+        return window
+
+    def answer(self, title, button):
+        """Answers the message box titled `title` with `button` and waits for it to go."""
+        box = self.window(title)
+        self.step(f"box {title}")
+        self.click(button, box, "push button")
+        self.wait(f"the box '{title}' to close", lambda: box not in self.windows() or
+                  not box.getState().contains(pyatspi.STATE_SHOWING))
+
+    def pick_rows(self, list_name, within, *texts):
+        """Selects the rows of a list whose texts start with `texts`: the first with a click,
+        the others with Ctrl held."""
+        view = self.find(list_name, within)
+        for number, text in enumerate(texts):
+            row = self.wait(f"the row '{text}' in {list_name}", lambda: pyatspi.findDescendant(
+                view, lambda a: (a.name or "").startswith(text) and
+                a.getRoleName() == "list item"))
+            # Near the row's left end: widened entries reach far beyond the list's right edge.
+            x, y = self.centre(row)
+            x = min(x, row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x + 15)
+            modifier = ["keydown", "ctrl"] if number else []
+            release = ["keyup", "ctrl"] if number else []
+            run("xdotool", *modifier, "mousemove", str(x), str(y), "click", "1", *release)
+            self.wait(f"the row '{text}' selected",
+                      lambda: row.getState().contains(pyatspi.STATE_SELECTED))
+
+    def rows(self, list_name, within):
+        view = self.find(list_name, within)
+        return [row.name for row in view if row is not None and row.getRoleName() == "list item"]
 
     def exit(self):
         """Exit: the program ends and leaves no stream, no lock file and no process."""
@@ -266,7 +306,7 @@ class Session:
 
     def processes(self):
         """Every process that runs in this session's world of drives."""
-        mark = f"TUNVERA_DRIVES=C={self.c}".encode()
+        mark = f"TUNVERA_DRIVES={self.drives}".encode()
         found = []
         for entry in os.listdir("/proc"):
             try:
@@ -404,6 +444,120 @@ def flow_volumes(s):
         s.step(f"{name} moved")
     s.wait(f"the output at about 25% (is {sink_volume()}%)", lambda: 20 <= sink_volume() <= 30)
     s.wait_stream("at about 75%", lambda st: 70 <= st["volume"] <= 80 and not st["corked"])
+    s.exit()
+
+
+def library(s, folder, names):
+    """A second drive, D:, holding one music folder of short tagged files."""
+    d = os.path.join(s.root, "D")
+    os.makedirs(os.path.join(d, folder))
+    for name in names:
+        tone(os.path.join(d, folder, f"{name}.mp3"), name.upper(), "Ann", 2)
+    s.drives = f"C={s.c};D={d}"
+    return d
+
+
+def open_manager(s):
+    s.start()
+    s.click("Command1")
+    manager = s.pop_up("form_Playlist", "Tunvera - mp3 Playlist Manager - v1.0")
+    s.wait("the main window hidden", lambda: not s.main.getState().contains(
+        pyatspi.STATE_SHOWING))
+    s.step("manager")
+    return manager
+
+
+def flow_manager(s):
+    """Scan, add three files from a library folder, reorder them, save the playlist, open it
+    again and play it in the main window."""
+    library(s, "Rock", "abc")
+    manager = open_manager(s)
+    s.click("Scan for .mp3/.m3u files", manager)
+    s.answer("mp3 file search", "OK")
+    s.wait("the scan's library folders", lambda: any(
+        row.endswith("\\Rock") for row in s.rows("list_Library_Folders", manager)))
+    rock = next(row for row in s.rows("list_Library_Folders", manager) if row.endswith("\\Rock"))
+    s.pick_rows("list_Library_Folders", manager, rock)
+    s.wait("the folder's files", lambda: s.rows("File1", manager) == ["a.mp3", "b.mp3", "c.mp3"])
+    s.pick_rows("File1", manager, "a.mp3", "b.mp3", "c.mp3")
+    s.step("files selected")
+    s.click("Add", manager, "push button")
+    selections = s.pop_up("form_Playlist_Selected", "Tunvera - PlayList Selections")
+    s.wait("three entries", lambda: len(s.rows("list_Playlist", selections)) == 3)
+    # c moves up above b, then a moves down below c: c, a, b.
+    s.pick_rows("list_Playlist", selections, "c.mp3")
+    s.click("Move Up", selections, "push button")
+    s.wait("c second", lambda: s.rows("list_Playlist", selections)[1].startswith("c.mp3"))
+    s.pick_rows("list_Playlist", selections, "a.mp3")
+    s.click("Move Down", selections, "push button")
+    order = lambda: [row.split()[0] for row in s.rows("list_Playlist", selections)]
+    s.wait("the order c, a, b", lambda: order() == ["c.mp3", "a.mp3", "b.mp3"])
+    s.step("reordered")
+    s.click("Return", selections, "push button")
+    s.click("SAVE", manager, "push button")
+    s.choose_file(" Save a Playlist ...", "mix.m3u", "Save")
+    s.answer("File Save Completed", "OK")
+    saved = os.path.join(s.playlists, "mix.m3u")
+    with open(saved, "rb") as playlist:
+        content = playlist.read()
+    # The walk names a drive by the drive list's lower-case letter.
+    root = "d:"
+    if rock != "d:\\Rock":
+        raise Failure(f"the library folder is '{rock}'")
+    expected = "".join(f"{root}\\Rock\\{name}.mp3\r\n" for name in "cab").encode()
+    if content != expected:
+        raise Failure(f"the saved playlist holds {content!r}, not {expected!r}")
+
+    s.click("OPEN", manager, "push button")
+    s.choose_file("Open a Playlist File", "mix.m3u")
+    s.wait("the opened playlist's lines", lambda: s.rows("list_Playlist", selections) ==
+           [f"{root}\\Rock\\{name}.mp3" for name in "cab"])
+    s.step("opened")
+    s.click("Return", selections, "push button")
+    s.click("PLAY", manager, "push button")
+    s.wait("the main window shown", lambda: s.main.getState().contains(pyatspi.STATE_SHOWING))
+    s.wait_playing("C")
+    s.wait_playing("A")
+    s.exit()
+
+
+def flow_validate(s):
+    """Two stored playlists each name a missing file: Yes deletes the first, No keeps the
+    second as it was; each music folder gets its rebuilt playlists."""
+    d = library(s, "Rock", "ab")
+    os.makedirs(s.playlists)
+    gone = os.path.join(s.playlists, "bad1.m3u")
+    kept = os.path.join(s.playlists, "bad2.m3u")
+    with open(gone, "wb") as playlist:
+        playlist.write(b"D:\\Rock\\a.mp3\r\nD:\\Rock\\lost.mp3\r\n")
+    kept_bytes = b"D:\\Rock\\missing.mp3\r\nD:\\Rock\\b.mp3\r\n"
+    with open(kept, "wb") as playlist:
+        playlist.write(kept_bytes)
+    manager = open_manager(s)
+    s.click("VALIDATE", manager, "push button")
+    # Step 2 checks a folder's playlists in name order.
+    s.answer("ERROR: m3u file fails validation", "Yes")
+    s.answer("ERROR: m3u file fails validation", "No")
+    s.answer("VALIDATION Scan Complete", "OK")
+    if os.path.exists(gone):
+        raise Failure("the playlist answered Yes is still there")
+    with open(kept, "rb") as playlist:
+        if playlist.read() != kept_bytes:
+            raise Failure("the playlist answered No was changed")
+    folder = [n for n in os.listdir(os.path.join(d, "Rock")) if n.startswith("aaa - ")]
+    collected = [n for n in os.listdir(s.playlists) if n.startswith("aaa - ")]
+    if folder != ["aaa - d__Rock.m3u"] or collected != folder:
+        raise Failure(f"rebuilt playlists: {folder} in the folder, {collected} collected")
+    with open(os.path.join(d, "Rock", folder[0]), "rb") as playlist:
+        if playlist.read() != b"a.mp3\r\nb.mp3\r\n":
+            raise Failure("the folder playlist's lines are wrong")
+    root = "d:"
+    with open(os.path.join(s.playlists, collected[0]), "rb") as playlist:
+        lines = "".join(f"{root}\\Rock\\{n}.mp3\r\n" for n in "ab").encode()
+        if playlist.read() != lines:
+            raise Failure("the collected playlist's lines are wrong")
+    s.click("Exit (Return to Player)", manager, "push button")
+    s.wait("the main window shown", lambda: s.main.getState().contains(pyatspi.STATE_SHOWING))
     s.exit()
 
 
