@@ -2,6 +2,7 @@
 // Audio outputs and the two volumes the program sets: the process's own playback volume
 // (the wave-out volume) and the master volume of the default output.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,9 +43,13 @@ public:
 
 private:
     explicit MasterMixer(std::unique_ptr<PulseConnection> pulse);
+    // The connection when it is ready; nullptr while a new one is being made, which never
+    // waits for the server.
     PulseConnection* Connection();
 
     std::unique_ptr<PulseConnection> pulse_;
+    std::chrono::steady_clock::time_point retryAt_{};
+    std::chrono::milliseconds backoff_{0};
 };
 
 } // namespace tunvera::platform::audio

@@ -51,9 +51,27 @@ std::unique_ptr<MasterMixer> MasterMixer::Open(std::string* whyNot) {
 }
 
 PulseConnection* MasterMixer::Connection() {
-    // A restarted server drops the connection; make one new attempt per call.
-    if (!pulse_ || !pulse_->ready()) pulse_ = PulseConnection::Connect(nullptr);
-    return pulse_.get();
+    if (pulse_ && pulse_->ready()) return pulse_.get();
+    // A restarted or hung server: the volume handlers run ten times a second on the
+    // user-interface thread, so a new connection is made without waiting for it, and failed
+    // attempts are spaced out.
+    const auto now = std::chrono::steady_clock::now();
+    if (!pulse_) {
+        if (now < retryAt_) return nullptr;
+        pulse_ = PulseConnection::Begin(nullptr);
+    }
+    const auto state = pulse_ ? pulse_->Poll() : PulseConnection::State::Failed;
+    if (state == PulseConnection::State::Ready) {
+        backoff_ = std::chrono::milliseconds(0);
+        return pulse_.get();
+    }
+    if (state == PulseConnection::State::Failed) {
+        pulse_.reset();
+        backoff_ = std::clamp(backoff_ * 2, std::chrono::milliseconds(500),
+                              std::chrono::milliseconds(8000));
+        retryAt_ = now + backoff_;
+    }
+    return nullptr;
 }
 
 std::optional<std::uint16_t> MasterMixer::Volume() {

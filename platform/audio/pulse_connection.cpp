@@ -1,12 +1,15 @@
 #include "platform/audio/pulse_connection.h"
 
-#include <chrono>
 #include <pulse/error.h>
 
 namespace tunvera::platform::audio {
 namespace {
 
-constexpr auto kWait = std::chrono::seconds(3);
+// A server that accepts but never speaks is given this long to answer.
+constexpr auto kConnectWait = std::chrono::seconds(3);
+// A local server answers a request within milliseconds; one that takes longer has hung, and
+// the caller (the user-interface thread) must not wait on it.
+constexpr auto kRequestWait = std::chrono::seconds(1);
 
 int RemainingMs(std::chrono::steady_clock::time_point deadline) {
     const auto left = deadline - std::chrono::steady_clock::now();
@@ -26,7 +29,7 @@ PulseConnection::~PulseConnection() {
     pa_mainloop_free(loop_);
 }
 
-std::unique_ptr<PulseConnection> PulseConnection::Connect(std::string* whyNot) {
+std::unique_ptr<PulseConnection> PulseConnection::Begin(std::string* whyNot) {
     std::unique_ptr<PulseConnection> c(new PulseConnection());
     auto fail = [&](const std::string& reason) {
         if (whyNot) *whyNot = "no sound server answers: " + reason;
@@ -36,18 +39,39 @@ std::unique_ptr<PulseConnection> PulseConnection::Connect(std::string* whyNot) {
     // Never start a server of our own: no answer means no server.
     if (pa_context_connect(c->context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         return fail(pa_strerror(pa_context_errno(c->context_)));
-    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    c->deadline_ = std::chrono::steady_clock::now() + kConnectWait;
+    return c;
+}
+
+std::unique_ptr<PulseConnection> PulseConnection::Connect(std::string* whyNot) {
+    auto c = Begin(whyNot);
+    if (!c) return nullptr;
     for (;;) {
         const pa_context_state_t state = pa_context_get_state(c->context_);
         if (state == PA_CONTEXT_READY) return c;
-        if (!PA_CONTEXT_IS_GOOD(state)) return fail(pa_strerror(pa_context_errno(c->context_)));
-        const int left = RemainingMs(deadline);
-        if (left <= 0 || !c->Step(left)) return fail("time-out");
+        const char* reason = nullptr;
+        if (!PA_CONTEXT_IS_GOOD(state))
+            reason = pa_strerror(pa_context_errno(c->context_));
+        else if (const int left = RemainingMs(c->deadline_); left <= 0 || !c->Step(left))
+            reason = "time-out";
+        if (reason) {
+            if (whyNot) *whyNot = std::string("no sound server answers: ") + reason;
+            return nullptr;
+        }
     }
 }
 
 bool PulseConnection::ready() const {
     return pa_context_get_state(context_) == PA_CONTEXT_READY;
+}
+
+PulseConnection::State PulseConnection::Poll() {
+    while (pa_mainloop_iterate(loop_, 0, nullptr) > 0) {
+    }
+    const pa_context_state_t state = pa_context_get_state(context_);
+    if (state == PA_CONTEXT_READY) return State::Ready;
+    if (!PA_CONTEXT_IS_GOOD(state) || RemainingMs(deadline_) <= 0) return State::Failed;
+    return State::Connecting;
 }
 
 bool PulseConnection::Step(int timeoutMs) {
@@ -58,12 +82,15 @@ bool PulseConnection::Step(int timeoutMs) {
 
 bool PulseConnection::Complete(pa_operation* operation) {
     if (!operation) return false;
-    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    const auto deadline = std::chrono::steady_clock::now() + kRequestWait;
     bool ok = true;
     while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) {
         const int left = RemainingMs(deadline);
         if (left <= 0 || !ready() || !Step(left)) {
             pa_operation_cancel(operation);
+            // A server that does not answer in time is given up, so that the next request
+            // makes a new connection instead of waiting on this one again.
+            if (left <= 0) pa_context_disconnect(context_);
             ok = false;
             break;
         }

@@ -7,12 +7,17 @@
 #include "testsupport.h"
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -37,6 +42,97 @@ public:
 
 private:
     std::optional<std::string> saved_;
+};
+
+// A go-between on a Unix socket that passes clients through to the real server; after SIGUSR1
+// it drops them and from then on accepts new ones without ever speaking, counting them in a
+// file; after SIGUSR2 it passes new clients through again.
+constexpr const char* kSilentServer = R"(
+import os, select, signal, socket, sys
+listen, upstream, counter = sys.argv[1:4]
+state = {"silent": False, "drop": False}
+def quiet(*_): state.update(silent=True, drop=True)
+def speak(*_): state.update(silent=False)
+signal.signal(signal.SIGUSR1, quiet)
+signal.signal(signal.SIGUSR2, speak)
+def count(n):
+    with open(counter + ".new", "w") as f: f.write(str(n))
+    os.rename(counter + ".new", counter)
+server = socket.socket(socket.AF_UNIX)
+server.bind(listen + ".new"); server.listen(16); os.rename(listen + ".new", listen)
+peer, held, quiet_accepts = {}, [], 0
+while True:
+    if state["drop"]:
+        state["drop"] = False
+        for s in list(peer): s.close()
+        peer.clear()
+        count(quiet_accepts)
+    ready, _, _ = select.select([server] + list(peer), [], [], 0.05)
+    for s in ready:
+        if s is server:
+            c, _ = server.accept()
+            if state["silent"]:
+                held.append(c); quiet_accepts += 1; count(quiet_accepts)
+            else:
+                u = socket.socket(socket.AF_UNIX); u.connect(upstream)
+                peer[c], peer[u] = u, c
+        elif s in peer:
+            other = peer[s]
+            data = s.recv(65536)
+            if data:
+                other.sendall(data)
+            else:
+                s.close(); other.close(); del peer[s], peer[other]
+)";
+
+class SilentServer {
+public:
+    explicit SilentServer(const tunvera::test::TempDir& dir)
+        : listen_(dir / "proxy"), counter_(dir / "accepts") {
+        std::string upstream;
+        const std::string info = Pactl({"info"});
+        const std::string key = "Server String: ";
+        const auto at = info.find(key);
+        if (at != std::string::npos)
+            upstream = info.substr(at + key.size(), info.find('\n', at) - at - key.size());
+        if (upstream.rfind("unix:", 0) == 0) upstream.erase(0, 5);
+        std::vector<std::string> args = {"/usr/bin/python3", "-c",     kSilentServer,
+                                         listen_.string(),   upstream, counter_.string()};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ);
+        Until([&] { return std::filesystem::exists(listen_); });
+    }
+    ~SilentServer() {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    std::string address() const { return "unix:" + listen_.string(); }
+    void FallSilent() {
+        kill(pid_, SIGUSR1);
+        Until([&] { return std::filesystem::exists(counter_); });
+    }
+    void Speak() { kill(pid_, SIGUSR2); }
+    int QuietAccepts() const {
+        std::ifstream in(counter_);
+        int n = -1;
+        in >> n;
+        return n;
+    }
+    // Waits, a tenth of a second at a time, until the condition holds (at most a minute).
+    static bool Until(const std::function<bool()>& done) {
+        for (int i = 0; i < 600; ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return done();
+    }
+
+private:
+    std::filesystem::path listen_, counter_;
+    pid_t pid_ = 0;
 };
 
 TEST(AudioOutputs, CountsTheServersSinksOrElseTheSoundCards) {
@@ -119,6 +215,34 @@ TEST(MasterVolume, FailsClearlyWhenNoServerAnswers) {
     std::string why;
     EXPECT_EQ(audio::MasterMixer::Open(&why), nullptr);
     EXPECT_NE(why.find("no sound server"), std::string::npos) << why;
+}
+
+// The volume handlers call the mixer ten times a second on the user-interface thread: a server
+// that stops answering must not make each call wait for it to answer a new connection.
+TEST(MasterVolume, StopsAskingAServerThatNeverAnswersAndFindsItWhenItAnswersAgain) {
+    tunvera::test::TempDir dir("audio");
+    // The go-between passes bytes, not descriptors: no shared memory with the server.
+    std::ofstream(dir / "client.conf") << "enable-shm = no\nenable-memfd = no\n";
+    tunvera::test::ScopedVariable config("PULSE_CLIENTCONFIG", (dir / "client.conf").string());
+    SilentServer server(dir);
+    tunvera::test::ScopedVariable redirect("PULSE_SERVER", server.address());
+    auto mixer = audio::MasterMixer::Open();
+    ASSERT_TRUE(mixer);
+    const auto before = mixer->Volume();
+    ASSERT_TRUE(before);
+
+    server.FallSilent();
+    // Ticks of the volume timer, each asking for a value the server has not got.
+    for (int tick = 0; tick < 8; ++tick) {
+        EXPECT_FALSE(mixer->SetVolume(static_cast<std::uint16_t>(6554 + tick)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_LE(server.QuietAccepts(), 1);
+
+    server.Speak();
+    EXPECT_TRUE(SilentServer::Until([&] { return mixer->SetVolume(49151); }));
+    EXPECT_EQ(SinkVolumes(), (std::vector<long>{49152, 49152}));
+    mixer->SetVolume(*before);
 }
 
 TEST(HostVolumes, ReadAndOpenNothingWhenNoServerAnswers) {
