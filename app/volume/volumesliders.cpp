@@ -15,6 +15,10 @@ QString Volume_Percent_Text(int v) {
 }
 
 void Show_Volume(QSlider* slider, QLabel* label, const QString& caption) {
+    // Ten times a second, mostly for a value already shown: the text is built only for a change.
+    const QVariant shown = label->property("shownVolume");
+    if (shown.isValid() && shown.toInt() == slider->value() && !slider->isSliderDown()) return;
+    label->setProperty("shownVolume", slider->value());
     const QString percent = Volume_Percent_Text(slider->value());
     // Ten times a second: leave unchanged texts alone, so nothing repaints for nothing.
     if (slider->toolTip() != percent) {
