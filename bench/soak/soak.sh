@@ -21,8 +21,7 @@ case $tool in
 heaptrack)
     heaptrack -o "$work/soak" "$soak" >"$work/run.log" 2>&1 || status=$?
     profile=$(ls "$work"/soak.*)
-    heaptrack_print -f "$profile" -p 0 -a 0 -T 0 -l 0 -s 0 -M 0 >"$work/summary.txt" 2>&1 ||
-        heaptrack_print -f "$profile" >"$work/summary.txt" 2>&1
+    heaptrack_print -f "$profile" >"$work/summary.txt" 2>&1
     peak=$(grep -m1 'peak heap memory consumption' "$work/summary.txt" | sed 's/.*: *//')
     peak_rss=$(grep -m1 'peak RSS' "$work/summary.txt" | sed 's/.*: *//')
     leaked=$(grep -m1 'total memory leaked' "$work/summary.txt" | sed 's/.*: *//')
