@@ -22,7 +22,8 @@ bool GStreamerReady() {
 }
 
 // Only the end of the media, errors and a lost clock are ever read; dropping the rest keeps
-// the bus short however long nobody sends a command.
+// the bus short however long nobody sends a command. A dropped message is the handler's to
+// release: each holds its sender, and with it the whole pipeline.
 GstBusSyncReply KeepWhatMatters(GstBus*, GstMessage* message, gpointer) {
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_EOS:
@@ -30,6 +31,7 @@ GstBusSyncReply KeepWhatMatters(GstBus*, GstMessage* message, gpointer) {
     case GST_MESSAGE_CLOCK_LOST:
         return GST_BUS_PASS;
     default:
+        gst_message_unref(message);
         return GST_BUS_DROP;
     }
 }

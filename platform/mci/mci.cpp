@@ -105,6 +105,7 @@ public:
         const Args args(tokens->begin() + 1, tokens->end());
         if (verb == "open") return Open(args);
         if (verb == "close") return Close(args);
+        if (verb == "sysinfo") return SysInfo(args);
         static constexpr std::string_view kDeviceVerbs[] = {"play", "pause", "resume", "stop",
                                                             "seek", "set",   "status"};
         if (std::find(std::begin(kDeviceVerbs), std::end(kDeviceVerbs), verb) ==
@@ -164,6 +165,15 @@ private:
         const int id = FreeId();
         entries_.push_back({id, AsciiLower(name), std::move(device)});
         return Done(std::to_string(id));
+    }
+
+    // Only the count of open devices, which checks for devices left open rely on.
+    MciResult SysInfo(Args args) const {
+        if (args.empty()) return Fail(MCIERR_MISSING_DEVICE_NAME);
+        if (!IsKeyword(args[0], "all")) return Fail(MCIERR_INVALID_DEVICE_NAME);
+        if (args.size() != 3 || !IsKeyword(args[1], "quantity") || !IsKeyword(args[2], "open"))
+            return Fail(MCIERR_UNRECOGNIZED_KEYWORD);
+        return Done(std::to_string(entries_.size()));
     }
 
     MciResult Close(Args args) {

@@ -1,7 +1,7 @@
 #pragma once
-// MCI command strings ("open \"C:\\a.mp3\" alias med", "status med position", ...) over a
-// device table that belongs to the whole process. Each device plays one file through
-// GStreamer on the system's default audio output.
+// MCI command strings ("open \"C:\\a.mp3\" alias med", "status med position",
+// "sysinfo all quantity open", ...) over a device table that belongs to the whole process. Each
+// device plays one file through GStreamer on the system's default audio output.
 
 #include <string>
 #include <string_view>

@@ -230,6 +230,25 @@ TEST_F(MciTest, CloseAllClosesEveryDeviceAndTheNextOpenTakesTheAlias) {
     EXPECT_EQ(Reply("close all"), "");
 }
 
+TEST_F(MciTest, SysinfoCountsTheOpenDevices) {
+    EXPECT_EQ(Reply("sysinfo all quantity open"), "0");
+    Reply("open \"C:\\three.mp3\" alias a");
+    Reply("open \"C:\\one.mp3\" alias b");
+    EXPECT_EQ(Reply("SYSINFO ALL QUANTITY OPEN"), "2");
+    Reply("close a");
+    EXPECT_EQ(Reply("sysinfo all quantity open"), "1");
+    const std::pair<const char*, int> refused[] = {
+        {"sysinfo", MCIERR_MISSING_DEVICE_NAME},
+        {"sysinfo b quantity open", MCIERR_INVALID_DEVICE_NAME},
+        {"sysinfo all quantity", MCIERR_UNRECOGNIZED_KEYWORD},
+        {"sysinfo all name 1 open", MCIERR_UNRECOGNIZED_KEYWORD}};
+    for (const auto& [command, code] : refused) {
+        const MciResult result = mciSendString(command);
+        EXPECT_EQ(result.code, code) << command;
+        EXPECT_EQ(result.reply, "") << command;
+    }
+}
+
 TEST_F(MciTest, AFileThatVanishesWhilePlayingEndsCleanly) {
     const std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>>
         cases = {
