@@ -105,6 +105,8 @@ class Session:
         os.makedirs(self.runtime, mode=0o700)
         self.process = None
         self.tray = None
+        self.menus = []
+        self.presses = 0
         self.known = {}
         self.drives = f"C={self.c}"
         self.began = time.monotonic()
@@ -257,8 +259,6 @@ class Session:
     def watch_menus(self):
         """Pop-up menus are no children of the application in the accessibility tree: they are
         known by the events of their showing."""
-        self.menus = []
-
         def shown(event):
             if event.source is not None and event.source.name == "POP_UP":
                 self.menus.append(event.source)
@@ -293,7 +293,7 @@ class Session:
         """Presses the right button on the tray icon: the menu opens there. Two presses in a
         row land apart, or the second would be a double click."""
         x, y, w, h = self.wait("the icon in the tray", self.tray_icon)
-        self.presses = getattr(self, "presses", 0) + 1
+        self.presses += 1
         px, py = x + w // 4, y + (h // 4 if self.presses % 2 else h * 3 // 4)
         run("xdotool", "mousemove", str(px), str(py), "click", "3")
         menu = self.wait("the pop-up menu", self.menu)
@@ -729,11 +729,14 @@ def flow_tray(s):
     s.choose("Continue")
     if s.shown(s.main) or not s.wait_stream("playing", lambda st: not st["corked"]):
         raise Failure("Continue did more than close the menu")
+    s.choose("Repeat Play = OFF")
+    repeat = s.find("chk_Repeat", role="check box")
+    s.wait("'chk_Repeat' on", lambda: repeat.getState().contains(pyatspi.STATE_CHECKED))
     s.choose("Pause")
     s.wait_stream("corked", lambda st: st["corked"])
     s.wait_title("Tunvera  --  STATUS: Paused")
     items = s.menu_items(s.open_menu())
-    if items != tray_menu("STATUS: Paused", paused=True):
+    if items != tray_menu("STATUS: Paused", paused=True, repeat="ON"):
         raise Failure(f"the menu's items when paused are {items}")
     s.keys("Escape")
     s.wait("the menu to close", lambda: not s.menu())
