@@ -15,8 +15,12 @@ import sys
 import tempfile
 import time
 
+import ctypes
+import ctypes.util
+
 import mutagen.id3
 import pyatspi
+from gi.repository import GLib
 
 DEADLINE = 30.0
 
@@ -58,6 +62,32 @@ def sink_inputs(pid):
 def sink_volume():
     return int(re.search(r"(\d+)%", run("pactl", "get-sink-volume", "@DEFAULT_SINK@")).group(1))
 
+def tray_owned():
+    """Whether a system tray holds the display's tray selection (where Qt looks for one)."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XGetSelectionOwner.restype = ctypes.c_ulong
+    x11.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        raise Failure("the display does not answer")
+    try:
+        return x11.XGetSelectionOwner(
+            display, x11.XInternAtom(display, b"_NET_SYSTEM_TRAY_S0", 0)) != 0
+    finally:
+        x11.XCloseDisplay(display)
+
+
+def geometry(window):
+    """(x, y, width, height) of an X window on the screen."""
+    shell = dict(line.split("=", 1) for line in run(
+        "xdotool", "getwindowgeometry", "--shell", window).split())
+    return tuple(int(shell[key]) for key in ("X", "Y", "WIDTH", "HEIGHT"))
+
 
 class Session:
     """One run of the program in a world of temporary drives."""
@@ -74,6 +104,9 @@ class Session:
         os.makedirs(self.music)
         os.makedirs(self.runtime, mode=0o700)
         self.process = None
+        self.tray = None
+        self.menus = []
+        self.presses = 0
         self.known = {}
         self.drives = f"C={self.c}"
         self.began = time.monotonic()
@@ -98,9 +131,10 @@ class Session:
         self.step("started")
 
     def close(self):
-        if self.process and self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
+        for process in (self.process, self.tray):
+            if process and process.poll() is None:
+                process.kill()
+                process.wait()
         shutil.rmtree(self.root, ignore_errors=True)
 
     # Waiting and looking.
@@ -196,6 +230,92 @@ class Session:
     def wait_stream(self, what, test):
         return self.wait(f"a stream {what} (streams: {self.streams()})",
                          lambda: any(test(s) for s in self.streams()))
+
+
+    # The system tray.
+
+    def start_tray(self):
+        """A system tray in a panel along the screen's top left edge."""
+        self.tray = subprocess.Popen(
+            ["trayer", "--edge", "top", "--align", "left", "--widthtype", "pixel", "--width",
+             "200", "--height", "30"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.wait("a system tray", lambda: self.tray.poll() is None and tray_owned())
+
+    def tray_icon(self):
+        """The box of the program's icon: the program's window inside the tray's panel."""
+        panels = run("xdotool", "search", "--onlyvisible", "--class", "trayer",
+                     check=False).split()
+        mine = run("xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
+                   check=False).split()
+        for panel in panels:
+            px, py, pw, ph = geometry(panel)
+            for window in mine:
+                x, y, w, h = geometry(window)
+                if (w > 0 and h > 0 and px <= x and x + w <= px + pw and py <= y
+                        and y + h <= py + ph):
+                    return x, y, w, h
+        return None
+
+    def watch_menus(self):
+        """Pop-up menus are no children of the application in the accessibility tree: they are
+        known by the events of their showing."""
+        def shown(event):
+            if event.source is not None and event.source.name == "POP_UP":
+                self.menus.append(event.source)
+        self.menu_listener = shown
+        pyatspi.Registry.registerEventListener(shown, "object:state-changed:showing")
+
+    def menu(self):
+        """The pop-up menu when it is shown."""
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+        for menu in self.menus:
+            if menu.getState().contains(pyatspi.STATE_SHOWING):
+                return menu
+        return None
+
+    def menu_items(self, menu):
+        """The menu's rows as (caption, enabled, checked); a separator line is '-'."""
+        items = []
+        for item in menu:
+            if item is None:
+                continue
+            if item.getRoleName() == "separator":
+                items.append("-")
+                continue
+            state = item.getState()
+            items.append((item.name, state.contains(pyatspi.STATE_SENSITIVE),
+                          state.contains(pyatspi.STATE_CHECKED)))
+        return items
+
+    def open_menu(self):
+        """Presses the right button on the tray icon: the menu opens there. Two presses in a
+        row land apart, or the second would be a double click."""
+        x, y, w, h = self.wait("the icon in the tray", self.tray_icon)
+        self.presses += 1
+        px, py = x + w // 4, y + (h // 4 if self.presses % 2 else h * 3 // 4)
+        run("xdotool", "mousemove", str(px), str(py), "click", "3")
+        menu = self.wait("the pop-up menu", self.menu)
+        box = menu.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        if abs(box.x - px) > 2 or abs(box.y - py) > 2:
+            raise Failure(f"the menu opened at {box.x},{box.y}, not at the press {px},{py}")
+        return menu
+
+    def choose(self, caption):
+        """Opens the pop-up menu and clicks its item `caption`; the menu closes."""
+        menu = self.open_menu()
+        self.step(f"menu for {caption}")
+        item = self.wait(f"the menu item '{caption}'", lambda: pyatspi.findDescendant(
+            menu, lambda a: a.name == caption and a.getRoleName() != "separator"))
+        if not item.getState().contains(pyatspi.STATE_SENSITIVE):
+            raise Failure(f"the menu item '{caption}' is disabled")
+        x, y = self.centre(item)
+        run("xdotool", "mousemove", str(x), str(y), "click", "1")
+        self.wait("the menu to close", lambda: not self.menu())
+
+    def shown(self, window):
+        return window.getState().contains(pyatspi.STATE_SHOWING)
 
     # Acting as a person does.
 
@@ -558,6 +678,94 @@ def flow_validate(s):
             raise Failure("the collected playlist's lines are wrong")
     s.click("Exit (Return to Player)", manager, "push button")
     s.wait("the main window shown", lambda: s.main.getState().contains(pyatspi.STATE_SHOWING))
+    s.exit()
+
+def tray_menu(status, paused=False, shuffle="OFF", repeat="OFF"):
+    """The pop-up menu's rows as they should be."""
+    return [("Tunvera", True, False), "-", (status, True, False), "-",
+            ("Select Playlist ", True, False), ("Select Audio File", True, False), "-",
+            (f"Shuffle Play = {shuffle}", True, shuffle == "ON"),
+            (f"Repeat Play = {repeat}", True, repeat == "ON"), "-",
+            ("Stop", True, False), ("Play", True, False), ("Pause", not paused, False),
+            ("Resume", paused, False), ("Skip to Prev Sel.", True, False),
+            ("Skip to Next Sel.", True, False), "-", ("Restore", True, False),
+            ("Exit", True, False), "-", ("Continue", True, False), ("Adjust Volume", True, False)]
+
+
+def flow_tray(s):
+    """Send to Tray, then real clicks on the icon in a system tray: left and double clicks do
+    nothing, a right-button press opens the pop-up menu, whose items drive the program."""
+    for name, title in zip("ab", ("Alpha", "Beta")):
+        tone(os.path.join(s.music, f"{name}.mp3"), title, "Ann", 30)
+    os.makedirs(s.playlists)
+    playlist = os.path.join(s.playlists, "list.m3u")
+    with open(playlist, "w", newline="") as lines:
+        lines.write("C:\\Music\\a.mp3\r\nC:\\Music\\b.mp3\r\n")
+    s.start_tray()
+    s.watch_menus()
+    s.start(playlist)
+    s.wait_playing("Alpha")
+    s.click("cmd_Send_to_Tray")
+    s.wait("the main window hidden", lambda: not s.shown(s.main))
+    x, y, w, h = s.wait("the icon in the tray", s.tray_icon)
+    s.step("in the tray")
+
+    # Left clicks near the icon's right edge, away from where the menu opens.
+    run("xdotool", "mousemove", str(x + w * 3 // 4), str(y + h // 2), "click", "1")
+    run("xdotool", "click", "--repeat", "2", "--delay", "80", "1")
+    s.step("left clicks")
+    if s.menu() or s.shown(s.main):
+        raise Failure("a left click or a double click on the icon did something")
+    menu = s.open_menu()
+    s.step("menu")
+    if s.shown(s.main):
+        raise Failure("a left click or a double click on the icon showed the main window")
+    items = s.menu_items(menu)
+    if items != tray_menu("STATUS: Playing"):
+        raise Failure(f"the menu's items are {items}")
+    s.keys("Escape")
+    s.wait("the menu to close", lambda: not s.menu())
+
+    s.choose("Continue")
+    if s.shown(s.main) or not s.wait_stream("playing", lambda st: not st["corked"]):
+        raise Failure("Continue did more than close the menu")
+    s.choose("Repeat Play = OFF")
+    repeat = s.find("chk_Repeat", role="check box")
+    s.wait("'chk_Repeat' on", lambda: repeat.getState().contains(pyatspi.STATE_CHECKED))
+    s.choose("Pause")
+    s.wait_stream("corked", lambda st: st["corked"])
+    s.wait_title("Tunvera  --  STATUS: Paused")
+    items = s.menu_items(s.open_menu())
+    if items != tray_menu("STATUS: Paused", paused=True, repeat="ON"):
+        raise Failure(f"the menu's items when paused are {items}")
+    s.keys("Escape")
+    s.wait("the menu to close", lambda: not s.menu())
+    s.choose("Resume")
+    s.wait_stream("playing again", lambda st: not st["corked"])
+    s.wait_title("Tunvera  --  STATUS: Playing")
+
+    # A skip from the menu leaves the main window in the tray.
+    s.choose("Skip to Next Sel.")
+    s.wait_playing("Beta")
+    if s.shown(s.main):
+        raise Failure("a skip from the menu showed the main window")
+
+    s.choose("Adjust Volume")
+    volumes = s.window("Tunvera - Volume Controls")
+    shown = s.wait("the volume window on the screen", lambda: run(
+        "xdotool", "search", "--onlyvisible", "--pid", str(s.process.pid), "--name",
+        "^Tunvera - Volume Controls$", check=False).split())
+    # With no window manager to place it, it covers the tray: it is moved aside.
+    run("xdotool", "windowmove", shown[0], "300", "300")
+    s.wait("the volume window moved", lambda: geometry(shown[0])[1] >= 300)
+    s.step("volume controls")
+    s.choose("Restore")
+    s.wait("the main window shown", lambda: s.shown(s.main))
+    s.wait("the volume window hidden", lambda: volumes not in s.windows() or
+           not s.shown(volumes))
+    s.step("restored")
+    if len(s.streams()) != 1:
+        raise Failure(f"the program has not one stream but {s.streams()}")
     s.exit()
 
 
