@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Tunvera beside other players on this machine. Each in turn plays the same 128 kbit/s MP3 for
-# the same time into the same PulseAudio sink, on the same X display, with a fresh home folder:
+# the same time into the same PulseAudio sink, on the same X display, with one home folder:
 # tunvera, Audacious and Qmmp (their Debian packages, with their windows) and mpg123. For each:
 # the CPU seconds and the peak resident memory of its process, the time from its start until
 # its stream appears in the sound server (first sound) and until its window is shown.
@@ -39,7 +39,8 @@ has_window() { xdotool search --onlyvisible --pid "$1" >/dev/null 2>&1; }
 measure() {
     local name=$1 windowed=$2 start pid sound=- shown=- hz now
     shift 2
-    rm -rf "$work/home" && mkdir -p "$work/home/runtime" && chmod 700 "$work/home/runtime"
+    mkdir -p "$work/home/runtime" && chmod 700 "$work/home/runtime"
+    rm -f "$work/home/runtime/tunvera.lock"
     start=$(now_us)
     HOME="$work/home" XDG_RUNTIME_DIR="$work/home/runtime" XDG_CONFIG_HOME="$work/home/.config" \
         "$@" >"$work/$name.log" 2>&1 &
@@ -64,7 +65,16 @@ measure() {
     echo "$name $cpu $peak $sound $shown"
 }
 
+# A first, short run of each fills the caches a player keeps in its home folder (GStreamer's
+# plugin registry, fonts, settings), as any start after the first finds them.
 results=$work/results
+(
+    seconds=3
+    measure tunvera yes env TUNVERA_DRIVES="C=$work" "$bin/tunvera" "$work/song.mp3"
+    measure audacious yes audacious "$work/song.mp3"
+    measure qmmp yes qmmp "$work/song.mp3"
+    measure mpg123 no mpg123 -q -o pulse "$work/song.mp3"
+) >/dev/null
 {
     measure tunvera yes env TUNVERA_DRIVES="C=$work" "$bin/tunvera" "$work/song.mp3"
     measure audacious yes audacious "$work/song.mp3"
