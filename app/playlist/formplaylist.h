@@ -113,10 +113,10 @@ private:
     void Show_Folder(const QString& folder, const QString& pattern);
     // Long work changes the manager and its progress window at every folder; they are painted
     // by the work's timer, ten times a second, rather than at every change.
-    void Hold_Painting(QWidget& progress, bool hold);
+    void Hold_Painting(Progress_Window& progress, bool hold);
     // Lets pending events run during long work, as often as a person can tell.
     void Let_Events_Run();
-    void Paint_Held(QWidget& progress);
+    void Paint_Held(Progress_Window& progress);
     void Show_Held_Text();
     void Add_Library_Folder(const QString& folder);
     // The drive of the temporary folder, its root and the root's files, as after a walk.

@@ -43,6 +43,8 @@ void form_Playlist::cmd_VALIDATE_Click() {
 
     Hold_Painting(progress, true);
     Library_Walk({true, kMusicPattern, &progress});
+    // The walk's last counts, before the steps that write their own text over them.
+    progress.Show_Held();
     if (progress.Cancel_Validation) return Close_Validation();
     Reset_Lists();
 
@@ -55,6 +57,7 @@ void form_Playlist::cmd_VALIDATE_Click() {
     libraryFolders_.clear();
     Let_Events_Run();
     Library_Walk({true, "*.mp3", &progress});
+    progress.Show_Held();
     if (progress.Cancel_Validation) return Close_Validation();
     Reset_Lists();
     progress.cmd_Cancel_Validate->setEnabled(false);

@@ -160,10 +160,11 @@ void form_Playlist::Timer2_Timer() {
     Paint_Held(*progress2);
 }
 
-void form_Playlist::Hold_Painting(QWidget& progress, bool hold) {
+void form_Playlist::Hold_Painting(Progress_Window& progress, bool hold) {
     if (!hold) Show_Held_Text();
     setUpdatesEnabled(!hold);
     progress.setUpdatesEnabled(!hold);
+    if (!hold) progress.Show_Held();
 }
 
 void form_Playlist::Show_Held_Text() {
@@ -172,11 +173,12 @@ void form_Playlist::Show_Held_Text() {
     heldFolderText_.reset();
 }
 
-void form_Playlist::Paint_Held(QWidget& progress) {
+void form_Playlist::Paint_Held(Progress_Window& progress) {
     progress.show();
     progress.raise();
     Show_Held_Text();
-    for (QWidget* window : {static_cast<QWidget*>(this), &progress}) {
+    progress.Show_Held();
+    for (QWidget* window : {static_cast<QWidget*>(this), static_cast<QWidget*>(&progress)}) {
         if (window->updatesEnabled()) continue;
         window->setUpdatesEnabled(true);
         window->repaint();

@@ -2,6 +2,8 @@
 
 #include "platform/widgets/twips.h"
 
+#include <algorithm>
+
 namespace tunvera::app::playlist {
 
 using platform::widgets::Make;
@@ -39,17 +41,48 @@ QPushButton* Progress_Window::Cancel_Button(const char* name, const char* captio
 }
 
 void Progress_Window::Show_Counts(int processed, int found) {
-    Label1->setText(QString("folders processed: %1 - folders found: %2").arg(processed).arg(found));
+    held_.processed = processed;
+    held_.found = found;
+    held_.counts = true;
+    if (updatesEnabled()) Show_Now();
+}
+
+void Progress_Window::Set_Maximum(int maximum) {
+    if (!held_.bar) {
+        held_.minimum = ProgressBar1->minimum();
+        held_.value = ProgressBar1->value();
+    }
+    // As QProgressBar::setMaximum: the range and the value are kept within the new maximum.
+    held_.maximum = maximum;
+    held_.minimum = std::min(held_.minimum, maximum);
+    held_.value = std::min(held_.value, maximum);
+    held_.bar = true;
+    if (updatesEnabled()) Show_Now();
 }
 
 void Progress_Window::Set_Bar(int maximum, int value) {
-    if (maximum <= 0) {
-        ProgressBar1->setRange(0, 1);
-        ProgressBar1->setValue(1);
-        return;
+    // A range of one value shows as a full bar.
+    held_.minimum = 0;
+    held_.maximum = maximum <= 0 ? 1 : maximum;
+    held_.value = maximum <= 0 ? 1 : value;
+    held_.bar = true;
+    if (updatesEnabled()) Show_Now();
+}
+
+void Progress_Window::Show_Held() {
+    Show_Now();
+}
+
+void Progress_Window::Show_Now() {
+    if (held_.counts)
+        Label1->setText(QString("folders processed: %1 - folders found: %2")
+                            .arg(held_.processed)
+                            .arg(held_.found));
+    if (held_.bar) {
+        ProgressBar1->setRange(held_.minimum, held_.maximum);
+        ProgressBar1->setValue(held_.value);
     }
-    ProgressBar1->setRange(0, maximum);
-    ProgressBar1->setValue(value);
+    held_.counts = held_.bar = false;
 }
 
 form_progress_playlist_2::form_progress_playlist_2(QWidget* owner)

@@ -21,11 +21,14 @@ public:
 // A bar, the counts, a fixed note and a cancel button that sets the window's flag.
 class Progress_Window : public QWidget, public Walk_Progress {
 public:
+    // While the window's painting is held, the counts and the bar change only when it is
+    // painted again (Show_Held): a walk changes them at every folder.
     void Show_Counts(int processed, int found) override;
-    void Set_Maximum(int maximum) override { ProgressBar1->setMaximum(maximum); }
+    void Set_Maximum(int maximum) override;
     // A range of one value shows as a full bar, not as a bar that waits.
     void Set_Bar(int maximum, int value) override;
     bool Cancelled() const override { return *flag_; }
+    void Show_Held();
 
     QProgressBar* ProgressBar1;
     QLabel *Label1, *Label2;
@@ -35,7 +38,13 @@ protected:
     QPushButton* Cancel_Button(const char* name, const char* caption);
 
 private:
+    void Show_Now();
+
     bool* flag_;
+    struct Shown {
+        int processed = 0, found = 0, minimum = 0, maximum = 1, value = 0;
+        bool counts = false, bar = false;
+    } held_;
 };
 
 class form_progress_playlist_2 : public Progress_Window {

@@ -25,9 +25,10 @@ std::vector<std::string> FsListSource::Drive_Entries() {
 std::string FsListSource::Folder_Path(const std::string& folder) {
     const std::string full = fso::GetAbsolutePathName(folder);
     if (full.size() < 2 || full[1] != ':') throw fso::Error(fso::kPathNotFound);
+    // A folder found proves its drive ready; only a miss asks which of the two it was.
+    if (fso::FolderExists(full)) return full;
     if (!fso::GetDrive(full).IsReady()) throw fso::Error(fso::kDeviceUnavailable);
-    if (!fso::FolderExists(full)) throw fso::Error(fso::kPathNotFound);
-    return full;
+    throw fso::Error(fso::kPathNotFound);
 }
 
 std::vector<std::string> FsListSource::Sub_Folders(const std::string& folder) {

@@ -1,7 +1,8 @@
 // tunvera-bench-validate: validation by the real manager window over 500 folders of 50 MP3
 // files, each with a playlist of its 50 files and one missing entry (every question answered
 // No), timed against a plain stat() of every entry plus writing as many playlists with plain
-// file writes; then Add of 5,000 files and OPEN of a 32,767-line playlist, timed.
+// file writes, and with the same writes flushed; then Add of 5,000 files and OPEN of a
+// 32,767-line playlist, timed.
 // Usage: tunvera-bench-validate [folders] (QT_QPA_PLATFORM=offscreen for no display)
 
 #include "app/main/frmmain.h"
@@ -15,10 +16,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -88,12 +91,29 @@ int main(int argc, char** argv) {
         struct stat st {};
         found += ::stat(entry.c_str(), &st) == 0;
     }
+    const double statted = Since(start);
     for (int f = 0; f < 2 * folders; ++f) {
         std::ofstream out(world / ("plain " + std::to_string(f) + ".m3u"), std::ios::binary);
         for (int e = 0; e < kEntries; ++e)
             out << "C:\\Music\\Folder\\Song " << e << ".mp3\r\n";
     }
     const double plain = Since(start);
+
+    // The same writes each flushed to disk before the next, as a write that must survive a
+    // power cut is: the cost of safety alone, which the plain figure leaves out.
+    start = Clock::now();
+    for (int f = 0; f < 2 * folders; ++f) {
+        const std::string text = "C:\\Music\\Folder\\Song.mp3\r\n";
+        const int fd = ::open((world / ("flushed " + std::to_string(f) + ".m3u")).c_str(),
+                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) return 1;
+        for (int e = 0; e < kEntries; ++e)
+            if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+                return 1;
+        ::fsync(fd);
+        ::close(fd);
+    }
+    const double flushed = statted + Since(start);
 
     // Add: 5,000 files of one folder, all selected.
     fs::create_directories(world / "C" / "Many");
@@ -120,10 +140,11 @@ int main(int argc, char** argv) {
 
     std::printf("validation of %d playlists of %d entries (%d questions): %.3f s\n"
                 "stat of %d entries (%d found) and %d plain playlist writes: %.3f s, ratio %.1f\n"
+                "the same, the writes flushed: %.3f s, ratio %.1f\n"
                 "Add of %lld files: %.3f s; OPEN of a 32,767-line playlist: %.3f s (%lld "
                 "entries)\n",
                 folders, kEntries, questions, validation, static_cast<int>(entries.size()), found,
-                2 * folders, plain, validation / plain,
+                2 * folders, plain, validation / plain, flushed, validation / flushed,
                 static_cast<long long>(manager.File1->selectedItems().size()), add, open,
                 static_cast<long long>(manager.selections->list_Playlist->count()));
     fs::remove_all(world);
