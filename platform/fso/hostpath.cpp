@@ -6,6 +6,16 @@
 
 namespace tunvera::platform::fso::detail {
 
+namespace {
+
+// A name found below the root, not a link, proves the root is there: no second look needed.
+bool FoundBelowRoot(const drives::HostLocation& location) {
+    return location.status && !S_ISLNK(location.status->st_mode) &&
+           location.path.size() > location.drive->root.native().size();
+}
+
+} // namespace
+
 bool NamesAFolder(std::string_view path) {
     return !path.empty() && (path.back() == '\\' || path.back() == '/');
 }
@@ -13,9 +23,7 @@ bool NamesAFolder(std::string_view path) {
 std::optional<struct stat> StatOnReadyDrive(std::string_view path) {
     const auto location = drives::Locate(path);
     if (!location || !location->status || !location->drive->hasMedium) return std::nullopt;
-    // A name found below the root proves the root is there; only a link needs a second look.
-    const bool isRoot = location->path.size() <= location->drive->root.native().size();
-    if (!S_ISLNK(location->status->st_mode) && !isRoot) return location->status;
+    if (FoundBelowRoot(*location)) return location->status;
     struct stat info {};
     if (!drives::IsReady(*location->drive) || stat(location->path.c_str(), &info) != 0)
         return std::nullopt;
@@ -25,10 +33,8 @@ std::optional<struct stat> StatOnReadyDrive(std::string_view path) {
 std::string HostPathOrRaise(std::string_view path, ErrorNumber missing) {
     auto location = drives::Locate(path);
     if (!location) throw Error(missing);
-    // A name found below the root proves the root is there.
-    const bool foundBelowRoot = location->status && !S_ISLNK(location->status->st_mode) &&
-                                location->path.size() > location->drive->root.native().size();
-    if (foundBelowRoot ? !location->drive->hasMedium : !drives::IsReady(*location->drive))
+    if (FoundBelowRoot(*location) ? !location->drive->hasMedium
+                                  : !drives::IsReady(*location->drive))
         throw Error(kDeviceUnavailable);
     return std::move(location->path);
 }
