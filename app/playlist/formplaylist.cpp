@@ -11,6 +11,7 @@
 
 namespace tunvera::app::playlist {
 
+using platform::widgets::CaptionedButton;
 using platform::widgets::Make;
 using platform::widgets::Place;
 
@@ -22,14 +23,6 @@ QLabel* Caption(QWidget* parent, const char* name, const QString& text, int left
     label->setAccessibleName(text);
     Place(label, left, top, width, 255);
     return label;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption, int left, int top,
-                    int width, int height = 420) {
-    auto* button = Make<QPushButton>(parent, name, caption);
-    button->setAccessibleName(caption);
-    Place(button, left, top, width, height);
-    return button;
 }
 
 } // namespace
@@ -86,7 +79,7 @@ void form_Playlist::Build_Controls() {
     Caption(this, "Label_Library", "Library Folders:", 120, 5040, 3600);
     list_Library_Folders = Make<QListWidget>(this, "list_Library_Folders");
     Place(list_Library_Folders, 120, 5295, 3600, 2600);
-    cmd_Scan = Button(this, "cmd_Scan", "Scan for .mp3/.m3u files", 120, 8040, 3600);
+    cmd_Scan = CaptionedButton(this, "cmd_Scan", "Scan for .mp3/.m3u files", 120, 8040, 3600);
 
     Caption(this, "Label_Files", ".mp3/ .m3u files in the folder:   (Multi-item select is enabled)",
             3900, 120, 7400);
@@ -94,20 +87,22 @@ void form_Playlist::Build_Controls() {
             "(Double left mouse click on item to select it for test play)", 3900, 375, 7400);
     File1 = Make<platform::widgets::FileListBox>(this, "File1", source_);
     Place(File1, 3900, 660, 4245, 4380);
-    cmd_ADD = Button(this, "cmd_ADD", "Add", 3900, 5160, 1275);
-    cmd_Clear = Button(this, "cmd_Clear", "Clear Selected", 5235, 5160, 1575);
-    cmd_VIEW = Button(this, "cmd_VIEW", "View Playlist", 6870, 5160, 1275);
+    cmd_ADD = CaptionedButton(this, "cmd_ADD", "Add", 3900, 5160, 1275);
+    cmd_Clear = CaptionedButton(this, "cmd_Clear", "Clear Selected", 5235, 5160, 1575);
+    cmd_VIEW = CaptionedButton(this, "cmd_VIEW", "View Playlist", 6870, 5160, 1275);
 
     frame_Playlist_Management = Make<QGroupBox>(this, "frame_Playlist_Management");
     frame_Playlist_Management->setTitle("Playlist Management:");
     frame_Playlist_Management->setAccessibleName("Playlist Management:");
     Place(frame_Playlist_Management, 8340, 600, 2970, 3300);
-    cmd_VALIDATE = Button(frame_Playlist_Management, "cmd_VALIDATE", "VALIDATE", 240, 360, 2490);
-    cmd_NEW = Button(frame_Playlist_Management, "cmd_NEW", "NEW", 240, 930, 2490);
-    cmd_OPEN = Button(frame_Playlist_Management, "cmd_OPEN", "OPEN", 240, 1500, 2490);
-    cmd_SAVE = Button(frame_Playlist_Management, "cmd_SAVE", "SAVE", 240, 2070, 2490);
-    cmd_PLAYLIST = Button(frame_Playlist_Management, "cmd_PLAYLIST", "PLAY", 240, 2640, 2490);
-    cmd_Exit = Button(this, "cmd_Exit", "Exit (Return to Player)", 8340, 4200, 2970, 600);
+    cmd_VALIDATE =
+        CaptionedButton(frame_Playlist_Management, "cmd_VALIDATE", "VALIDATE", 240, 360, 2490);
+    cmd_NEW = CaptionedButton(frame_Playlist_Management, "cmd_NEW", "NEW", 240, 930, 2490);
+    cmd_OPEN = CaptionedButton(frame_Playlist_Management, "cmd_OPEN", "OPEN", 240, 1500, 2490);
+    cmd_SAVE = CaptionedButton(frame_Playlist_Management, "cmd_SAVE", "SAVE", 240, 2070, 2490);
+    cmd_PLAYLIST =
+        CaptionedButton(frame_Playlist_Management, "cmd_PLAYLIST", "PLAY", 240, 2640, 2490);
+    cmd_Exit = CaptionedButton(this, "cmd_Exit", "Exit (Return to Player)", 8340, 4200, 2970, 600);
 
     frame_player = Make<QGroupBox>(this, "frame_player");
     frame_player->setTitle("Mp3 Preview Player");
@@ -122,9 +117,9 @@ void form_Playlist::Build_Controls() {
     large.setBold(true);
     label_TimeInfo->setFont(large);
     Place(label_TimeInfo, 180, 780, 7050, 420);
-    cmd_Stop = Button(frame_player, "cmd_Stop", "Stop", 1020, 1500, 1575, 600);
-    cmd_Play = Button(frame_player, "cmd_Play", "Play", 2895, 1500, 1575, 600);
-    cmd_Pause = Button(frame_player, "cmd_Pause", "Pause", 4770, 1500, 1575, 600);
+    cmd_Stop = CaptionedButton(frame_player, "cmd_Stop", "Stop", 1020, 1500, 1575, 600);
+    cmd_Play = CaptionedButton(frame_player, "cmd_Play", "Play", 2895, 1500, 1575, 600);
+    cmd_Pause = CaptionedButton(frame_player, "cmd_Pause", "Pause", 4770, 1500, 1575, 600);
 
     auto timer = [this](QTimer*& t, const char* name, int interval) {
         t = new QTimer(this);

@@ -34,10 +34,7 @@ Progress_Window::Progress_Window(QWidget* owner, const char* name, const char* n
 }
 
 QPushButton* Progress_Window::Cancel_Button(const char* name, const char* caption) {
-    auto* button = Make<QPushButton>(this, name, caption);
-    button->setAccessibleName(caption);
-    Place(button, 2400, 2100, 2055, 450);
-    return button;
+    return platform::widgets::CaptionedButton(this, name, caption, 2400, 2100, 2055, 450);
 }
 
 void Progress_Window::Show_Counts(int processed, int found) {

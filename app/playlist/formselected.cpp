@@ -10,6 +10,7 @@
 
 namespace tunvera::app::playlist {
 
+using platform::widgets::CaptionedButton;
 using platform::widgets::Make;
 using platform::widgets::Pixels;
 using platform::widgets::Place;
@@ -24,14 +25,6 @@ QFont Bold(QFont font, double points) {
     font.setPointSizeF(points);
     font.setBold(true);
     return font;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption, int left, int top,
-                    int width) {
-    auto* button = Make<QPushButton>(parent, name, caption);
-    button->setAccessibleName(caption);
-    Place(button, left, top, width, 420);
-    return button;
 }
 
 // The pop-ups of the manager: fixed, without title-bar buttons, not in the task bar.
@@ -71,13 +64,13 @@ form_Playlist_Selected::form_Playlist_Selected(QWidget* owner) : QWidget(owner) 
     frame_Selected->setTitle("Selected Items:");
     frame_Selected->setAccessibleName("Selected Items:");
     Place(frame_Selected, 120, 5400, 10200, 1000);
-    cmd_Clear = Button(frame_Selected, "cmd_Clear", "Clear Playlist", 120, 360, 1800);
+    cmd_Clear = CaptionedButton(frame_Selected, "cmd_Clear", "Clear Playlist", 120, 360, 1800);
     cmd_Clear_Selected =
-        Button(frame_Selected, "cmd_Clear_Selected", "Clear Selected", 2100, 360, 1800);
-    cmd_Move_Up = Button(frame_Selected, "cmd_Move_Up", "Move Up", 4080, 360, 1800);
-    cmd_Move_Down = Button(frame_Selected, "cmd_Move_Down", "Move Down", 6060, 360, 1800);
-    cmd_Remove = Button(frame_Selected, "cmd_Remove", "Remove Selected", 8040, 360, 1980);
-    cmd_Reurn = Button(this, "cmd_Reurn", "Return", 10560, 5760, 2200);
+        CaptionedButton(frame_Selected, "cmd_Clear_Selected", "Clear Selected", 2100, 360, 1800);
+    cmd_Move_Up = CaptionedButton(frame_Selected, "cmd_Move_Up", "Move Up", 4080, 360, 1800);
+    cmd_Move_Down = CaptionedButton(frame_Selected, "cmd_Move_Down", "Move Down", 6060, 360, 1800);
+    cmd_Remove = CaptionedButton(frame_Selected, "cmd_Remove", "Remove Selected", 8040, 360, 1980);
+    cmd_Reurn = CaptionedButton(this, "cmd_Reurn", "Return", 10560, 5760, 2200);
 
     text_Test = Make<QPlainTextEdit>(this, "text_Test");
     text_Test->setFont(Bold(font(), 12));
@@ -227,8 +220,8 @@ form_NEW_Playlist_name::form_NEW_Playlist_name(QWidget* owner) : QWidget(owner) 
     label_Error->setWordWrap(true);
     label_Error->setStyleSheet("color: red;");
     Place(label_Error, 120, 1380, 6360, 900);
-    cmd_OK = Button(this, "cmd_OK", "O.K.", 1320, 2400, 1700);
-    cmd_cancel = Button(this, "cmd_cancel", "Cancel", 3480, 2400, 1700);
+    cmd_OK = CaptionedButton(this, "cmd_OK", "O.K.", 1320, 2400, 1700);
+    cmd_cancel = CaptionedButton(this, "cmd_cancel", "Cancel", 3480, 2400, 1700);
     connect(text_Playlist_Name, &QPlainTextEdit::textChanged, this,
             [this] { text_Playlist_Name_Change(); });
     connect(cmd_OK, &QPushButton::clicked, this, [this] { cmd_OK_Click(); });

@@ -43,6 +43,15 @@ inline QPushButton* Button(QWidget* parent, const char* name, const char* captio
     return button;
 }
 
+// A button known by its caption, as the playlist manager's windows name theirs.
+inline QPushButton* CaptionedButton(QWidget* parent, const char* name, const QString& caption,
+                                    int left, int top, int width, int height = 420) {
+    auto* button = Make<QPushButton>(parent, name, caption);
+    button->setAccessibleName(caption);
+    Place(button, left, top, width, height);
+    return button;
+}
+
 inline QLabel* Label(QWidget* parent, const char* name, const char* caption, int left, int top,
                      int width, int height = 255) {
     auto* label = Make<QLabel>(parent, name, caption);
