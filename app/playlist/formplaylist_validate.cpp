@@ -133,6 +133,10 @@ void form_Playlist::Build_Playlists(const QStringList& folders) {
     // Folders whose flattened names meet (c:\a_b and c:\a\b) would share one collected
     // playlist; the later ones get a number, so none overwrites another.
     QHash<QString, int> collectedNames;
+    // Written a few dozen at a time, each batch flushed to disk at once.
+    constexpr std::size_t kBatch = 64;
+    std::vector<Playlist_File> batch;
+    const QString playlists = Playlists_Folder();
     for (int i = 0; i < count; ++i) {
         progress.Set_Bar(count - 1, i);
         std::string folder = folders[i].toStdString();
@@ -140,7 +144,7 @@ void form_Playlist::Build_Playlists(const QStringList& folders) {
         const QString flat = Flatten_Folder_Name(folders[i]);
         const QString folderList = bare + "\\aaa - " + flat + ".m3u";
         const int seen = ++collectedNames[flat.toLower()];
-        const QString collected = Playlists_Folder() + "\\aaa - " + flat +
+        const QString collected = playlists + "\\aaa - " + flat +
                                   (seen > 1 ? QString(" (%1)").arg(seen) : QString()) + ".m3u";
         QStringList names, full;
         try {
@@ -153,8 +157,13 @@ void form_Playlist::Build_Playlists(const QStringList& folders) {
         } catch (const std::exception&) {
             // A folder gone since the walk gets two empty playlists, as one emptied would.
         }
-        if (!Write_Playlist_Lines(folderList, names)) Show_File_Failure("write", folderList);
-        if (!Write_Playlist_Lines(collected, full)) Show_File_Failure("write", collected);
+        batch.push_back({folderList, names});
+        batch.push_back({collected, full});
+        if (batch.size() >= kBatch || i == count - 1) {
+            for (const QString& failed : Write_Playlists(batch))
+                Show_File_Failure("write", failed);
+            batch.clear();
+        }
         progress.Label1->setText(QString("%1 of %2 records processed").arg(i).arg(count));
         Let_Events_Run();
     }

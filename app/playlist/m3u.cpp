@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
+#include <set>
 #include <random>
 #include <string_view>
 #include <sys/file.h>
@@ -84,53 +86,102 @@ bool WriteAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
-// The bytes are built in a file without a name where the file system allows it (a killed
-// writer leaves nothing), named only for the moment before the rename; flushed first, so the
-// path holds the whole old or the whole new file at every instant.
-bool Replace_Whole_File(const std::string& target, const QByteArray& bytes) {
-    const std::size_t slash = target.find_last_of('/');
-    const std::string folder = slash == 0 ? "/" : target.substr(0, slash);
-    RemoveStaleTemporaries(folder);
+// A playlist on its way to replace its target: its whole bytes are in a temporary file in the
+// target's folder, without a name where the file system allows it (a killed writer leaves
+// nothing), named only for the moment before the rename.
+struct Replacement {
+    std::string target;
+    std::string folder;
     std::string named;
-    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-            named = TempName(folder);
-            fd = ::open(named.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0 && errno != EEXIST) break;
+    int fd = -1;
+    bool ok = false;
+};
+
+Replacement Begin_Replacement(const std::string& target, const QByteArray& bytes,
+                              std::set<std::string>& cleaned) {
+    Replacement r;
+    r.target = target;
+    const std::size_t slash = target.find_last_of('/');
+    r.folder = slash == 0 ? "/" : target.substr(0, slash);
+    if (cleaned.insert(r.folder).second) RemoveStaleTemporaries(r.folder);
+    r.fd = ::open(r.folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (r.fd < 0) {
+        for (int attempt = 0; r.fd < 0 && attempt < 100; ++attempt) {
+            r.named = TempName(r.folder);
+            r.fd = ::open(r.named.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (r.fd < 0 && errno != EEXIST) break;
         }
-        if (fd < 0) return false;
+        if (r.fd < 0) {
+            r.named.clear();
+            return r;
+        }
     }
-    ::flock(fd, LOCK_EX);
-    bool ok = WriteAll(fd, bytes);
+    ::flock(r.fd, LOCK_EX);
+    r.ok = WriteAll(r.fd, bytes);
     struct stat old = {};
-    if (ok && ::stat(target.c_str(), &old) == 0) {
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) ok = false;
+    if (r.ok && ::stat(target.c_str(), &old) == 0) {
+        r.ok = ::fchmod(r.fd, old.st_mode & 07777) == 0;
+        if (::fchown(r.fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) r.ok = false;
     }
-    ok = ok && ::fsync(fd) == 0;
-    if (ok && named.empty()) {
-        const std::string self = "/proc/self/fd/" + std::to_string(fd);
-        for (int attempt = 0; named.empty() && attempt < 100; ++attempt) {
-            std::string name = TempName(folder);
+    return r;
+}
+
+// Every temporary file reaches the disk before any is renamed, so each path holds the whole old
+// or the whole new file at every instant. One flush of a file system covers all the files on
+// it: a thousand playlists cost one wait for the disk, not a thousand.
+void Flush(std::vector<Replacement>& replacements) {
+    std::map<dev_t, std::vector<Replacement*>> byDevice;
+    for (Replacement& r : replacements) {
+        struct stat st = {};
+        if (!r.ok || ::fstat(r.fd, &st) != 0)
+            r.ok = false;
+        else
+            byDevice[st.st_dev].push_back(&r);
+    }
+    for (auto& [device, group] : byDevice) {
+        const int fd = group.front()->fd;
+        const bool flushed = group.size() == 1 ? ::fsync(fd) == 0 : ::syncfs(fd) == 0;
+        if (!flushed)
+            for (Replacement* r : group)
+                r->ok = false;
+    }
+}
+
+void Finish_Replacement(Replacement& r) {
+    if (r.fd < 0) return;
+    if (r.ok && r.named.empty()) {
+        const std::string self = "/proc/self/fd/" + std::to_string(r.fd);
+        for (int attempt = 0; r.named.empty() && attempt < 100; ++attempt) {
+            std::string name = TempName(r.folder);
             if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
-                named = std::move(name);
+                r.named = std::move(name);
             else if (errno != EEXIST)
                 break;
         }
-        ok = !named.empty();
+        r.ok = !r.named.empty();
     }
-    if (ok && ::rename(named.c_str(), target.c_str()) == 0) {
-        named.clear();
-    } else {
-        ok = false;
-    }
-    if (!named.empty()) ::unlink(named.c_str());
+    if (r.ok && ::rename(r.named.c_str(), r.target.c_str()) == 0)
+        r.named.clear();
+    else
+        r.ok = false;
+    if (!r.named.empty()) ::unlink(r.named.c_str());
     // Closed only now: the lock shows the temporary file in use until it is gone. The folder
     // is not flushed: a rename that a power cut loses leaves the whole old file, and flushing
     // the folder would double the cost of every write.
-    ::close(fd);
-    return ok;
+    ::close(r.fd);
+}
+
+// The host file a playlist's lines replace, or nothing when it must not or cannot be written.
+std::optional<std::string> Writable_Target(const QString& path) {
+    const auto host = HostFile(path);
+    if (!host) return std::nullopt;
+    const QFileInfo existing(*host);
+    // A read-only playlist is the user's choice to keep it as it is.
+    if (existing.exists() &&
+        (!existing.isFile() || !existing.permissions().testFlag(QFile::WriteOwner)))
+        return std::nullopt;
+    // A link to a playlist stays a link: the file it names is replaced.
+    return (existing.isSymLink() ? existing.canonicalFilePath() : *host).toStdString();
 }
 
 } // namespace
@@ -173,22 +224,35 @@ QString Resolve_Entry(const QString& line, const QString& playlistFolder) {
     return playlistFolder + line;
 }
 
-bool Write_Playlist_Lines(const QString& path, const QStringList& lines) {
-    const auto host = HostFile(path);
-    if (!host) return false;
-    const QFileInfo existing(*host);
-    // A read-only playlist is the user's choice to keep it as it is.
-    if (existing.exists() &&
-        (!existing.isFile() || !existing.permissions().testFlag(QFile::WriteOwner)))
-        return false;
-    QByteArray bytes;
-    for (const QString& line : lines) {
-        bytes += line.toUtf8();
-        bytes += "\r\n";
+QStringList Write_Playlists(const std::vector<Playlist_File>& playlists) {
+    std::set<std::string> cleaned;
+    std::vector<Replacement> replacements;
+    std::vector<const QString*> paths;
+    QStringList failed;
+    for (const Playlist_File& playlist : playlists) {
+        const auto target = Writable_Target(playlist.path);
+        if (!target) {
+            failed << playlist.path;
+            continue;
+        }
+        QByteArray bytes;
+        for (const QString& line : playlist.lines) {
+            bytes += line.toUtf8();
+            bytes += "\r\n";
+        }
+        replacements.push_back(Begin_Replacement(*target, bytes, cleaned));
+        paths.push_back(&playlist.path);
     }
-    // A link to a playlist stays a link: the file it names is replaced.
-    const QString target = existing.isSymLink() ? existing.canonicalFilePath() : *host;
-    return Replace_Whole_File(target.toStdString(), bytes);
+    Flush(replacements);
+    for (std::size_t i = 0; i < replacements.size(); ++i) {
+        Finish_Replacement(replacements[i]);
+        if (!replacements[i].ok) failed << *paths[i];
+    }
+    return failed;
+}
+
+bool Write_Playlist_Lines(const QString& path, const QStringList& lines) {
+    return Write_Playlists({{path, lines}}).isEmpty();
 }
 
 QString Flatten_Folder_Name(const QString& folder) {

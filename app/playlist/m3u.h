@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace tunvera::app::playlist {
 
@@ -27,6 +28,15 @@ QString Resolve_Entry(const QString& line, const QString& playlistFolder);
 // Writes the lines, each ended by CR LF, in place of whatever the file held. The old file stays
 // whole until the new one is complete. False when it cannot be written.
 bool Write_Playlist_Lines(const QString& path, const QStringList& lines);
+
+struct Playlist_File {
+    QString path;
+    QStringList lines;
+};
+// Writes each playlist as Write_Playlist_Lines does, flushing them to disk together; the paths
+// of those that could not be written, in order. Each holds an open file until the end: callers
+// pass batches of tens, not thousands.
+QStringList Write_Playlists(const std::vector<Playlist_File>& playlists);
 
 // C:\Music\Rock -> C__Music_Rock: the name part of a rebuilt folder playlist.
 QString Flatten_Folder_Name(const QString& folder);

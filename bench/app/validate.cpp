@@ -68,6 +68,8 @@ int main(int argc, char** argv) {
         }
         list << "C:\\Music\\" << name << "\\missing.mp3\r\n";
     }
+    // A library settled on disk, as a user's is: the flushes timed are the validation's own.
+    ::sync();
     setenv("TUNVERA_DRIVES", ("C=" + (world / "C").string()).c_str(), 1);
 
     QApplication app(argc, argv);

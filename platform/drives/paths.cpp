@@ -24,9 +24,11 @@ public:
         std::lock_guard lock(mutex_);
         auto it = listings_.find(folder);
         if (it == listings_.end() || !Same(it->second, info)) {
-            Listing listing = Read(folder, info);
+            // A folder being written to (a batch of playlists, say) is looked through for the
+            // one name: listing it whole at every look would cost its size each time.
             if (info.st_mtim.tv_sec + kSettleSeconds >= std::time(nullptr))
-                return Pick(listing, folded);
+                return Scan(folder, folded);
+            Listing listing = Read(folder, info);
             if (listings_.size() >= kMaxFolders) listings_.clear();
             it = listings_.insert_or_assign(folder, std::move(listing)).first;
         }
@@ -66,6 +68,20 @@ private:
         }
         closedir(dir);
         return listing;
+    }
+
+    static std::optional<std::string> Scan(const std::string& folder, const std::string& folded) {
+        std::optional<std::string> found;
+        DIR* dir = opendir(folder.c_str());
+        if (!dir) return found;
+        while (const dirent* entry = readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            // Folding keeps a name's length, so only names as long as the one sought can match.
+            if (name.size() != folded.size() || drives::FoldCase(name) != folded) continue;
+            if (!found || name < *found) found = std::string(name);
+        }
+        closedir(dir);
+        return found;
     }
 
     static std::optional<std::string> Pick(const Listing& listing, const std::string& folded) {

@@ -194,10 +194,27 @@ void FileListBox::Refresh() {
             names.push_back(shown);
     }
     std::sort(names.begin(), names.end(), LessByName);
+    names_ = std::move(names);
+    deferred_ = true;
+    // A walk shows thousands of folders between two paints: only the painted get lines.
+    if (updatesEnabled()) Fill();
+}
+
+void FileListBox::Fill() {
+    deferred_ = false;
+    const bool painting = updatesEnabled();
     setUpdatesEnabled(false);
     clear();
-    addItems(names);
-    setUpdatesEnabled(true);
+    addItems(names_);
+    setUpdatesEnabled(painting);
+}
+
+void FileListBox::paintEvent(QPaintEvent* event) {
+    if (deferred_) {
+        Fill();
+        doItemsLayout();
+    }
+    QListWidget::paintEvent(event);
 }
 
 } // namespace tunvera::platform::widgets

@@ -85,14 +85,21 @@ public:
     QString Pattern() const { return pattern_; }
     void Set_Pattern(const QString& pattern);
     QString Path() const { return path_; }
-    // Throws, leaving the list as it was, when the folder cannot be listed.
+    // Throws, leaving the list as it was, when the folder cannot be listed. While the list is
+    // not painted (updates disabled) its lines are made when it is painted.
     void Set_Path(const QString& path);
-    int List_Count() const { return count(); }
-    QString List(int index) const { return item(index)->text(); }
+    int List_Count() const { return static_cast<int>(names_.size()); }
+    QString List(int index) const { return names_.value(index); }
     std::function<void(const QString& name)> DblClick;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void Refresh();
+    void Fill();
+    QStringList names_;
+    bool deferred_ = false;
     ListSource& source_;
     QString pattern_;
     std::vector<QRegularExpression> patterns_;

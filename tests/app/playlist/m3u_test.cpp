@@ -1,6 +1,7 @@
 #include "app/playlist/m3u.h"
 #include "testsupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -109,6 +110,29 @@ TEST_F(M3uFiles, UnreadableAndUnwritablePlaylistsAreReportedAndLeftAlone) {
                                  std::filesystem::perm_options::remove);
     EXPECT_FALSE(Write_Playlist_Lines("C:\\locked.m3u", {"C:\\other.mp3"}));
     EXPECT_EQ(ReadBytes(drive / "locked.m3u"), kept);
+}
+
+// A batch fails only its own unwritable members; a name in another case replaces the file
+// that is there, also in a folder changed a moment ago.
+TEST_F(M3uFiles, ABatchWritesEachPlaylistOrNamesItAsFailed) {
+    WriteBytes(drive / "list.m3u", ToBytes("old\r\n"));
+    const Bytes kept = ToBytes("C:\\keep.mp3\r\n");
+    WriteBytes(drive / "locked.m3u", kept);
+    std::filesystem::permissions(drive / "locked.m3u", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    const QStringList failed = Write_Playlists({{"C:\\new.m3u", {"C:\\a.mp3"}},
+                                                {"C:\\locked.m3u", {"C:\\b.mp3"}},
+                                                {"C:\\LIST.M3U", {"C:\\c.mp3"}},
+                                                {"Q:\\x.m3u", {"x"}}});
+    EXPECT_EQ(failed, (QStringList{"C:\\locked.m3u", "Q:\\x.m3u"}));
+    EXPECT_EQ(ReadBytes(drive / "new.m3u"), ToBytes("C:\\a.mp3\r\n"));
+    EXPECT_EQ(ReadBytes(drive / "locked.m3u"), kept);
+    EXPECT_EQ(ReadBytes(drive / "list.m3u"), ToBytes("C:\\c.mp3\r\n"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(drive.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"list.m3u", "locked.m3u", "new.m3u"}));
 }
 
 // A full disk and a folder remounted read-only: the write fails and the old playlist stays

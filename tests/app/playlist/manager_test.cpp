@@ -102,6 +102,7 @@ TEST_F(ManagerTest, AHeldFolderListAnswersAndPaintsTheFolderItWasSetTo) {
     drives.MakeFile("C:\\Music\\Rock\\a.mp3");
     drives.MakeFile("C:\\Music\\Jazz\\b.mp3");
     auto& m = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
     const auto lines = [&] {
         QStringList shown;
         for (int i = 0; i < m.Dir1->count(); ++i)
@@ -118,10 +119,16 @@ TEST_F(ManagerTest, AHeldFolderListAnswersAndPaintsTheFolderItWasSetTo) {
             EXPECT_EQ(m.Dir1->List(1), "c:\\Music\\Rock");
             EXPECT_EQ(m.Dir1->List_Index(), -1);
         }
+        m.File1->Set_Path("c:\\Music\\Rock");
+        EXPECT_EQ(m.File1->List_Count(), 1);
+        EXPECT_EQ(m.File1->List(0), "a.mp3");
         m.setUpdatesEnabled(true);
         m.repaint();
         EXPECT_EQ(lines(), (QStringList{"c:\\", "Music", "Jazz", "Rock"}));
         EXPECT_EQ(m.Dir1->currentRow(), 1);
+        ASSERT_EQ(m.File1->count(), 1);
+        EXPECT_EQ(m.File1->item(0)->text(), "a.mp3");
+        m.File1->Set_Path("c:\\Music\\Jazz");
     }
 }
 
