@@ -162,9 +162,18 @@ void FileListBox::Set_Pattern(const QString& pattern) {
     if (pattern == pattern_) return;
     pattern_ = pattern;
     patterns_.clear();
-    for (const QString& one : pattern_.split(';', Qt::SkipEmptyParts))
-        patterns_.emplace_back(QRegularExpression::wildcardToRegularExpression(one.trimmed()),
-                               QRegularExpression::CaseInsensitiveOption);
+    for (QString one : pattern_.split(';', Qt::SkipEmptyParts)) {
+        one = one.trimmed();
+        const QString rest = one.mid(1);
+        if (one.startsWith(u'*') && !rest.contains(u'*') && !rest.contains(u'?') &&
+            !rest.contains(u'['))
+            patterns_.push_back({rest, {}});
+        else
+            patterns_.push_back(
+                {{},
+                 QRegularExpression(QRegularExpression::wildcardToRegularExpression(one),
+                                    QRegularExpression::CaseInsensitiveOption)});
+    }
     if (!path_.isEmpty()) {
         try {
             Refresh();
@@ -189,12 +198,16 @@ void FileListBox::Refresh() {
     QStringList names;
     for (const auto& name : source_.File_Names(path_.toStdString())) {
         const QString shown = Q(name);
-        if (std::any_of(patterns_.begin(), patterns_.end(),
-                        [&](const auto& pattern) { return pattern.match(shown).hasMatch(); }))
+        if (std::any_of(patterns_.begin(), patterns_.end(), [&](const Wildcard& pattern) {
+                return pattern.suffix.isEmpty()
+                           ? pattern.expression.match(shown).hasMatch()
+                           : shown.endsWith(pattern.suffix, Qt::CaseInsensitive);
+            }))
             names.push_back(shown);
     }
-    std::sort(names.begin(), names.end(), LessByName);
+    // Sorted when its order is first needed: a walk asks most folders only for their count.
     names_ = std::move(names);
+    sorted_ = false;
     deferred_ = true;
     // A walk shows thousands of folders between two paints: only the painted get lines.
     if (updatesEnabled()) Fill();
@@ -205,8 +218,18 @@ void FileListBox::Fill() {
     const bool painting = updatesEnabled();
     setUpdatesEnabled(false);
     clear();
-    addItems(names_);
+    addItems(Sorted());
     setUpdatesEnabled(painting);
+}
+
+const QStringList& FileListBox::Sorted() const {
+    if (!sorted_) std::sort(names_.begin(), names_.end(), LessByName);
+    sorted_ = true;
+    return names_;
+}
+
+QString FileListBox::List(int index) const {
+    return Sorted().value(index);
 }
 
 void FileListBox::paintEvent(QPaintEvent* event) {

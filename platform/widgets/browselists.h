@@ -89,7 +89,7 @@ public:
     // not painted (updates disabled) its lines are made when it is painted.
     void Set_Path(const QString& path);
     int List_Count() const { return static_cast<int>(names_.size()); }
-    QString List(int index) const { return names_.value(index); }
+    QString List(int index) const;
     std::function<void(const QString& name)> DblClick;
 
 protected:
@@ -98,11 +98,17 @@ protected:
 private:
     void Refresh();
     void Fill();
-    QStringList names_;
+    const QStringList& Sorted() const;
+    struct Wildcard {
+        QString suffix; // "*.mp3": a test of the end is enough
+        QRegularExpression expression;
+    };
+    mutable QStringList names_;
+    mutable bool sorted_ = true;
     bool deferred_ = false;
     ListSource& source_;
     QString pattern_;
-    std::vector<QRegularExpression> patterns_;
+    std::vector<Wildcard> patterns_;
     QString path_;
 };
 

@@ -132,6 +132,25 @@ TEST_F(ManagerTest, AHeldFolderListAnswersAndPaintsTheFolderItWasSetTo) {
     }
 }
 
+// The file list's patterns match without regard to case, and its lines come sorted by name.
+TEST_F(ManagerTest, TheFileListShowsTheFilesItsPatternsMatchInNameOrder) {
+    for (const char* name : {"b.MP3", "a.mp3", "C.m3u", "d.txt", "e.mp3.txt", "x.mp3x"})
+        drives.MakeFile(std::string("C:\\Box\\") + name);
+    auto& m = Open();
+    const auto listed = [&] {
+        QStringList names;
+        for (int i = 0; i < m.File1->List_Count(); ++i)
+            names << m.File1->List(i);
+        return names;
+    };
+    m.File1->Set_Path("c:\\Box");
+    EXPECT_EQ(listed(), (QStringList{"a.mp3", "b.MP3", "C.m3u"}));
+    m.File1->Set_Pattern("?.TXT");
+    EXPECT_EQ(listed(), (QStringList{"d.txt"}));
+    m.File1->Set_Pattern("*.*");
+    EXPECT_EQ(listed().size(), 6);
+}
+
 TEST_F(ManagerTest, ANotReadyDriveSwitchesToTheFirstReadyOneAndAVanishedDriveIsReported) {
     drives.MakeFile("D:\\Songs\\d.mp3");
     auto& m = Open();
