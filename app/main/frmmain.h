@@ -250,6 +250,11 @@ private:
     struct TimerStates {
         bool timer1 = false, timer2 = false, timer3 = false, timer5 = false;
     } savedTimers_;
+    // Timer2 as the user knows it: on from start-up until the thumb is first let go. While the
+    // thumb is not held the tip can only change with the slider's value, so the timer itself
+    // runs only while the thumb is held, and value changes refresh the tip in between.
+    bool timer2On_ = false;
+    void Set_Timer2(bool on);
     std::mt19937 random_;
     bool unloaded_ = false;
     // True while a command the user started runs; see Connect_Controls.

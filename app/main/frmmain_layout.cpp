@@ -228,7 +228,10 @@ void frmMain::connectControls() {
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
     connect(Timer3, &QTimer::timeout, this, [this] { Timer3_Timer(); });
-    Timer2->start();
+    connect(sld, &QSlider::valueChanged, this, [this] {
+        if (timer2On_ && !Timer2->isActive()) Timer2_Timer();
+    });
+    Set_Timer2(true);
     Timer3->start();
     connect(Timer5, &QTimer::timeout, this, [this] { Timer5_Timer(); });
     Timer5->start();

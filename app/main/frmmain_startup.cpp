@@ -89,6 +89,7 @@ void frmMain::Form_Unload() {
     // The program ends: nothing may tick into the windows that are gone.
     for (QTimer* timer : findChildren<QTimer*>())
         timer->stop();
+    timer2On_ = false;
     Tray_Icon(2);
     QCoreApplication::quit();
 }

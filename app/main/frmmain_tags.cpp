@@ -11,16 +11,17 @@
 namespace tunvera::app::main {
 
 void frmMain::Suspend_Timers() {
-    savedTimers_ = {Timer1->isActive(), Timer2->isActive(), Timer3->isActive(), Timer5->isActive()};
-    for (QTimer* timer : {Timer1, Timer2, Timer3, Timer5})
+    savedTimers_ = {Timer1->isActive(), timer2On_, Timer3->isActive(), Timer5->isActive()};
+    for (QTimer* timer : {Timer1, Timer3, Timer5})
         timer->stop();
+    Set_Timer2(false);
     QCoreApplication::processEvents();
 }
 
 void frmMain::Resume_Timers() {
     const auto resume = [](QTimer* timer, bool on) { on ? timer->start() : timer->stop(); };
     resume(Timer1, savedTimers_.timer1);
-    resume(Timer2, savedTimers_.timer2);
+    Set_Timer2(savedTimers_.timer2);
     resume(Timer3, savedTimers_.timer3);
     resume(Timer5, savedTimers_.timer5);
     QCoreApplication::processEvents();

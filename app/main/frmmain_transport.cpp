@@ -144,12 +144,23 @@ void frmMain::Timer1_Timer() {
 
 void frmMain::sld_MouseDown() {
     Timer1->stop();
+    timer2On_ = true;
     Timer2->start();
 }
 
 void frmMain::sld_MouseUp() {
     Timer1->start();
+    Set_Timer2(false);
+}
+
+void frmMain::Set_Timer2(bool on) {
+    timer2On_ = on;
+    if (on && sld->isSliderDown()) {
+        Timer2->start();
+        return;
+    }
     Timer2->stop();
+    if (on) Timer2_Timer();
 }
 
 void frmMain::Timer2_Timer() {

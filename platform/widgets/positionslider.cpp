@@ -23,17 +23,27 @@ PositionSlider::PositionSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent
     setStyle(style);
 }
 
-int PositionSlider::ThumbPixel() const {
-    return QStyle::sliderPositionFromValue(minimum(), maximum(), value(), width());
+QRect PositionSlider::ThumbRect() const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
 }
 
 void PositionSlider::sliderChange(SliderChange change) {
-    if (change == SliderValueChange && !isSliderDown() && ThumbPixel() == paintedThumb_) return;
-    QSlider::sliderChange(change);
+    if (change != SliderValueChange || isSliderDown() || paintedRect_.isNull())
+        return QSlider::sliderChange(change);
+    const QRect now = ThumbRect();
+    if (now == paintedRect_) return;
+    // The groove between the two places lies under the thumb's old and new rectangles
+    // whenever the thumb moved less than its own width.
+    if (now.intersects(paintedRect_))
+        update(now.united(paintedRect_));
+    else
+        QSlider::sliderChange(change);
 }
 
 void PositionSlider::paintEvent(QPaintEvent* event) {
-    paintedThumb_ = ThumbPixel();
+    paintedRect_ = ThumbRect();
     QSlider::paintEvent(event);
 }
 

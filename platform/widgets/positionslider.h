@@ -1,7 +1,7 @@
 #pragma once
 // The position slider: a click on its groove puts the thumb there, as the Windows slider does,
-// and a new value repaints it only when the thumb moves by a pixel or more, so that the
-// position poll ten times a second costs little.
+// and a new value repaints it only when the thumb moves by a pixel or more, and then only where
+// the thumb was and is, so that the position poll ten times a second costs little.
 
 #include <QSlider>
 
@@ -16,8 +16,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    int ThumbPixel() const;
-    int paintedThumb_ = -1;
+    QRect ThumbRect() const;
+    QRect paintedRect_;
 };
 
 } // namespace tunvera::platform::widgets

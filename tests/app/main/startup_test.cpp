@@ -124,8 +124,22 @@ TEST_F(MainWindowTest, StartsInTheStartState) {
               "    0%            10%           20%         30%           40%           50%      "
               "    60%           70%          80%           90%        100%");
     EXPECT_FALSE(w.Timer1->isActive());
-    for (const QTimer* t : {w.Timer2, w.Timer3, w.Timer5, w.Timer6, w.Timer7})
+    for (const QTimer* t : {w.Timer3, w.Timer5, w.Timer6, w.Timer7})
         EXPECT_TRUE(t->isActive()) << t->objectName().toStdString();
+    // Until the thumb is first let go, the tip tells the time under it; Timer2 itself ticks
+    // only while the thumb is held, as the tip changes with the value alone in between.
+    EXPECT_FALSE(w.Timer2->isActive());
+    EXPECT_EQ(w.sld->toolTip(), "0:00:00");
+    w.sld->setMaximum(200000);
+    w.sld->setValue(125000);
+    EXPECT_EQ(w.sld->toolTip(), "0:02:05");
+    w.sld_MouseDown();
+    EXPECT_TRUE(w.Timer2->isActive());
+    w.sld_MouseUp();
+    EXPECT_FALSE(w.Timer2->isActive());
+    w.sld->setValue(7000);
+    EXPECT_EQ(w.sld->toolTip(), "0:02:05");
+    w.sld->setValue(0);
     EXPECT_EQ(w.Timer3->interval(), 1017);
     EXPECT_FALSE(w.Queue_End_Reached);
     EXPECT_FALSE(w.Play_Is_Active);

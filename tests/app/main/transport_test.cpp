@@ -2,8 +2,10 @@
 // end of a single file, and files that cannot be played.
 
 #include "app/main/timeline.h"
+#include "platform/widgets/positionslider.h"
 #include "windowfixture.h"
 
+#include <QScreen>
 #include <QTest>
 
 namespace tunvera::test {
@@ -167,6 +169,44 @@ TEST_F(MainWindowTest, AFileGoneBeforePlayIsReportedAndForgotten) {
     EXPECT_FALSE(w.Timer1->isActive());
     EXPECT_FALSE(w.Timer3->isActive());
     EXPECT_FALSE(w.Timer5->isActive());
+}
+
+// The slider repaints only where its thumb was and is: what is on the screen must still be the
+// whole slider at its value, step after step and after a jump.
+TEST(PositionSlider, TheScreenShowsTheThumbAtItsValueAfterEveryStep) {
+    QWidget window;
+    window.resize(600, 60);
+    platform::widgets::PositionSlider slider(&window);
+    slider.setTickPosition(QSlider::TicksBelow);
+    slider.setGeometry(10, 10, 565, 29);
+    slider.setRange(0, 150000);
+    slider.setTickInterval(15000);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto shown = [&] {
+        QCoreApplication::processEvents();
+        return window.screen()
+            ->grabWindow(window.winId(), slider.x(), slider.y(), slider.width(), slider.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    // The same slider painted whole.
+    const auto whole = [&] {
+        slider.update();
+        return shown();
+    };
+    whole(); // the first paint of a new window differs in shades not ours
+    for (int value = 0; value <= 150000; value += 100) {
+        slider.setValue(value);
+        QCoreApplication::processEvents(); // painted at every step, as the poll's ticks are
+        if (value % 7500 == 0) {
+            const QImage screen = shown();
+            ASSERT_EQ(screen, whole()) << value;
+        }
+    }
+    slider.setValue(20000);
+    const QImage screen = shown();
+    EXPECT_EQ(screen, whole());
 }
 
 TEST_F(MainWindowTest, ExitStopsThePlayerAndEndsTheProgram) {
