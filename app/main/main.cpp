@@ -5,6 +5,7 @@
 #include "app/mpris/outside.h"
 #include "app/playlist/formplaylist.h"
 #include "platform/audio/volumes.h"
+#include "platform/mci/mci.h"
 #include "platform/system/system.h"
 #include "platform/ui/desktopdocumentviewer.h"
 #include "platform/ui/qtfiledialogs.h"
@@ -15,6 +16,8 @@
 #include <QTimer>
 
 int main(int argc, char** argv) {
+    // The player's parts load while the window is built.
+    const std::jthread sound = tunvera::platform::mci::Load_In_Background();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tunvera");
     // The program ends with its main window, not when a message box closes while the main

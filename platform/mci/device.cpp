@@ -21,6 +21,21 @@ bool GStreamerReady() {
     return ready;
 }
 
+} // namespace
+
+std::jthread Load_In_Background() {
+    return std::jthread([] {
+        if (!GStreamerReady()) return;
+        // What playbin loads for an MP3 on the default output, tag or none.
+        for (const char* name : {"playback", "coreelements", "typefindfunctions", "id3demux",
+                                 "audioparsers", "mpg123", "audioconvert", "audioresample",
+                                 "volume", "autodetect", "pulseaudio"})
+            if (GstPlugin* plugin = gst_plugin_load_by_name(name)) gst_object_unref(plugin);
+    });
+}
+
+namespace {
+
 // Only the end of the media, errors and a lost clock are ever read; dropping the rest keeps
 // the bus short however long nobody sends a command. A dropped message is the handler's to
 // release: each holds its sender, and with it the whole pipeline.

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace tunvera::platform::mci {
 
@@ -39,5 +40,10 @@ struct MciResult {
 
 // Handles one command string. File names are Windows-form paths on the drive map.
 MciResult mciSendString(std::string_view command);
+
+// Loads the sound system and the parts that play an MP3 on a thread of its own, so that a
+// program can build its window meanwhile and the first open does not wait for them. The
+// loading is over when the returned thread has been joined (on its destruction).
+std::jthread Load_In_Background();
 
 } // namespace tunvera::platform::mci
