@@ -9,12 +9,14 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <map>
 #include <set>
 #include <random>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace tunvera::app::playlist {
@@ -126,6 +128,25 @@ Replacement Begin_Replacement(const std::string& target, const QByteArray& bytes
     return r;
 }
 
+// Local disk file systems flush all their files at one request. Others (FUSE, network shares)
+// may take that request as a no-op, so their files are flushed one by one.
+bool FlushesWhole(int fd) {
+    struct statfs fs = {};
+    if (::fstatfs(fd, &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case EXT4_SUPER_MAGIC: // also ext2 and ext3
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case MSDOS_SUPER_MAGIC:
+    case EXFAT_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Every temporary file reaches the disk before any is renamed, so each path holds the whole old
 // or the whole new file at every instant. One flush of a file system covers all the files on
 // it: a thousand playlists cost one wait for the disk, not a thousand.
@@ -139,11 +160,14 @@ void Flush(std::vector<Replacement>& replacements) {
             byDevice[st.st_dev].push_back(&r);
     }
     for (auto& [device, group] : byDevice) {
-        const int fd = group.front()->fd;
-        const bool flushed = group.size() == 1 ? ::fsync(fd) == 0 : ::syncfs(fd) == 0;
-        if (!flushed)
-            for (Replacement* r : group)
-                r->ok = false;
+        if (group.size() > 1 && FlushesWhole(group.front()->fd)) {
+            if (::syncfs(group.front()->fd) != 0)
+                for (Replacement* r : group)
+                    r->ok = false;
+            continue;
+        }
+        for (Replacement* r : group)
+            if (::fsync(r->fd) != 0) r->ok = false;
     }
 }
 
