@@ -41,7 +41,7 @@ void Progress_Window::Show_Counts(int processed, int found) {
     held_.processed = processed;
     held_.found = found;
     held_.counts = true;
-    if (updatesEnabled()) Show_Now();
+    if (updatesEnabled()) Show_Held();
 }
 
 void Progress_Window::Set_Maximum(int maximum) {
@@ -54,7 +54,7 @@ void Progress_Window::Set_Maximum(int maximum) {
     held_.minimum = std::min(held_.minimum, maximum);
     held_.value = std::min(held_.value, maximum);
     held_.bar = true;
-    if (updatesEnabled()) Show_Now();
+    if (updatesEnabled()) Show_Held();
 }
 
 void Progress_Window::Set_Bar(int maximum, int value) {
@@ -63,14 +63,10 @@ void Progress_Window::Set_Bar(int maximum, int value) {
     held_.maximum = maximum <= 0 ? 1 : maximum;
     held_.value = maximum <= 0 ? 1 : value;
     held_.bar = true;
-    if (updatesEnabled()) Show_Now();
+    if (updatesEnabled()) Show_Held();
 }
 
 void Progress_Window::Show_Held() {
-    Show_Now();
-}
-
-void Progress_Window::Show_Now() {
     if (held_.counts)
         Label1->setText(QString("folders processed: %1 - folders found: %2")
                             .arg(held_.processed)

@@ -38,8 +38,6 @@ protected:
     QPushButton* Cancel_Button(const char* name, const char* caption);
 
 private:
-    void Show_Now();
-
     bool* flag_;
     struct Shown {
         int processed = 0, found = 0, minimum = 0, maximum = 1, value = 0;
