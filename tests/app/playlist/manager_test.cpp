@@ -181,7 +181,9 @@ TEST_F(ManagerTest, PreviewBorrowsTheDeviceAndGivesTheMainPlayerBackAtItsPlace) 
     auto& m = Open();
     const auto mainIsBack = [&] {
         EXPECT_EQ(window->label_FileLocation->text().toStdString(), song);
-        EXPECT_EQ(window->cPlayer1.MediaLength(), window->cPlayer1.MediaLength());
+        // The device holds the main file again, not the preview's.
+        EXPECT_GT(window->cPlayer1.MediaLength(), 7500);
+        EXPECT_LT(window->cPlayer1.MediaLength(), 8500);
         EXPECT_NE(window->cPlayer1.MediaStatus(), 1);
         EXPECT_NEAR(window->cPlayer1.MediaPosition(), place, 150);
     };
