@@ -1,7 +1,9 @@
 #include "platform/widgets/positionslider.h"
 
+#include <QEvent>
 #include <QProxyStyle>
 #include <QStyleOptionSlider>
+#include <cstdlib>
 
 namespace tunvera::platform::widgets {
 namespace {
@@ -23,10 +25,32 @@ PositionSlider::PositionSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent
     setStyle(style);
 }
 
-QRect PositionSlider::ThumbRect() const {
+QRect PositionSlider::HandleAt(int position, bool* upsideDown) const {
     QStyleOptionSlider option;
     initStyleOption(&option);
+    option.sliderPosition = option.sliderValue = position;
+    if (upsideDown) *upsideDown = option.upsideDown;
     return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+}
+
+PositionSlider::Geometry PositionSlider::CurrentGeometry() const {
+    return {size(), minimum(), maximum(), tickPosition(), invertedAppearance()};
+}
+
+QRect PositionSlider::ThumbRect() const {
+    if (const Geometry now = CurrentGeometry(); !(track_.geometry == now)) {
+        bool upsideDown = false;
+        const QRect atMinimum = HandleAt(minimum(), &upsideDown);
+        const QRect atMaximum = HandleAt(maximum());
+        const QRect& start = upsideDown ? atMaximum : atMinimum;
+        const QRect& end = upsideDown ? atMinimum : atMaximum;
+        track_ = {now, start, end.x() - start.x(), upsideDown};
+    }
+    // The styles place the thumb along its travel as sliderPositionFromValue does, rounding
+    // included; a travel to the left is a right-to-left slider.
+    const int offset = QStyle::sliderPositionFromValue(minimum(), maximum(), sliderPosition(),
+                                                       std::abs(track_.travel), track_.upsideDown);
+    return track_.start.translated(track_.travel < 0 ? -offset : offset, 0);
 }
 
 void PositionSlider::sliderChange(SliderChange change) {
@@ -40,6 +64,19 @@ void PositionSlider::sliderChange(SliderChange change) {
         update(now.united(paintedRect_));
     else
         QSlider::sliderChange(change);
+}
+
+void PositionSlider::changeEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::StyleChange:
+    case QEvent::FontChange:
+    case QEvent::LayoutDirectionChange:
+        track_ = {};
+        break;
+    default:
+        break;
+    }
+    QSlider::changeEvent(event);
 }
 
 void PositionSlider::paintEvent(QPaintEvent* event) {

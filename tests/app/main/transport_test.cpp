@@ -172,41 +172,55 @@ TEST_F(MainWindowTest, AFileGoneBeforePlayIsReportedAndForgotten) {
 }
 
 // The slider repaints only where its thumb was and is: what is on the screen must still be the
-// whole slider at its value, step after step and after a jump.
+// whole slider at its value, step after step, after a jump and for a file of another length,
+// whichever way the slider runs.
 TEST(PositionSlider, TheScreenShowsTheThumbAtItsValueAfterEveryStep) {
-    QWidget window;
-    window.resize(600, 60);
-    platform::widgets::PositionSlider slider(&window);
-    slider.setTickPosition(QSlider::TicksBelow);
-    slider.setGeometry(10, 10, 565, 29);
-    slider.setRange(0, 150000);
-    slider.setTickInterval(15000);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const auto shown = [&] {
-        QCoreApplication::processEvents();
-        return window.screen()
-            ->grabWindow(window.winId(), slider.x(), slider.y(), slider.width(), slider.height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    };
-    // The same slider painted whole.
-    const auto whole = [&] {
-        slider.update();
-        return shown();
-    };
-    whole(); // the first paint of a new window differs in shades not ours
-    for (int value = 0; value <= 150000; value += 100) {
-        slider.setValue(value);
-        QCoreApplication::processEvents(); // painted at every step, as the poll's ticks are
-        if (value % 7500 == 0) {
-            const QImage screen = shown();
-            ASSERT_EQ(screen, whole()) << value;
+    const struct {
+        Qt::LayoutDirection direction;
+        bool inverted;
+    } cases[] = {{Qt::LeftToRight, false}, {Qt::RightToLeft, false}, {Qt::LeftToRight, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.direction << " inverted " << c.inverted);
+        QWidget window;
+        window.setLayoutDirection(c.direction);
+        window.resize(600, 60);
+        platform::widgets::PositionSlider slider(&window);
+        slider.setInvertedAppearance(c.inverted);
+        slider.setTickPosition(QSlider::TicksBelow);
+        slider.setGeometry(10, 10, 565, 29);
+        slider.setRange(0, 150000);
+        slider.setTickInterval(15000);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const auto shown = [&] {
+            QCoreApplication::processEvents();
+            return window.screen()
+                ->grabWindow(window.winId(), slider.x(), slider.y(), slider.width(),
+                             slider.height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        // The same slider painted whole.
+        const auto whole = [&] {
+            slider.update();
+            return shown();
+        };
+        whole(); // the first paint of a new window differs in shades not ours
+        for (const int length : {150000, 90001}) {
+            slider.setMaximum(length);
+            for (int value = 0; value <= length; value += 100) {
+                slider.setValue(value);
+                QCoreApplication::processEvents(); // painted at every step, as the poll's ticks are
+                if (value % 7500 == 0) {
+                    const QImage screen = shown();
+                    ASSERT_EQ(screen, whole()) << length << " " << value;
+                }
+            }
         }
+        slider.setValue(20000);
+        const QImage screen = shown();
+        EXPECT_EQ(screen, whole());
     }
-    slider.setValue(20000);
-    const QImage screen = shown();
-    EXPECT_EQ(screen, whole());
 }
 
 TEST_F(MainWindowTest, ExitStopsThePlayerAndEndsTheProgram) {
