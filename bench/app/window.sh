@@ -70,20 +70,29 @@ steady() {  # CPU seconds the child of process $1 uses from 5 s after its start 
     to=$(awk '{ print $14 + $15 }' "/proc/$child/stat")
     awk -v a="$from" -v b="$to" -v hz="$(getconf CLK_TCK)" 'BEGIN { print (b - a) / hz }'
 }
-polls | /usr/bin/time -f "%U %S %M" -o "$work/mci.time" "$bin/tunvera-mci" >"$work/mci.out" &
-msteady=$(steady $!)
-wait $!
-[ "$(tail -1 "$work/mci.out")" = "0	playing" ] || echo "warning: tunvera-mci was not playing at the end" >&2
-/usr/bin/time -f "%U %S %M" -o "$work/window.time" "$bin/tunvera-bench-window" 'C:\long.mp3' "$seconds" &
-wsteady=$(steady $!)
-wait $! || echo "warning: the window was not playing at the end" >&2
+# This machine's CPU time varies by a fifth between runs of the same program: the pairs run
+# in turns, and each figure is the median of its runs.
+pairs=${TUNVERA_BENCH_PAIRS:-3}
+for ((r = 0; r < pairs; r++)); do
+    polls | /usr/bin/time -f "%U %S %M" -o "$work/mci.time" "$bin/tunvera-mci" >"$work/mci.out" &
+    msteady=$(steady $!)
+    wait $!
+    [ "$(tail -1 "$work/mci.out")" = "0	playing" ] || echo "warning: tunvera-mci was not playing at the end" >&2
+    echo "$(cat "$work/mci.time") $msteady" >>"$work/mci.runs"
+    /usr/bin/time -f "%U %S %M" -o "$work/window.time" "$bin/tunvera-bench-window" 'C:\long.mp3' "$seconds" &
+    wsteady=$(steady $!)
+    wait $! || echo "warning: the window was not playing at the end" >&2
+    echo "$(cat "$work/window.time") $wsteady" >>"$work/window.runs"
+done
+column_median() { awk -v c="$2" '{ print (c == 1 ? $1 + $2 : $c) }' "$1" | median; }
+mc=$(column_median "$work/mci.runs" 1); mm=$(column_median "$work/mci.runs" 3)
+mt=$(column_median "$work/mci.runs" 4)
+wc=$(column_median "$work/window.runs" 1); wm=$(column_median "$work/window.runs" 3)
+wt=$(column_median "$work/window.runs" 4)
 
-read -r mu ms mm <"$work/mci.time"
-read -r wu ws wm <"$work/window.time"
-
-awk -v mu="$mu" -v ms="$ms" -v mm="$mm" -v wu="$wu" -v ws="$ws" -v wm="$wm" \
-    -v mt="$msteady" -v wt="$wsteady" -v s="$seconds" -v up="$startup" 'BEGIN {
-    mc = mu + ms; wc = wu + ws
+awk -v mc="$mc" -v mm="$mm" -v wc="$wc" -v wm="$wm" -v mt="$mt" -v wt="$wt" \
+    -v s="$seconds" -v up="$startup" -v pairs="$pairs" 'BEGIN {
+    printf "medians of %d runs each, taken in turns\n", pairs
     printf "%-34s %10s %12s %10s\n", s " s of playback", "CPU s", "steady CPU s", "peak MiB"
     printf "%-34s %10.2f %12.2f %10.1f\n", "tunvera-mci, 100 ms poll", mc, mt, mm / 1024
     printf "%-34s %10.2f %12.2f %10.1f\n", "main window (tunvera-bench-window)", wc, wt, wm / 1024
