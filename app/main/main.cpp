@@ -8,6 +8,7 @@
 #include "platform/mci/mci.h"
 #include "platform/system/system.h"
 #include "platform/ui/desktopdocumentviewer.h"
+#include "platform/ui/display.h"
 #include "platform/ui/qtfiledialogs.h"
 #include "platform/ui/qtmessageboxes.h"
 #include "platform/ui/qttrayicon.h"
@@ -18,6 +19,7 @@
 int main(int argc, char** argv) {
     // The player's parts load while the window is built.
     const std::jthread sound = tunvera::platform::mci::Load_In_Background();
+    tunvera::platform::ui::Prepare_Display();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tunvera");
     // The program ends with its main window, not when a message box closes while the main

@@ -7,6 +7,7 @@
 #include "platform/audio/volumes.h"
 #include "platform/system/system.h"
 #include "platform/ui/desktopdocumentviewer.h"
+#include "platform/ui/display.h"
 #include "platform/ui/qtmessageboxes.h"
 #include "platform/ui/qttrayicon.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <Windows-form path> <seconds>\n", argv[0]);
         return 2;
     }
+    tunvera::platform::ui::Prepare_Display();
     QApplication app(argc, argv);
     tunvera::platform::ui::QtMessageBoxes boxes;
     ChosenFile dialogs(argv[1]);
