@@ -111,14 +111,22 @@ wait_prop $P PlaybackStatus "'Playing'"
 call $R.Quit
 wait "$second" || fail "Quit did not end the program cleanly"
 
-# Without a session bus the program plays all the same: its stream reaches the sound server.
+# Without a session bus the program plays all the same: its stream reaches the sound server
+# and runs. Opening a file to learn its length makes a corked stream that goes away again.
+playing_stream() { # pid
+    pactl list sink-inputs | awk -v id="application.process.id = \"$1\"" '
+        /^Sink Input/ { corked = "" }
+        /Corked:/ { corked = $2 }
+        index($0, id) && corked == "no" { found = 1 }
+        END { exit !found }'
+}
 DBUS_SESSION_BUS_ADDRESS="unix:path=$tmp/no-bus" "$tunvera" "$music/a.mp3" &
 pids+=($!)
 third=$!
 for i in $(seq 1 300); do
-    pactl list sink-inputs | grep -c "application.process.id = \"$third\"" >/dev/null && break
+    playing_stream "$third" && break
     kill -0 "$third" || fail "the program ended without a bus"
     sleep 0.1
 done
-pactl list sink-inputs | grep -c "application.process.id = \"$third\"" >/dev/null || fail "no stream without a bus"
+playing_stream "$third" || fail "no playing stream without a bus"
 echo "desktop test passed"
