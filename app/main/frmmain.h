@@ -240,6 +240,9 @@ private:
     app::fs::cls_File file_;
     std::unique_ptr<form_Play> formPlay_;
     std::unique_ptr<app::volume::frmAudioPlayer> volumeForm_;
+    // The values the two volume labels show (Show_Volume).
+    int shownMp3Volume_ = -1;
+    int shownSystemVolume_ = -1;
     app::about::Documents documents_;
     std::unique_ptr<app::about::frmAbout> aboutForm_;
     std::unique_ptr<app::about::form_Features> featuresForm_;

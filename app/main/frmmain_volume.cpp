@@ -20,13 +20,13 @@ void frmMain::volumeStartUp() {
 
 void frmMain::Slider1_Scroll() {
     if (!volumeForm_->isVisible()) volumeForm_->Slider1->setValue(Slider1->value());
-    app::volume::Show_Volume(Slider1, label_MP3_Volume, "MP3 Volume: ");
+    app::volume::Show_Volume(Slider1, label_MP3_Volume, "MP3 Volume: ", shownMp3Volume_);
     QCoreApplication::processEvents();
 }
 
 void frmMain::Slider2_Scroll() {
     if (!volumeForm_->isVisible()) volumeForm_->Slider2->setValue(Slider2->value());
-    app::volume::Show_Volume(Slider2, label_System_Volume, "System Volume: ");
+    app::volume::Show_Volume(Slider2, label_System_Volume, "System Volume: ", shownSystemVolume_);
     QCoreApplication::processEvents();
 }
 

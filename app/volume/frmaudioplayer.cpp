@@ -121,14 +121,14 @@ void frmAudioPlayer::Open_Master_Mixer() {
 
 void frmAudioPlayer::Slider1_Scroll() {
     if (!main_.window->isVisible()) main_.Slider1->setValue(Slider1->value());
-    Show_Volume(Slider1, label_MP3_Volume, "MP3 Volume: ");
+    Show_Volume(Slider1, label_MP3_Volume, "MP3 Volume: ", shownMp3Volume_);
     Write_Wave_Volume(Slider1->value());
 }
 
 void frmAudioPlayer::Slider2_Scroll() {
     if (!main_.window->isVisible()) main_.Slider2->setValue(Slider2->value());
     Write_Master_Volume(Slider2->value());
-    Show_Volume(Slider2, label_System_Volume, "System Volume: ");
+    Show_Volume(Slider2, label_System_Volume, "System Volume: ", shownSystemVolume_);
 }
 
 void frmAudioPlayer::Timer1_Timer() {

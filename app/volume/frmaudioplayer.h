@@ -60,6 +60,9 @@ private:
     platform::audio::Volumes& devices_;
     MainVolumeSliders main_;
     bool mixerOpen_ = false;
+    // The values the two labels show (Show_Volume).
+    int shownMp3Volume_ = -1;
+    int shownSystemVolume_ = -1;
     // What Tunvera last wrote: the devices are written only when a slider asks for something
     // else, so that other volume controls of the desktop are not undone ten times a second.
     std::optional<std::uint16_t> writtenMaster_;

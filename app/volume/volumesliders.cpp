@@ -14,18 +14,16 @@ QString Volume_Percent_Text(int v) {
     return text;
 }
 
-void Show_Volume(QSlider* slider, QLabel* label, const QString& caption) {
-    // Ten times a second, mostly for a value already shown: the text is built only for a change.
-    const QVariant shown = label->property("shownVolume");
-    if (shown.isValid() && shown.toInt() == slider->value() && !slider->isSliderDown()) return;
-    label->setProperty("shownVolume", slider->value());
+void Show_Volume(QSlider* slider, QLabel* label, const char* caption, int& shown) {
+    if (shown == slider->value() && !slider->isSliderDown()) return;
+    shown = slider->value();
     const QString percent = Volume_Percent_Text(slider->value());
     // Ten times a second: leave unchanged texts alone, so nothing repaints for nothing.
     if (slider->toolTip() != percent) {
         slider->setToolTip(percent);
         if (slider->isSliderDown()) QToolTip::showText(QCursor::pos(), percent, slider);
     }
-    const QString text = caption + percent + "%";
+    const QString text = QLatin1String(caption) + percent + u'%';
     if (label->text() != text) label->setText(text);
 }
 

@@ -14,8 +14,10 @@ namespace tunvera::app::volume {
 // reads 100, with the user's decimal separator and no trailing zero: 32767 gives "49.9".
 QString Volume_Percent_Text(int v);
 
-// The slider's tip (shown while its thumb is held) and its label ("<caption>49.9%").
-void Show_Volume(QSlider* slider, QLabel* label, const QString& caption);
+// The slider's tip (shown while its thumb is held) and its label ("<caption>49.9%"). `shown` is
+// the value they were last made for, kept by the caller: the volume timers ask ten times a
+// second, mostly for a value already shown.
+void Show_Volume(QSlider* slider, QLabel* label, const char* caption, int& shown);
 
 // Runs `handler` after each move of the user (drag, click, key, wheel) with the slider's value
 // already at the new place; a value set from code is no move.
