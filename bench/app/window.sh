@@ -73,22 +73,25 @@ steady() {  # CPU seconds the child of process $1 uses from 5 s after its start 
 # This machine's CPU time varies by a fifth between runs of the same program: the pairs run
 # in turns, and each figure is the median of its runs.
 pairs=${TUNVERA_BENCH_PAIRS:-3}
+record() {  # TIME-FILE STEADY: a line "CPU-seconds peak-KiB steady-CPU-seconds"
+    awk -v steady="$2" '{ print $1 + $2, $3, steady }' "$1"
+}
 for ((r = 0; r < pairs; r++)); do
     polls | /usr/bin/time -f "%U %S %M" -o "$work/mci.time" "$bin/tunvera-mci" >"$work/mci.out" &
     msteady=$(steady $!)
     wait $!
     [ "$(tail -1 "$work/mci.out")" = "0	playing" ] || echo "warning: tunvera-mci was not playing at the end" >&2
-    echo "$(cat "$work/mci.time") $msteady" >>"$work/mci.runs"
+    record "$work/mci.time" "$msteady" >>"$work/mci.runs"
     /usr/bin/time -f "%U %S %M" -o "$work/window.time" "$bin/tunvera-bench-window" 'C:\long.mp3' "$seconds" &
     wsteady=$(steady $!)
     wait $! || echo "warning: the window was not playing at the end" >&2
-    echo "$(cat "$work/window.time") $wsteady" >>"$work/window.runs"
+    record "$work/window.time" "$wsteady" >>"$work/window.runs"
 done
-column_median() { awk -v c="$2" '{ print (c == 1 ? $1 + $2 : $c) }' "$1" | median; }
-mc=$(column_median "$work/mci.runs" 1); mm=$(column_median "$work/mci.runs" 3)
-mt=$(column_median "$work/mci.runs" 4)
-wc=$(column_median "$work/window.runs" 1); wm=$(column_median "$work/window.runs" 3)
-wt=$(column_median "$work/window.runs" 4)
+column_median() { awk -v c="$2" '{ print $c }' "$1" | median; }
+mc=$(column_median "$work/mci.runs" 1); mm=$(column_median "$work/mci.runs" 2)
+mt=$(column_median "$work/mci.runs" 3)
+wc=$(column_median "$work/window.runs" 1); wm=$(column_median "$work/window.runs" 2)
+wt=$(column_median "$work/window.runs" 3)
 
 awk -v mc="$mc" -v mm="$mm" -v wc="$wc" -v wm="$wm" -v mt="$mt" -v wt="$wt" \
     -v s="$seconds" -v up="$startup" -v pairs="$pairs" 'BEGIN {
