@@ -4,10 +4,21 @@
 #include <QtGlobal>
 
 namespace tunvera::platform::ui {
+namespace {
+
+bool ours = false;
+
+} // namespace
 
 void Prepare_Display() {
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
-        qputenv("QT_XCB_NO_MITSHM", QByteArray("1"));
+    if (qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) return;
+    qputenv("QT_XCB_NO_MITSHM", QByteArray("1"));
+    ours = true;
+}
+
+void Display_Opened() {
+    if (ours) qunsetenv("QT_XCB_NO_MITSHM");
+    ours = false;
 }
 
 } // namespace tunvera::platform::ui
