@@ -65,7 +65,7 @@ session_start_sound() {
         return
     fi
     kind=${kind:-pulseaudio}
-    if [ "${TUNVERA_SESSION_SOUND:-}" = "$kind $PULSE_SERVER" ] && pactl info >/dev/null 2>&1; then
+    if [ "${TUNVERA_SESSION_SOUND:-}" = "$kind ${PULSE_SERVER:-}" ] && pactl info >/dev/null 2>&1; then
         return 0
     fi
     "session_start_$kind" || return 1
