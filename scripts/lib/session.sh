@@ -6,8 +6,9 @@
 # only output is a null sink, an Xvfb display or a headless weston. A private sound server that
 # a calling script started is taken over by the scripts it runs.
 #
-# TUNVERA_TEST_REUSE=sound, =display or =sound,display uses the sound server or the display that
-# already answers instead. A reused sound server is named in PULSE_SERVER (and its cookie in
+# TUNVERA_TEST_REUSE=sound, =display or =sound,display uses the sound server or the X display
+# that already answers instead, wherever no other kind is asked for (the tests that are there to
+# try Wayland or PipeWire always bring their own). A reused sound server is named in PULSE_SERVER (and its cookie in
 # PULSE_COOKIE), and a reused X display's key in XAUTHORITY, so that programs started with
 # another HOME or runtime folder still find them.
 
@@ -129,6 +130,9 @@ session_start_pipewire() {
             PIPEWIRE_RUNTIME_DIR="$dir" XDG_STATE_HOME="$dir/state" XDG_CONFIG_HOME="$dir/config" \
             "$program" >"$dir/$program.log" 2>&1 &
         session_pids+=("$!")
+        # The other two give up at once when PipeWire does not answer yet.
+        [ "$program" != pipewire ] || session_wait test -S "$dir/pipewire-0" ||
+            session_fail "PipeWire did not start" "$dir/pipewire.log" || return 1
     done
     export PULSE_SERVER="unix:$dir/pulse/native"
     session_wait pactl info || session_fail "PipeWire's PulseAudio service did not start" \
@@ -136,18 +140,19 @@ session_start_pipewire() {
     pactl load-module module-null-sink sink_name=tunvera_null \
         sink_properties=device.description=Tunvera_Null >/dev/null
     # The session manager may take a moment to see the new sink.
-    session_wait pactl set-default-sink tunvera_null
+    session_wait pactl set-default-sink tunvera_null ||
+        session_fail "WirePlumber did not make the null sink the default" "$dir"/*.log
 }
 
-# session_start_display [x11|wayland]: a private display of that kind (X by default), or the
-# one that answers under TUNVERA_TEST_REUSE=display.
+# session_start_display [x11|wayland]: a private display of that kind. Without a kind, the one
+# the tests use by default (X), or the X display that answers under TUNVERA_TEST_REUSE=display.
 session_start_display() {
-    local kind=${1:-x11}
-    if session_reuse display; then
-        "session_name_$kind"
+    local kind=${1:-}
+    if [ -z "$kind" ] && session_reuse display; then
+        session_name_x11
         return
     fi
-    "session_start_$kind"
+    "session_start_${kind:-x11}"
 }
 
 session_name_x11() {
@@ -156,15 +161,6 @@ session_name_x11() {
     if [ -z "${XAUTHORITY:-}" ] && [ -r "$HOME/.Xauthority" ]; then
         export XAUTHORITY="$HOME/.Xauthority"
     fi
-}
-
-session_name_wayland() {
-    local socket=${WAYLAND_DISPLAY:-}
-    [ -n "$socket" ] || session_fail "TUNVERA_TEST_REUSE=display, but WAYLAND_DISPLAY is unset" ||
-        return 1
-    case $socket in /*) ;; *) socket="${XDG_RUNTIME_DIR:-}/$socket" ;; esac
-    [ -S "$socket" ] || session_fail "no Wayland display at $socket" || return 1
-    export WAYLAND_DISPLAY=$socket
 }
 
 # A display number far above the ones that Xvfb takes first, so that no other session's X

@@ -517,13 +517,18 @@ class Session:
 
 # The flows.
 
-def flow_open_file(s):
-    """Pick a file in the real open dialog, hear it to its end, exit."""
-    tone(os.path.join(s.music, "a.mp3"), "Alpha", "Ann", 3)
+def pick_file(s, seconds):
+    """Starts the program and picks a.mp3 ("Alpha" by Ann) in the real open dialog."""
+    tone(os.path.join(s.music, "a.mp3"), "Alpha", "Ann", seconds)
     s.start()
     s.wait_title("Tunvera")
     s.click("cmdPick")
     s.choose_file("Open Audio File", "a.mp3")
+
+
+def flow_open_file(s):
+    """Pick a file in the real open dialog, hear it to its end, exit."""
+    pick_file(s, 3)
     s.wait_title("Tunvera  --  STATUS: Playing")
     s.wait_stream("playing", lambda st: not st["corked"])
     s.step("playing")
@@ -542,11 +547,7 @@ def flow_open_file(s):
 
 def flow_pause(s):
     """Pick a file, hear it, pause it: its stream corks; Exit leaves no stream."""
-    tone(os.path.join(s.music, "a.mp3"), "Alpha", "Ann", 20)
-    s.start()
-    s.wait_title("Tunvera")
-    s.click("cmdPick")
-    s.choose_file("Open Audio File", "a.mp3")
+    pick_file(s, 20)
     s.wait_playing("Alpha")
     s.click("cmdPause")
     s.wait_title("Tunvera  --  STATUS: Paused")
@@ -612,10 +613,7 @@ def flow_tag_edit(s):
     """Edit and save the title while the file plays: the sound goes on from where it was and
     another tag reader finds the new title."""
     path = os.path.join(s.music, "a.mp3")
-    tone(path, "Alpha", "Ann", 12)
-    s.start()
-    s.click("cmdPick")
-    s.choose_file("Open Audio File", "a.mp3")
+    pick_file(s, 12)
     s.wait_playing("Alpha")
     s.wait("the position to pass 1 s", lambda: s.value("sld") > 1000)
     s.click("cmd_Edit_MP3_Tag")
@@ -640,10 +638,7 @@ def flow_tag_edit(s):
 def flow_volumes(s):
     """Both volume sliders, set with the pointer (the middle button puts the thumb where it
     is pressed): the sound server shows the output's volume and the program's stream volume."""
-    tone(os.path.join(s.music, "a.mp3"), "Alpha", "Ann", 20)
-    s.start()
-    s.click("cmdPick")
-    s.choose_file("Open Audio File", "a.mp3")
+    pick_file(s, 20)
     s.wait_playing("Alpha")
     for name, share in (("Slider2", 0.25), ("Slider1", 0.75)):
         slider = s.find(name)

@@ -23,10 +23,6 @@ void UserMove(QSlider* slider, int value) {
     slider->setSliderPosition(value);
 }
 
-std::string Trimmed(const std::string& text) {
-    return QString::fromStdString(text).trimmed().toStdString();
-}
-
 // Restores the default locale when it goes.
 class DefaultLocale {
 public:
@@ -329,22 +325,17 @@ TEST_F(HostVolumeTest, TheSystemSliderFollowsTheDefaultOutputAndItsVolume) {
         });
     };
     ASSERT_TRUE(shows("System Volume: 49.9%"));
-    const std::string first = Trimmed(Pactl({"get-default-sink"}));
-    const std::string module =
-        Trimmed(Pactl({"load-module", "module-null-sink", "sink_name=tunvera_other",
-                       "sink_properties=device.description=Other"}));
-    Pactl({"set-sink-volume", "tunvera_other", "70%"});
-    Pactl({"set-default-sink", "tunvera_other"});
-    EXPECT_TRUE(shows("System Volume: 69.9%")) << w.label_System_Volume->text().toStdString();
-    Pactl({"set-sink-volume", "@DEFAULT_SINK@", "30%"});
-    EXPECT_TRUE(shows("System Volume: 29.9%")) << w.label_System_Volume->text().toStdString();
-    QTest::qWait(300);
-    EXPECT_EQ(SinkVolumes(), (std::vector<long>{19660, 19660}));
-    EXPECT_EQ(ChannelVolumes(Pactl({"get-sink-volume", first})), (std::vector<long>{32767, 32767}));
-
-    Pactl({"set-default-sink", first});
+    {
+        OtherDefaultSink other("70%");
+        EXPECT_TRUE(shows("System Volume: 69.9%")) << w.label_System_Volume->text().toStdString();
+        Pactl({"set-sink-volume", "@DEFAULT_SINK@", "30%"});
+        EXPECT_TRUE(shows("System Volume: 29.9%")) << w.label_System_Volume->text().toStdString();
+        QTest::qWait(300);
+        EXPECT_EQ(SinkVolumes(), (std::vector<long>{19660, 19660}));
+        EXPECT_EQ(ChannelVolumes(Pactl({"get-sink-volume", other.first()})),
+                  (std::vector<long>{32767, 32767}));
+    }
     EXPECT_TRUE(shows("System Volume: 49.9%"));
-    Pactl({"unload-module", module});
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include "testsupport.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -280,12 +279,6 @@ private:
     std::vector<std::thread::id> threads_;
 };
 
-std::string Trimmed(std::string text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.pop_back();
-    return text;
-}
-
 // The server's volumes as the watch reads them: 65536 is 100%.
 std::uint16_t Master(long serverVolume) {
     return static_cast<std::uint16_t>((serverVolume * 65535 + 32768) / 65536);
@@ -308,16 +301,11 @@ TEST(MasterVolumeWatch, HearsOtherMixersAndAnotherDefaultOutputOnItsOwnThread) {
         Pactl({"set-sink-volume", "@DEFAULT_SINK@", "20%"});
         EXPECT_TRUE(heard.Until(Master(13107)));
 
-        const std::string first = Trimmed(Pactl({"get-default-sink"}));
-        const std::string module =
-            Trimmed(Pactl({"load-module", "module-null-sink", "sink_name=tunvera_other",
-                           "sink_properties=device.description=Other"}));
-        Pactl({"set-sink-volume", "tunvera_other", "70%"});
-        Pactl({"set-default-sink", "tunvera_other"});
-        EXPECT_TRUE(heard.Until(Master(45875)));
-        Pactl({"set-default-sink", first});
+        {
+            OtherDefaultSink other("70%");
+            EXPECT_TRUE(heard.Until(Master(45875)));
+        }
         EXPECT_TRUE(heard.Until(Master(13107)));
-        Pactl({"unload-module", module});
         EXPECT_TRUE(heard.OnlyOff(std::this_thread::get_id()));
     }
     // Gone, it tells nothing more.
