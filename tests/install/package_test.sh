@@ -3,7 +3,7 @@
 # no error in it, and apt-get installs it with its dependencies into a fresh Debian 12 root
 # (debootstrap's minimal system), where /usr/bin/tunvera plays a file handed to it into the test
 # run's sound server.
-# Usage: package_test.sh BUILD_DIR   (as root; needs the Debian archive)
+# Usage: package_test.sh BUILD_DIR   (as root, else skipped; needs the Debian archive)
 # The minimal system is made once and kept as a tarball in TUNVERA_ROOT_CACHE (default
 # /var/cache/tunvera-test); each run unpacks a fresh copy.
 set -euo pipefail
@@ -21,7 +21,10 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-[ "$(id -u)" -eq 0 ] || fail "the package test installs into a chroot and must run as root"
+if [ "$(id -u)" -ne 0 ]; then
+    echo "skipped: the package test installs into a chroot, which only root may do"
+    exit 77
+fi
 
 # --- built and linted -------------------------------------------------------------------------
 (umask 022 && cpack --config "$build/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log") ||
