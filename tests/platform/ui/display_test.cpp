@@ -1,4 +1,4 @@
-// The X connection's setting: set for the opening of the display only, and a user's own value
+// The platforms' settings: set for the opening of the display only, and a user's own values
 // kept throughout.
 
 #include "platform/ui/display.h"
@@ -10,18 +10,27 @@
 namespace tunvera::platform::ui {
 namespace {
 
-TEST(Display, TheXSettingLastsUntilTheDisplayIsOpenAndAUsersValueStays) {
-    qunsetenv("QT_XCB_NO_MITSHM");
-    Prepare_Display();
-    EXPECT_EQ(qgetenv("QT_XCB_NO_MITSHM"), "1");
-    Display_Opened();
-    EXPECT_FALSE(qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"));
+constexpr const char* kX = "QT_XCB_NO_MITSHM";
+constexpr const char* kWayland = "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION";
 
-    qputenv("QT_XCB_NO_MITSHM", "0");
+TEST(Display, TheSettingsLastUntilTheDisplayIsOpenAndAUsersValuesStay) {
+    qunsetenv(kX);
+    qunsetenv(kWayland);
+    Prepare_Display();
+    EXPECT_EQ(qgetenv(kX), "1");
+    EXPECT_EQ(qgetenv(kWayland), "none");
+    Display_Opened();
+    EXPECT_FALSE(qEnvironmentVariableIsSet(kX));
+    EXPECT_FALSE(qEnvironmentVariableIsSet(kWayland));
+
+    qputenv(kX, "0");
+    qputenv(kWayland, "wayland-egl");
     Prepare_Display();
     Display_Opened();
-    EXPECT_EQ(qgetenv("QT_XCB_NO_MITSHM"), "0");
-    qunsetenv("QT_XCB_NO_MITSHM");
+    EXPECT_EQ(qgetenv(kX), "0");
+    EXPECT_EQ(qgetenv(kWayland), "wayland-egl");
+    qunsetenv(kX);
+    qunsetenv(kWayland);
 }
 
 } // namespace
