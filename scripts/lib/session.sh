@@ -48,12 +48,10 @@ session_fail() { # message, log files
     return 1
 }
 
-session_tempdir() { # prefix: a private folder that goes with the session
-    local dir
-    dir=$(mktemp -d "/tmp/tunvera-$1.XXXXXX")
-    chmod 700 "$dir"
-    session_dirs+=("$dir")
-    echo "$dir"
+session_tempdir() { # prefix: a private folder that goes with the session, in $session_dir
+    session_dir=$(mktemp -d "/tmp/tunvera-$1.XXXXXX")
+    chmod 700 "$session_dir"
+    session_dirs+=("$session_dir")
 }
 
 # session_start_sound [pulseaudio|pipewire]: a private server of that kind with a null sink as
@@ -92,7 +90,8 @@ session_name_sound() {
 
 session_start_pulseaudio() {
     local dir
-    dir=$(session_tempdir pulse)
+    session_tempdir pulse
+    dir=$session_dir
     export PULSE_RUNTIME_PATH="$dir/runtime" PULSE_STATE_PATH="$dir/state"
     export PULSE_SERVER="unix:$dir/native"
     export PULSE_COOKIE="$dir/cookie"
@@ -114,7 +113,8 @@ session_start_pulseaudio() {
 # Bluetooth, which stay the desktop's.
 session_start_pipewire() {
     local dir program
-    dir=$(session_tempdir pipewire)
+    session_tempdir pipewire
+    dir=$session_dir
     mkdir -p "$dir/config/wireplumber/main.lua.d" "$dir/config/wireplumber/bluetooth.lua.d"
     echo 'alsa_monitor.enabled = false v4l2_monitor.enabled = false libcamera_monitor.enabled = false' \
         >"$dir/config/wireplumber/main.lua.d/51-tunvera.lua"
@@ -194,7 +194,8 @@ session_start_x11() {
 # programs given another runtime folder find it, and no X display is left to fall back on.
 session_start_wayland() {
     local dir
-    dir=$(session_tempdir wayland)
+    session_tempdir wayland
+    dir=$session_dir
     # --debug lets weston-screenshooter take pictures of this private compositor.
     XDG_RUNTIME_DIR="$dir" weston --backend=headless-backend.so --use-pixman --width=1280 \
         --height=1024 --socket=wayland-0 --idle-time=0 --debug --log="$dir/weston.log" \
