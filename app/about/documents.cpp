@@ -49,6 +49,14 @@ std::optional<fs::path> Documents::Find_Document(const std::string& name) {
     const fs::path folder = programFolder_.empty()
                                 ? fs::path(QCoreApplication::applicationDirPath().toStdString())
                                 : programFolder_;
+    // Beside the program, as in the build tree; then where an installed program's documents lie
+    // (bin/ and share/doc/tunvera/ under one prefix).
+    for (const fs::path& place : {folder, folder.parent_path() / "share" / "doc" / "tunvera"})
+        if (auto document = Find_In(place, name)) return document;
+    return std::nullopt;
+}
+
+std::optional<fs::path> Documents::Find_In(const fs::path& folder, const std::string& name) {
     fs::path host = folder / name;
     // Inside a drive the program's own existence rule decides; a program installed outside
     // every drive (/usr/bin) has its documents checked on the host directly.

@@ -1,6 +1,7 @@
 #pragma once
-// The help document and the licence agreement: PDF files beside the program, opened in the
-// desktop's PDF viewer without waiting for it, or a message saying which of the two is missing.
+// The help document and the licence agreement: PDF files beside the program or installed with
+// it, opened in the desktop's PDF viewer without waiting for it, or a message saying which of the
+// two is missing.
 
 #include "app/about/addresses.h"
 #include "app/fs/clsfso.h"
@@ -29,11 +30,13 @@ public:
     // The About window's License button.
     void Open_License();
 
-    // The host path of a document beside the program that the viewer can read; nothing when
-    // it is missing, a folder or unreadable.
+    // The host path of a document that the viewer can read, beside the program or in
+    // ../share/doc/tunvera from it; nothing when it is missing, a folder or unreadable.
     std::optional<std::filesystem::path> Find_Document(const std::string& name);
 
 private:
+    std::optional<std::filesystem::path> Find_In(const std::filesystem::path& folder,
+                                                 const std::string& name);
     void Open_Document(const std::string& name, const std::string& missingTitle,
                        const std::string& missingFirstLine);
 

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     const std::jthread sound = tunvera::platform::mci::Load_In_Background();
     tunvera::platform::ui::Prepare_Display();
     QApplication app(argc, argv);
+    tunvera::platform::ui::Display_Opened();
     QApplication::setApplicationName("Tunvera");
     // The program ends with its main window, not when a message box closes while the main
     // window is hidden (the playlist manager is up, or the program sits in the tray).

@@ -90,6 +90,10 @@ frmAudioPlayer::frmAudioPlayer(platform::ui::MessageBoxes& boxes, platform::audi
     connect(cmd_Exit, &QPushButton::clicked, this, [this] { cmd_Exit_Click(); });
 }
 
+frmAudioPlayer::~frmAudioPlayer() {
+    devices_.Watch_Master({});
+}
+
 void frmAudioPlayer::Form_Load() {
     Get_Current_Volume();
     move(0, 0);
@@ -116,7 +120,23 @@ void frmAudioPlayer::Get_Current_Volume() {
 
 void frmAudioPlayer::Open_Master_Mixer() {
     mixerOpen_ = devices_.OpenMixer();
-    if (!mixerOpen_) boxes_.Show({"Tunvera", "Couldn't open the mixer."});
+    if (!mixerOpen_) {
+        boxes_.Show({"Tunvera", "Couldn't open the mixer."});
+        return;
+    }
+    // The news comes on the server's thread; the sliders are this window's.
+    devices_.Watch_Master([this](std::uint16_t value) {
+        QMetaObject::invokeMethod(
+            this, [this, value] { Master_Volume_Changed(value); }, Qt::QueuedConnection);
+    });
+}
+
+void frmAudioPlayer::Master_Volume_Changed(std::uint16_t value) {
+    // The echo of this window's own write; or a thumb the user holds, whose value stands.
+    if (writtenMaster_ == value || Slider2->isSliderDown() || main_.Slider2->isSliderDown()) return;
+    writtenMaster_ = value;
+    Slider2->setValue(value);
+    main_.Slider2->setValue(value);
 }
 
 void frmAudioPlayer::Slider1_Scroll() {

@@ -26,6 +26,7 @@ class frmAudioPlayer : public QWidget {
 public:
     frmAudioPlayer(platform::ui::MessageBoxes& boxes, platform::audio::Volumes& devices,
                    MainVolumeSliders main);
+    ~frmAudioPlayer() override;
 
     // Reads the wave volume, moves to the screen's corner, opens the mixer and starts the
     // timers; the window stays hidden.
@@ -38,6 +39,9 @@ public:
     void Timer2_Timer();
     void Slider1_Scroll();
     void Slider2_Scroll();
+    // The master volume changed outside (another mixer, another default output): both system
+    // sliders show it, and it counts as written.
+    void Master_Volume_Changed(std::uint16_t value);
     void cmd_Exit_Click();
     // Disabled, invisible and hidden; and the way back.
     void Hide_Window();

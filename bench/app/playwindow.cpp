@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     }
     tunvera::platform::ui::Prepare_Display();
     QApplication app(argc, argv);
+    tunvera::platform::ui::Display_Opened();
     tunvera::platform::ui::QtMessageBoxes boxes;
     ChosenFile dialogs(argv[1]);
     tunvera::platform::system::HostSystem system;

@@ -52,4 +52,23 @@ private:
     std::chrono::milliseconds backoff_{0};
 };
 
+// Tells of each new volume of the default output, from the sound server's change events:
+// another mixer's change, or another output become the default. The volume the output has when
+// the watch begins is not told. The listener runs on the watch's own thread, never on the
+// caller's, so that no window waits for the server; a lost server is looked for again, and a
+// different volume found then is told.
+class MasterVolumeWatch {
+public:
+    using Listener = std::function<void(std::uint16_t)>;
+    explicit MasterVolumeWatch(Listener listener);
+    // Once it returns, the listener is no longer called.
+    ~MasterVolumeWatch();
+    MasterVolumeWatch(const MasterVolumeWatch&) = delete;
+    MasterVolumeWatch& operator=(const MasterVolumeWatch&) = delete;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
 } // namespace tunvera::platform::audio

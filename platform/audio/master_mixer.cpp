@@ -1,23 +1,14 @@
 #include "platform/audio/audio.h"
+#include "platform/audio/master_scale.h"
 #include "platform/audio/pulse_connection.h"
 
 #include <algorithm>
 #include <pulse/introspect.h>
-#include <pulse/volume.h>
 
 namespace tunvera::platform::audio {
 namespace {
 
 constexpr const char* kDefaultSink = "@DEFAULT_SINK@";
-
-pa_volume_t ToPulse(std::uint16_t value) {
-    return static_cast<pa_volume_t>((value * std::uint64_t{PA_VOLUME_NORM} + 32767) / 65535);
-}
-
-std::uint16_t FromPulse(pa_volume_t volume) {
-    const std::uint64_t v = (volume * std::uint64_t{65535} + PA_VOLUME_NORM / 2) / PA_VOLUME_NORM;
-    return static_cast<std::uint16_t>(std::min<std::uint64_t>(v, 65535));
-}
 
 struct SinkVolume {
     bool found = false;

@@ -5,6 +5,7 @@
 #include "platform/audio/audio.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,6 +21,9 @@ public:
     // Only after OpenMixer succeeded. False when the device did not take the value.
     virtual bool WriteMaster(std::uint16_t value) = 0;
     virtual bool WriteWave(std::uint32_t value) = 0;
+    // Only after OpenMixer succeeded: `changed` hears of each new master volume, on a thread of
+    // the devices' own (MasterVolumeWatch). An empty one stops the watch.
+    virtual void Watch_Master(std::function<void(std::uint16_t)> changed) = 0;
 };
 
 // The sound server's default output and this process's stream volume.
@@ -32,9 +36,11 @@ public:
     std::optional<std::uint32_t> WaveVolume() override;
     bool WriteMaster(std::uint16_t value) override;
     bool WriteWave(std::uint32_t value) override;
+    void Watch_Master(std::function<void(std::uint16_t)> changed) override;
 
 private:
     std::unique_ptr<MasterMixer> mixer_;
+    std::unique_ptr<MasterVolumeWatch> watch_;
 };
 
 } // namespace tunvera::platform::audio

@@ -107,6 +107,9 @@ std::unique_ptr<Device> Device::Open(const std::filesystem::path& file, double l
     g_free(uri);
     device->SetLevel(level);
     if (!device->Preroll(file, error)) return nullptr;
+    // PipeWire's PulseAudio service drops the volume a stream is made with: once more, now that
+    // the preroll has made the stream.
+    device->SetLevel(level);
     return device;
 }
 

@@ -32,9 +32,7 @@ QString DefaultPdfEntry(const QString& xdgMime) {
     return QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
 }
 
-} // namespace
-
-QString DesktopDocumentViewer::Find() {
+QString FindViewer() {
     const QString xdgMime = QStandardPaths::findExecutable("xdg-mime");
     const QString xdgOpen = QStandardPaths::findExecutable("xdg-open");
     if (!xdgMime.isEmpty() && !xdgOpen.isEmpty() && EntryInstalled(DefaultPdfEntry(xdgMime)))
@@ -47,12 +45,21 @@ QString DesktopDocumentViewer::Find() {
     return {};
 }
 
+} // namespace
+
+DesktopDocumentViewer::DesktopDocumentViewer()
+    : program_(std::async(std::launch::async, FindViewer).share()) {}
+
+QString DesktopDocumentViewer::Program() {
+    return program_.get();
+}
+
 bool DesktopDocumentViewer::Found() {
-    return !Find().isEmpty();
+    return !Program().isEmpty();
 }
 
 void DesktopDocumentViewer::Open(const std::filesystem::path& document) {
-    const QString program = Find();
+    const QString program = Program();
     if (!program.isEmpty())
         QProcess::startDetached(program, {QString::fromStdString(document.string())});
 }

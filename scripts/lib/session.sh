@@ -1,6 +1,16 @@
-# Sourced by scripts/test and scripts/run: gives the process a sound server and a display,
-# starting private ones (a PulseAudio server with a null sink, an Xvfb display) only where
-# none answers, and stopping what it started when the calling script exits.
+# Sourced by scripts/test, scripts/run, the end-to-end runner and the benchmarks: gives the
+# calling script a sound server and a display, and stops what it started when the script exits.
+#
+# They are private unless asked otherwise, so that tests never set a person's master volume,
+# play tones through their speakers or move their pointer: a PulseAudio or PipeWire server whose
+# only output is a null sink, an Xvfb display or a headless weston. A private sound server that
+# a calling script started is taken over by the scripts it runs.
+#
+# TUNVERA_TEST_REUSE=sound, =display or =sound,display uses the sound server or the X display
+# that already answers instead, wherever no other kind is asked for (the tests that are there to
+# try Wayland or PipeWire always bring their own). A reused sound server is named in PULSE_SERVER (and its cookie in
+# PULSE_COOKIE), and a reused X display's key in XAUTHORITY, so that programs started with
+# another HOME or runtime folder still find them.
 
 session_pids=()
 session_dirs=()
@@ -17,13 +27,71 @@ session_cleanup() {
 }
 trap session_cleanup EXIT
 
+session_reuse() {
+    [[ ",${TUNVERA_TEST_REUSE:-}," == *",$1,"* ]]
+}
+
+# Runs a command every tenth of a second until it succeeds, for at most ten seconds.
+session_wait() {
+    local i
+    for i in $(seq 1 100); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    "$@" >/dev/null 2>&1
+}
+
+session_fail() { # message, log files
+    echo "session: $1" >&2
+    shift
+    [ $# -eq 0 ] || tail -n 20 "$@" >&2 || true
+    return 1
+}
+
+session_tempdir() { # prefix: a private folder that goes with the session, in $session_dir
+    session_dir=$(mktemp -d "/tmp/tunvera-$1.XXXXXX")
+    chmod 700 "$session_dir"
+    session_dirs+=("$session_dir")
+}
+
+# session_start_sound [pulseaudio|pipewire]: a private server of that kind with a null sink as
+# its default output. Without a kind, the one the tests use by default (PulseAudio), or the one
+# that answers under TUNVERA_TEST_REUSE=sound.
 session_start_sound() {
-    if [ "${TUNVERA_PRIVATE_SOUND:-}" != 1 ] && pactl info >/dev/null 2>&1; then
+    local kind=${1:-}
+    if [ -z "$kind" ] && session_reuse sound; then
+        session_name_sound
+        return
+    fi
+    kind=${kind:-pulseaudio}
+    if [ "${TUNVERA_SESSION_SOUND:-}" = "$kind ${PULSE_SERVER:-}" ] && pactl info >/dev/null 2>&1; then
         return 0
     fi
+    "session_start_$kind" || return 1
+    session_wait session_default_sink_is tunvera_null ||
+        session_fail "the null sink did not become the default output" || return 1
+    export TUNVERA_SESSION_SOUND="$kind $PULSE_SERVER"
+}
+
+session_default_sink_is() {
+    [ "$(pactl get-default-sink)" = "$1" ]
+}
+
+session_name_sound() {
+    local server cookie
+    server=$(pactl info 2>/dev/null | sed -n 's/^Server String: //p')
+    [ -n "$server" ] || session_fail "TUNVERA_TEST_REUSE=sound, but no sound server answers" ||
+        return 1
+    case $server in /*) server="unix:$server" ;; esac
+    export PULSE_SERVER=$server
+    cookie=${PULSE_COOKIE:-${XDG_CONFIG_HOME:-$HOME/.config}/pulse/cookie}
+    if [ -r "$cookie" ]; then export PULSE_COOKIE=$cookie; fi
+}
+
+session_start_pulseaudio() {
     local dir
-    dir=$(mktemp -d /tmp/tunvera-pulse.XXXXXX)
-    session_dirs+=("$dir")
+    session_tempdir pulse
+    dir=$session_dir
     export PULSE_RUNTIME_PATH="$dir/runtime" PULSE_STATE_PATH="$dir/state"
     export PULSE_SERVER="unix:$dir/native"
     export PULSE_COOKIE="$dir/cookie"
@@ -35,40 +103,106 @@ session_start_sound() {
         -L "module-null-sink sink_name=tunvera_null sink_properties=device.description=Tunvera_Null" \
         -L "module-always-sink" >/dev/null 2>&1 &
     session_pids+=("$!")
-    local i
-    for i in $(seq 1 100); do
-        pactl info >/dev/null 2>&1 && break
-        sleep 0.1
-    done
-    if ! pactl info >/dev/null 2>&1; then
-        echo "session: the private PulseAudio server did not start" >&2
-        cat "$dir/pulse.log" >&2 || true
-        return 1
-    fi
+    session_wait pactl info || session_fail "the private PulseAudio server did not start" \
+        "$dir/pulse.log" || return 1
     pactl set-default-sink tunvera_null
 }
 
+# PipeWire with its session manager and its PulseAudio service, in a runtime folder and on a
+# session bus of their own. WirePlumber is kept from the machine's sound cards, cameras and
+# Bluetooth, which stay the desktop's.
+session_start_pipewire() {
+    local dir program
+    session_tempdir pipewire
+    dir=$session_dir
+    mkdir -p "$dir/config/wireplumber/main.lua.d" "$dir/config/wireplumber/bluetooth.lua.d"
+    echo 'alsa_monitor.enabled = false v4l2_monitor.enabled = false libcamera_monitor.enabled = false' \
+        >"$dir/config/wireplumber/main.lua.d/51-tunvera.lua"
+    echo 'bluez_monitor.enabled = false' >"$dir/config/wireplumber/bluetooth.lua.d/51-tunvera.lua"
+    dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$dir/bus" 4>"$dir/bus.pid" \
+        >/dev/null || session_fail "no session bus for PipeWire" || return 1
+    session_pids+=("$(cat "$dir/bus.pid")")
+    # The settings of an earlier private PulseAudio server would put the service's socket in
+    # that server's folder.
+    unset PULSE_RUNTIME_PATH PULSE_STATE_PATH PULSE_COOKIE PULSE_SERVER
+    for program in pipewire wireplumber pipewire-pulse; do
+        env DBUS_SESSION_BUS_ADDRESS="$(cat "$dir/bus")" XDG_RUNTIME_DIR="$dir" \
+            PIPEWIRE_RUNTIME_DIR="$dir" XDG_STATE_HOME="$dir/state" XDG_CONFIG_HOME="$dir/config" \
+            "$program" >"$dir/$program.log" 2>&1 &
+        session_pids+=("$!")
+        # The other two give up at once when PipeWire does not answer yet.
+        [ "$program" != pipewire ] || session_wait test -S "$dir/pipewire-0" ||
+            session_fail "PipeWire did not start" "$dir/pipewire.log" || return 1
+    done
+    export PULSE_SERVER="unix:$dir/pulse/native"
+    session_wait pactl info || session_fail "PipeWire's PulseAudio service did not start" \
+        "$dir"/*.log || return 1
+    pactl load-module module-null-sink sink_name=tunvera_null \
+        sink_properties=device.description=Tunvera_Null >/dev/null
+    # The session manager may take a moment to see the new sink.
+    session_wait pactl set-default-sink tunvera_null ||
+        session_fail "WirePlumber did not make the null sink the default" "$dir"/*.log
+}
+
+# session_start_display [x11|wayland]: a private display of that kind. Without a kind, the one
+# the tests use by default (X), or the X display that answers under TUNVERA_TEST_REUSE=display.
 session_start_display() {
-    if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
-        return 0
+    local kind=${1:-}
+    if [ -z "$kind" ] && session_reuse display; then
+        session_name_x11
+        return
     fi
-    local attempt dir fifo display pid
-    # Another X server on this machine (another session's) may already answer on the number
-    # Xvfb picks; then that Xvfb is no use to us and we start one more.
+    "session_start_${kind:-x11}"
+}
+
+session_name_x11() {
+    [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1 ||
+        session_fail "TUNVERA_TEST_REUSE=display, but no X display answers" || return 1
+    if [ -z "${XAUTHORITY:-}" ] && [ -r "$HOME/.Xauthority" ]; then
+        export XAUTHORITY="$HOME/.Xauthority"
+    fi
+}
+
+# A display number far above the ones that Xvfb takes first, so that no other session's X
+# server comes and goes on it while ours runs.
+session_start_x11() {
+    local attempt number pid i started=
     for attempt in 1 2 3 4 5; do
-        dir=$(mktemp -d /tmp/tunvera-x.XXXXXX)
-        session_dirs+=("$dir")
-        fifo="$dir/displayfd"
-        mkfifo "$fifo"
-        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+        number=$((200 + RANDOM % 700))
+        [ -e "/tmp/.X11-unix/X$number" ] && continue
+        Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
         pid=$!
         session_pids+=("$pid")
-        if read -r -t 20 display <"$fifo"; then
-            export DISPLAY=":$display"
-            xdpyinfo >/dev/null 2>&1 && return 0
-        fi
+        for i in $(seq 1 100); do
+            # The lock file names our server only when it, and not another one that holds the
+            # number out of sight, answers.
+            if xdpyinfo -display ":$number" >/dev/null 2>&1; then
+                [ "$(tr -d ' ' <"/tmp/.X$number-lock" 2>/dev/null)" = "$pid" ] && started=":$number"
+                break
+            fi
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        [ -n "$started" ] && break
         kill "$pid" 2>/dev/null || true
     done
-    echo "session: no virtual display could be started" >&2
-    return 1
+    [ -n "$started" ] || session_fail "no virtual X display could be started" || return 1
+    export DISPLAY=$started
+}
+
+# Weston without a screen, the size of the X display. The socket's path is absolute, so that
+# programs given another runtime folder find it, and no X display is left to fall back on.
+session_start_wayland() {
+    local dir
+    session_tempdir wayland
+    dir=$session_dir
+    # --debug lets weston-screenshooter take pictures of this private compositor.
+    XDG_RUNTIME_DIR="$dir" weston --backend=headless-backend.so --use-pixman --width=1280 \
+        --height=1024 --socket=wayland-0 --idle-time=0 --debug --log="$dir/weston.log" \
+        >/dev/null 2>&1 &
+    session_pids+=("$!")
+    export WAYLAND_DISPLAY="$dir/wayland-0"
+    session_wait weston-info || session_fail "weston did not start" "$dir/weston.log" || return 1
+    unset DISPLAY
+    export XDG_SESSION_TYPE=wayland
 }

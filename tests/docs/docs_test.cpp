@@ -15,7 +15,9 @@ struct Document {
 };
 
 const Document kDocuments[] = {
-    {"HELP - Tunvera - v1.0.0.pdf", {"Tunvera Help", "Starting Tunvera"}},
+    {"HELP - Tunvera - v1.0.0.pdf",
+     {"Tunvera Help", "Starting Tunvera", "The command line and files from outside",
+      "The tray on each desktop", "Media controls"}},
     {"License Agreement - Tunvera - v1.0.0.pdf",
      {"License Agreement", "MIT License", "Copyright (c) 2026 The Tunvera developers",
       "THE SOFTWARE IS PROVIDED \"AS IS\""}},

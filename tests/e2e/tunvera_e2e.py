@@ -1,6 +1,11 @@
-"""The built program as a person uses it: real windows on an X display, found through the
-accessibility tree, driven with real pointer clicks and key presses (xdotool), and judged by
-window titles, widget states, the sound server's streams and the files on disk.
+"""The built program as a person uses it: real windows on a display, found through the
+accessibility tree, driven as a person drives them, and judged by window titles, widget states,
+the sound server's streams and the files on disk.
+
+On an X display the flows use real pointer clicks and key presses (xdotool). Under Wayland no
+program may drive another's pointer or keyboard, and a headless compositor has no seat at all:
+there they act as assistive technology does, through the controls' own actions, editable text
+and values over AT-SPI (TUNVERA_E2E_DISPLAY=wayland).
 
 Usage: tunvera_e2e.py TUNVERA OUTPUT_FOLDER FLOW
 Runs under run_e2e.sh (a display of its own, an accessibility bus, a private session bus).
@@ -23,6 +28,7 @@ import pyatspi
 from gi.repository import GLib
 
 DEADLINE = 30.0
+WAYLAND = os.environ.get("TUNVERA_E2E_DISPLAY") == "wayland"
 
 
 class Failure(Exception):
@@ -89,6 +95,76 @@ def geometry(window):
     return tuple(int(shell[key]) for key in ("X", "Y", "WIDTH", "HEIGHT"))
 
 
+def centre(accessible):
+    box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    if box.width <= 0 or box.height <= 0:
+        raise Failure(f"'{accessible.name}' is not on the screen")
+    return box.x + box.width // 2, box.y + box.height // 2
+
+
+class PointerAndKeys:
+    """A person's pointer and keyboard on the X display."""
+
+    def press(self, target):
+        """A click on a button, a check box or a menu item."""
+        x, y = centre(target)
+        run("xdotool", "mousemove", str(x), str(y), "click", "1")
+
+    def replace_text(self, edit, text):
+        """A click into the box, all of its text selected and the new text typed over it."""
+        self.press(edit)
+        run("xdotool", "key", "--delay", "50", "ctrl+a")
+        run("xdotool", "type", "--delay", "20", text)
+
+    def slide(self, slider, share):
+        """The middle button puts a slider's thumb where it is pressed."""
+        box = slider.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        x = box.x + int(box.width * share)
+        run("xdotool", "mousemove", str(x), str(box.y + box.height // 2), "click", "2")
+
+    def screenshot(self, path):
+        run("import", "-window", "root", path, check=False)
+
+
+class AssistiveTechnology:
+    """The controls' own actions, editable text and values, as a screen reader or a switch
+    device uses them."""
+
+    def act(self, target, *names):
+        action = target.queryAction()
+        for i in range(action.nActions):
+            if action.getName(i) in names:
+                action.doAction(i)
+                return
+        raise Failure(f"'{target.name}' has none of the actions {names}")
+
+    def press(self, target):
+        if target.getRoleName() == "check box":
+            self.act(target, "Toggle", "Press")
+        else:
+            self.act(target, "Press", "Click")
+
+    def replace_text(self, edit, text):
+        edit.queryEditableText().setTextContents(text)
+
+    def slide(self, slider, share):
+        value = slider.queryValue()
+        value.currentValue = value.minimumValue + share * (value.maximumValue - value.minimumValue)
+
+    def screenshot(self, path):
+        # The private weston lets its clients take pictures (--debug); the picture is written to
+        # the working folder under a name of its own.
+        folder = tempfile.mkdtemp(prefix="tunvera-shot.")
+        try:
+            subprocess.run(["weston-screenshooter"], cwd=folder, capture_output=True, timeout=10)
+            for name in os.listdir(folder):
+                shutil.move(os.path.join(folder, name), path)
+        except (OSError, subprocess.TimeoutExpired):
+            pass
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
 class Session:
     """One run of the program in a world of temporary drives."""
 
@@ -110,6 +186,7 @@ class Session:
         self.known = {}
         self.drives = f"C={self.c}"
         self.began = time.monotonic()
+        self.input = AssistiveTechnology() if WAYLAND else PointerAndKeys()
 
     def environment(self):
         env = dict(os.environ)
@@ -120,9 +197,17 @@ class Session:
             "XDG_MUSIC_DIR": self.music,
             "XDG_DOCUMENTS_DIR": os.path.join(self.c, "Documents"),
             "XDG_RUNTIME_DIR": self.runtime,
-            "QT_QPA_PLATFORM": "xcb",
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
         })
+        if WAYLAND:
+            # As in a Wayland session: Qt picks its platform itself, and no X display is there.
+            env.pop("QT_QPA_PLATFORM", None)
+            # Qt 6.4's Wayland text input dies on the first focused edit box when the compositor
+            # has no seat, as a headless one has not; the compose input context, which many
+            # desktops choose, has no such fault.
+            env["QT_IM_MODULE"] = "compose"
+        else:
+            env["QT_QPA_PLATFORM"] = "xcb"
         return env
 
     def start(self, *arguments):
@@ -223,7 +308,7 @@ class Session:
     def check(self, name, on):
         box = self.find(name, role="check box")
         if box.getState().contains(pyatspi.STATE_CHECKED) != on:
-            self.click(name)
+            self.click(name, role="check box")
         self.wait(f"'{name}' {'on' if on else 'off'}",
                   lambda: box.getState().contains(pyatspi.STATE_CHECKED) == on)
 
@@ -320,56 +405,48 @@ class Session:
     # Acting as a person does.
 
     def centre(self, accessible):
-        box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        if box.width <= 0 or box.height <= 0:
-            raise Failure(f"'{accessible.name}' is not on the screen")
-        return box.x + box.width // 2, box.y + box.height // 2
+        return centre(accessible)
 
     def click(self, name, within=None, role=None):
         target = self.find(name, within, role)
         self.wait(f"'{name}' enabled",
                   lambda: target.getState().contains(pyatspi.STATE_SENSITIVE))
-        x, y = self.centre(target)
-        run("xdotool", "mousemove", str(x), str(y), "click", "1")
+        self.input.press(target)
 
     def keys(self, *keys):
         run("xdotool", "key", "--delay", "50", *keys)
 
-    def type(self, text):
-        run("xdotool", "type", "--delay", "20", text)
-
     def step(self, name):
         self.step_number += 1
         os.makedirs(self.shots, exist_ok=True)
-        shot = os.path.join(self.shots, f"{self.step_number:02d}-{name}.png")
-        run("import", "-window", "root", shot, check=False)
+        self.input.screenshot(os.path.join(self.shots, f"{self.step_number:02d}-{name}.png"))
         print(f"step {self.step_number}: {name} ({time.monotonic() - self.began:.1f} s)", flush=True)
 
     def choose_file(self, dialog_title, name, button_name="Open"):
-        """Types a file name into the file dialog (it has the focus) and clicks its Open (or
-        Save) button; a click that only closed the name completer's pop-up is made again."""
+        """Writes a file name into the file dialog's "File name:" box and presses its Open (or
+        Save) button; a press that only closed the name completer's pop-up is made again."""
         dialog = self.window(dialog_title)
-        edit = self.wait("the dialog's file name box", lambda: pyatspi.findDescendant(
-            dialog, lambda a: a.getRoleName() == "text" and
-            a.getState().contains(pyatspi.STATE_FOCUSED)))
-        self.type(name)
+        edit = self.find("File name:", dialog, "text")
+        self.input.replace_text(edit, name)
         self.wait(f"'{name}' typed", lambda: edit.queryText().getText(0, -1) == name)
         self.step(f"dialog {dialog_title}")
         button = self.find(button_name, dialog, "push button")
-        x, y = self.centre(button)
 
-        def open_clicked():
+        def open_pressed():
             if dialog in self.windows() and dialog.getState().contains(pyatspi.STATE_SHOWING):
-                run("xdotool", "mousemove", str(x), str(y), "click", "1")
+                self.input.press(button)
                 time.sleep(0.5)
                 return False
             return True
-        self.wait("the dialog to close", open_clicked)
+        self.wait("the dialog to close", open_pressed)
 
     def pop_up(self, name, title):
         """A shown window of the program known by its object name (its accessible name) whose
-        title, as the X server holds it, is `title`."""
+        title, as the display server holds it, is `title`."""
         window = self.window(name)
+        if WAYLAND:
+            # Only the compositor holds a Wayland window's title, and weston tells no one.
+            return window
         pattern = "^" + re.escape(title) + "$"
         self.wait(f"the title '{title}' on the screen", lambda: run(
             "xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid), "--name",
@@ -440,13 +517,18 @@ class Session:
 
 # The flows.
 
-def flow_open_file(s):
-    """Pick a file in the real open dialog, hear it to its end, exit."""
-    tone(os.path.join(s.music, "a.mp3"), "Alpha", "Ann", 3)
+def pick_file(s, seconds):
+    """Starts the program and picks a.mp3 ("Alpha" by Ann) in the real open dialog."""
+    tone(os.path.join(s.music, "a.mp3"), "Alpha", "Ann", seconds)
     s.start()
     s.wait_title("Tunvera")
     s.click("cmdPick")
     s.choose_file("Open Audio File", "a.mp3")
+
+
+def flow_open_file(s):
+    """Pick a file in the real open dialog, hear it to its end, exit."""
+    pick_file(s, 3)
     s.wait_title("Tunvera  --  STATUS: Playing")
     s.wait_stream("playing", lambda st: not st["corked"])
     s.step("playing")
@@ -460,6 +542,19 @@ def flow_open_file(s):
         raise Failure(f"the position at the end is {s.value('sld')}, not {length}")
     if any(not st["corked"] for st in s.streams()):
         raise Failure(f"a stream still plays at the end: {s.streams()}")
+    s.exit()
+
+
+def flow_pause(s):
+    """Pick a file, hear it, pause it: its stream corks; Exit leaves no stream."""
+    pick_file(s, 20)
+    s.wait_playing("Alpha")
+    s.click("cmdPause")
+    s.wait_title("Tunvera  --  STATUS: Paused")
+    s.wait_stream("corked", lambda st: st["corked"])
+    s.step("paused")
+    if any(not st["corked"] for st in s.streams()):
+        raise Failure(f"a stream still plays while paused: {s.streams()}")
     s.exit()
 
 
@@ -518,20 +613,14 @@ def flow_tag_edit(s):
     """Edit and save the title while the file plays: the sound goes on from where it was and
     another tag reader finds the new title."""
     path = os.path.join(s.music, "a.mp3")
-    tone(path, "Alpha", "Ann", 12)
-    s.start()
-    s.click("cmdPick")
-    s.choose_file("Open Audio File", "a.mp3")
+    pick_file(s, 12)
     s.wait_playing("Alpha")
     s.wait("the position to pass 1 s", lambda: s.value("sld") > 1000)
     s.click("cmd_Edit_MP3_Tag")
     title = s.find("text_Title")
     s.wait("the title in its edit box", lambda: title.getState().contains(
         pyatspi.STATE_SHOWING) and title.queryText().getText(0, -1) == "Alpha")
-    x, y = s.centre(title)
-    run("xdotool", "mousemove", str(x), str(y), "click", "1")
-    s.keys("ctrl+a")
-    s.type("Omega")
+    s.input.replace_text(title, "Omega")
     s.wait("the new title typed", lambda: title.queryText().getText(0, -1) == "Omega")
     s.step("edited")
     before = s.value("sld")
@@ -549,16 +638,11 @@ def flow_tag_edit(s):
 def flow_volumes(s):
     """Both volume sliders, set with the pointer (the middle button puts the thumb where it
     is pressed): the sound server shows the output's volume and the program's stream volume."""
-    tone(os.path.join(s.music, "a.mp3"), "Alpha", "Ann", 20)
-    s.start()
-    s.click("cmdPick")
-    s.choose_file("Open Audio File", "a.mp3")
+    pick_file(s, 20)
     s.wait_playing("Alpha")
     for name, share in (("Slider2", 0.25), ("Slider1", 0.75)):
         slider = s.find(name)
-        box = slider.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        x = box.x + int(box.width * share)
-        run("xdotool", "mousemove", str(x), str(box.y + box.height // 2), "click", "2")
+        s.input.slide(slider, share)
         s.wait(f"{name} near {share:.0%}", lambda: abs(
             slider.queryValue().currentValue / 65535 - share) < 0.05)
         s.step(f"{name} moved")

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # cmake --install into a fresh prefix: the programs, libraries, documents, desktop entry and
-# icons are laid out, and the installed programs load our libraries from the prefix.
+# icons are laid out, and the installed programs load our libraries from the prefix's folder
+# of Tunvera's own (LIBDIR, relative to the prefix).
 set -euo pipefail
-build=$1
+build=$1 libdir=$2
 prefix=$(mktemp -d /tmp/tunvera-install.XXXXXX)
 trap 'rm -rf "$prefix"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for file in bin/tunvera bin/tunvera-tag bin/tunvera-mci \
-    "bin/HELP - Tunvera - v1.0.0.pdf" "bin/License Agreement - Tunvera - v1.0.0.pdf" \
+    "share/doc/tunvera/HELP - Tunvera - v1.0.0.pdf" \
+    "share/doc/tunvera/License Agreement - Tunvera - v1.0.0.pdf" share/doc/tunvera/copyright \
     share/applications/tunvera.desktop share/icons/hicolor/scalable/apps/tunvera.svg \
     share/icons/hicolor/48x48/apps/tunvera.png share/icons/hicolor/256x256/apps/tunvera.png; do
     [ -s "$prefix/$file" ] || fail "$file is not installed"
@@ -27,9 +29,11 @@ for pair in tunvera:libbrevimark.so.0 tunvera:libcadenzor.so tunvera:libtunvera_
     tunvera:libtunvera_platform_mci.so tunvera-tag:libbrevimark.so.0 \
     tunvera-mci:libtunvera_platform_mci.so; do
     dir=$(lib_dir "${pair%%:*}" "${pair#*:}")
-    [ "$dir" = "$(realpath "$prefix/lib")" ] || fail "${pair%%:*} loads ${pair#*:} from $dir"
+    [ "$dir" = "$(realpath "$prefix/$libdir")" ] || fail "${pair%%:*} loads ${pair#*:} from $dir"
 done
-ldd "$prefix/bin/tunvera" | grep "not found" && fail "tunvera misses a library"
+for program in tunvera tunvera-tag tunvera-mci; do
+    ldd "$prefix/bin/$program" | grep "not found" && fail "$program misses a library"
+done
 
 desktop-file-validate "$prefix/share/applications/tunvera.desktop"
 echo "install test passed"

@@ -2,6 +2,7 @@
 
 #include "testsupport.h"
 
+#include <cctype>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <regex>
@@ -50,6 +51,29 @@ std::optional<Stream> OwnStream() {
 std::vector<long> OwnStreamVolumes() {
     const auto stream = OwnStream();
     return stream ? stream->volumes : std::vector<long>{};
+}
+
+namespace {
+
+std::string Trimmed(std::string text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+OtherDefaultSink::OtherDefaultSink(const std::string& volume)
+    : first_(Trimmed(Pactl({"get-default-sink"}))),
+      module_(Trimmed(Pactl({"load-module", "module-null-sink", "sink_name=tunvera_other",
+                             "sink_properties=device.description=Other"}))) {
+    Pactl({"set-sink-volume", "tunvera_other", volume});
+    Pactl({"set-default-sink", "tunvera_other"});
+}
+
+OtherDefaultSink::~OtherDefaultSink() {
+    Pactl({"set-default-sink", first_});
+    Pactl({"unload-module", module_});
 }
 
 std::vector<long> ReadBackUntil(const std::function<std::vector<long>()>& read,

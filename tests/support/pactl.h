@@ -26,6 +26,22 @@ struct Stream {
 std::optional<Stream> OwnStream();
 std::vector<long> OwnStreamVolumes();
 
+// A second null sink at `volume` (as pactl writes it, "70%"), made the default output while the
+// object lives; the first default output comes back and the sink goes with it.
+class OtherDefaultSink {
+public:
+    explicit OtherDefaultSink(const std::string& volume);
+    ~OtherDefaultSink();
+    OtherDefaultSink(const OtherDefaultSink&) = delete;
+    OtherDefaultSink& operator=(const OtherDefaultSink&) = delete;
+    // The default output before this one.
+    const std::string& first() const { return first_; }
+
+private:
+    std::string first_;
+    std::string module_;
+};
+
 // The server applies a request shortly after it is sent: reads (letting `wait` pass time,
 // 50 ms by default) until `settled` holds or two seconds are gone, and gives the last reading.
 std::vector<long> ReadBackUntil(const std::function<std::vector<long>()>& read,

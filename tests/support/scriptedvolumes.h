@@ -4,6 +4,7 @@
 
 #include "platform/audio/volumes.h"
 
+#include <functional>
 #include <vector>
 
 namespace tunvera::test {
@@ -14,6 +15,8 @@ public:
     std::optional<std::uint32_t> wave = 0xFFFFFFFFu; // nothing: the read fails
     std::vector<std::uint16_t> masterWrites;
     std::vector<std::uint32_t> waveWrites;
+    // What the window gave to hear of new master volumes; a test calls it as the server would.
+    std::function<void(std::uint16_t)> masterChanged;
 
     bool OpenMixer() override { return mixerOpens; }
     std::optional<std::uint32_t> WaveVolume() override { return wave; }
@@ -24,6 +27,9 @@ public:
     bool WriteWave(std::uint32_t value) override {
         waveWrites.push_back(value);
         return true;
+    }
+    void Watch_Master(std::function<void(std::uint16_t)> changed) override {
+        masterChanged = std::move(changed);
     }
 };
 

@@ -93,6 +93,28 @@ TEST_P(DocumentsTest, HelpAndLicenseOpenTheDocumentOrSayWhatIsMissing) {
     }
 }
 
+// Installed, the program lies in bin/ and its documents in share/doc/tunvera/ beside it; a
+// document beside the program comes first.
+TEST_P(DocumentsTest, AnInstalledProgramsDocumentsLieInShareDoc) {
+    const fs::path prefix = GetParam() ? world.Host("C:\\Programs") : outside / "usr";
+    const fs::path bin = prefix / "bin", doc = prefix / "share" / "doc" / "tunvera";
+    Lay(doc / kHelpDocument, Doc::File);
+    Lay(bin / kHelpDocument, Doc::Missing);
+    Lay(doc / kLicenseDocument, Doc::File);
+    Lay(bin / kLicenseDocument, Doc::File);
+    test::ScriptedMessageBoxes boxes;
+    test::ScriptedDocumentViewer viewer;
+    Documents documents(boxes, viewer, "https://get.example/pdf", bin);
+    documents.Open_Help();
+    documents.Open_License();
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(viewer.opened, (std::vector{doc / kHelpDocument, bin / kLicenseDocument}));
+
+    fs::remove(doc / kHelpDocument);
+    documents.Open_Help();
+    EXPECT_EQ(boxes.shown, std::vector<MessageBox>{kHelpMissing});
+}
+
 INSTANTIATE_TEST_SUITE_P(ProgramFolder, DocumentsTest, ::testing::Values(true, false),
                          [](const auto& info) {
                              return info.param ? "InADrive" : "OutsideDrives";

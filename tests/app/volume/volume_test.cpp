@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QTest>
 #include <cstdlib>
+#include <thread>
 
 namespace tunvera::test {
 namespace {
@@ -206,6 +207,47 @@ TEST_F(VolumeTest, WithoutASoundServerBothMessagesShowAndThePlayerVolumeStillWor
     EXPECT_EQ(w.volumeForm().label_System_Volume->text(), "System Volume: 99.9%");
 }
 
+// The server's news of a master volume comes on a thread of its own; the window takes it to
+// its sliders, counts it as written and writes nothing back. Its own write's echo, or news while
+// the user holds a thumb, moves nothing.
+TEST_F(VolumeTest, AnOutsideMasterVolumeMovesBothSystemSlidersAndIsNotWrittenBack) {
+    auto& w = Start();
+    auto& v = w.volumeForm();
+    ASSERT_TRUE(volumes.masterChanged);
+    const auto fromServer = [this](std::uint16_t value) {
+        std::thread([this, value] { volumes.masterChanged(value); }).join();
+    };
+    volumes.masterWrites.clear();
+
+    fromServer(13107);
+    EXPECT_TRUE(WaitFor([&] {
+        return w.label_System_Volume->text() == "System Volume: 19.9%" &&
+               v.label_System_Volume->text() == "System Volume: 19.9%";
+    }));
+    EXPECT_EQ(w.Slider2->value(), 13107);
+    EXPECT_EQ(v.Slider2->value(), 13107);
+    QTest::qWait(250);
+    EXPECT_TRUE(volumes.masterWrites.empty());
+
+    // The handlers run one at a time from here on.
+    for (QTimer* timer : {w.Timer6, w.Timer7, v.Timer1, v.Timer2})
+        timer->stop();
+    UserMove(w.Slider2, 40000);
+    // The echo of the value written before the move reaches the window before the move is
+    // written: the move stands and is written.
+    fromServer(13107);
+    QTest::qWait(50);
+    EXPECT_EQ(v.Slider2->value(), 40000);
+    v.Timer2_Timer();
+    EXPECT_EQ(volumes.masterWrites, std::vector<std::uint16_t>{40000});
+
+    w.Slider2->setSliderDown(true);
+    fromServer(1000);
+    QTest::qWait(50);
+    EXPECT_EQ(w.Slider2->value(), 40000);
+    w.Slider2->setSliderDown(false);
+}
+
 // The host's devices: the sound server's default output and this process's stream.
 class HostVolumeTest : public MainWindowTest {
 protected:
@@ -266,7 +308,34 @@ TEST_F(HostVolumeTest, StartUpAndMovesReachTheServerAndOtherChangesAreNotUndone)
     QTest::qWait(500);
     EXPECT_EQ(SinkVolumes(), sink);
     EXPECT_EQ(OwnStreamVolumes(), stream);
-    EXPECT_EQ(w.volumeForm().Slider2->value(), 49151);
+    // The system sliders follow the other mixer, which sets 20%.
+    for (QSlider* slider : {w.Slider2, w.volumeForm().Slider2})
+        EXPECT_EQ(slider->value(), 13107);
+    EXPECT_EQ(w.label_System_Volume->text(), "System Volume: 19.9%");
+}
+
+// Another output made the default: the system sliders and labels show its volume, and neither
+// output's volume is written.
+TEST_F(HostVolumeTest, TheSystemSliderFollowsTheDefaultOutputAndItsVolume) {
+    auto& w = Start();
+    const auto shows = [&](const char* label) {
+        return WaitFor([&] {
+            return w.label_System_Volume->text() == label &&
+                   w.volumeForm().label_System_Volume->text() == label;
+        });
+    };
+    ASSERT_TRUE(shows("System Volume: 49.9%"));
+    {
+        OtherDefaultSink other("70%");
+        EXPECT_TRUE(shows("System Volume: 69.9%")) << w.label_System_Volume->text().toStdString();
+        Pactl({"set-sink-volume", "@DEFAULT_SINK@", "30%"});
+        EXPECT_TRUE(shows("System Volume: 29.9%")) << w.label_System_Volume->text().toStdString();
+        QTest::qWait(300);
+        EXPECT_EQ(SinkVolumes(), (std::vector<long>{19660, 19660}));
+        EXPECT_EQ(ChannelVolumes(Pactl({"get-sink-volume", other.first()})),
+                  (std::vector<long>{32767, 32767}));
+    }
+    EXPECT_TRUE(shows("System Volume: 49.9%"));
 }
 
 } // namespace

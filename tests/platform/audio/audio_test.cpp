@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <optional>
 #include <spawn.h>
 #include <string>
@@ -243,6 +244,76 @@ TEST(MasterVolume, StopsAskingAServerThatNeverAnswersAndFindsItWhenItAnswersAgai
     EXPECT_TRUE(SilentServer::Until([&] { return mixer->SetVolume(49151); }));
     EXPECT_EQ(SinkVolumes(), (std::vector<long>{49152, 49152}));
     mixer->SetVolume(*before);
+}
+
+// What a watch has heard, and on which threads.
+class Heard {
+public:
+    audio::MasterVolumeWatch::Listener Listener() {
+        return [this](std::uint16_t volume) {
+            std::lock_guard lock(mutex_);
+            volumes_.push_back(volume);
+            threads_.push_back(std::this_thread::get_id());
+        };
+    }
+    std::vector<std::uint16_t> Volumes() {
+        std::lock_guard lock(mutex_);
+        return volumes_;
+    }
+    bool OnlyOff(std::thread::id thread) {
+        std::lock_guard lock(mutex_);
+        return std::find(threads_.begin(), threads_.end(), thread) == threads_.end();
+    }
+    // Waits until the last volume heard is `volume`, at most two seconds.
+    bool Until(std::uint16_t volume) {
+        for (int i = 0; i < 40; ++i) {
+            if (const auto v = Volumes(); !v.empty() && v.back() == volume) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::uint16_t> volumes_;
+    std::vector<std::thread::id> threads_;
+};
+
+// The server's volumes as the watch reads them: 65536 is 100%.
+std::uint16_t Master(long serverVolume) {
+    return static_cast<std::uint16_t>((serverVolume * 65535 + 32768) / 65536);
+}
+
+TEST(MasterVolumeWatch, HearsOtherMixersAndAnotherDefaultOutputOnItsOwnThread) {
+    auto mixer = audio::MasterMixer::Open();
+    ASSERT_TRUE(mixer);
+    const auto before = mixer->Volume();
+    Pactl({"set-sink-volume", "@DEFAULT_SINK@", "40%"});
+    Heard heard;
+    {
+        audio::MasterVolumeWatch watch(heard.Listener());
+        // The volume at the start is not told: changes are, once the watch has its events
+        // (until then a change only becomes the start's volume).
+        for (int i = 0; i < 40 && heard.Volumes().empty(); ++i) {
+            Pactl({"set-sink-volume", "@DEFAULT_SINK@", i % 2 ? "40%" : "20%"});
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        Pactl({"set-sink-volume", "@DEFAULT_SINK@", "20%"});
+        EXPECT_TRUE(heard.Until(Master(13107)));
+
+        {
+            OtherDefaultSink other("70%");
+            EXPECT_TRUE(heard.Until(Master(45875)));
+        }
+        EXPECT_TRUE(heard.Until(Master(13107)));
+        EXPECT_TRUE(heard.OnlyOff(std::this_thread::get_id()));
+    }
+    // Gone, it tells nothing more.
+    const auto told = heard.Volumes();
+    Pactl({"set-sink-volume", "@DEFAULT_SINK@", "60%"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(heard.Volumes(), told);
+    if (before) mixer->SetVolume(*before);
 }
 
 TEST(HostVolumes, ReadAndOpenNothingWhenNoServerAnswers) {

@@ -8,9 +8,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -121,6 +123,45 @@ TEST(DesktopDocumentViewerTest, FindsAndStartsTheDesktopsViewer) {
         else
             EXPECT_FALSE(fs::exists(log));
     }
+}
+
+// The desktop is asked once, on a thread of the viewer's own: the window's thread does not wait
+// for xdg-mime, and clicks after the first ask it no more.
+TEST(DesktopDocumentViewerTest, AsksTheDesktopOnceAndNotOnTheCallersThread) {
+    test::TempDir dir("tunvera-viewer");
+    const fs::path bin = dir / "bin", data = dir / "data", gate = dir / "gate",
+                   asked = dir / "asked", log = dir / "started";
+    fs::create_directories(bin);
+    fs::create_directories(data / "applications");
+    std::ofstream(data / "applications" / "viewer.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Viewer\n";
+    // xdg-mime notes each question and answers only once the gate is open.
+    {
+        std::ofstream out(bin / "xdg-mime");
+        out << "#!/bin/sh\necho x >> '" << asked.string() << "'\n"
+            << "while [ ! -e '" << gate.string() << "' ]; do sleep 0.05; done\n"
+            << "echo viewer.desktop\n";
+    }
+    fs::permissions(bin / "xdg-mime", fs::perms::owner_all);
+    MakeTool(bin, "xdg-open", "", log);
+    EnvironmentVariable path("PATH", bin.string() + ":/usr/bin:/bin");
+    EnvironmentVariable home("XDG_DATA_HOME", data.string());
+    EnvironmentVariable dirs("XDG_DATA_DIRS", (dir / "none").string());
+
+    DesktopDocumentViewer viewer;
+    // Made, while the desktop has still not answered.
+    QElapsedTimer clock;
+    clock.start();
+    while (!fs::exists(asked) && clock.elapsed() < 20000)
+        QThread::msleep(20);
+    ASSERT_TRUE(fs::exists(asked));
+    std::ofstream(gate).close();
+    for (int click = 0; click < 3; ++click)
+        EXPECT_TRUE(viewer.Found());
+    viewer.Open("/music/a.pdf");
+    EXPECT_EQ(WaitForLog(log), "xdg-open /music/a.pdf");
+    std::ifstream questions(asked);
+    EXPECT_EQ(std::count(std::istreambuf_iterator<char>(questions), {}, '\n'), 1);
 }
 
 } // namespace

@@ -1,0 +1,37 @@
+// The platforms' settings: set for the opening of the display only, and a user's own values
+// kept throughout.
+
+#include "platform/ui/display.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+#include <gtest/gtest.h>
+
+namespace tunvera::platform::ui {
+namespace {
+
+constexpr const char* kX = "QT_XCB_NO_MITSHM";
+constexpr const char* kWayland = "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION";
+
+TEST(Display, TheSettingsLastUntilTheDisplayIsOpenAndAUsersValuesStay) {
+    qunsetenv(kX);
+    qunsetenv(kWayland);
+    Prepare_Display();
+    EXPECT_EQ(qgetenv(kX), "1");
+    EXPECT_EQ(qgetenv(kWayland), "none");
+    Display_Opened();
+    EXPECT_FALSE(qEnvironmentVariableIsSet(kX));
+    EXPECT_FALSE(qEnvironmentVariableIsSet(kWayland));
+
+    qputenv(kX, "0");
+    qputenv(kWayland, "wayland-egl");
+    Prepare_Display();
+    Display_Opened();
+    EXPECT_EQ(qgetenv(kX), "0");
+    EXPECT_EQ(qgetenv(kWayland), "wayland-egl");
+    qunsetenv(kX);
+    qunsetenv(kWayland);
+}
+
+} // namespace
+} // namespace tunvera::platform::ui
