@@ -6,6 +6,7 @@
 #include "playerctl/mci_port.h"
 #include "soundcapture.h"
 #include "testsupport.h"
+#include "windowlike.h"
 
 #include <chrono>
 #include <cmath>
@@ -21,20 +22,7 @@
 namespace {
 
 using namespace tunvera::test;
-using Clock = std::chrono::steady_clock;
-
-void MakeTone(const std::filesystem::path& out, int hertz, double seconds) {
-    const auto wav = out.string() + ".wav";
-    const auto sox =
-        tunvera::test::Run({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth",
-                            std::to_string(seconds), "sine", std::to_string(hertz), "vol", "0.3"});
-    ASSERT_EQ(sox.status, 0) << sox.output;
-    // LAME's Info frame tells the encoder's delay and padding, which playback trims.
-    const auto lame = tunvera::test::Run(
-        {"lame", "--silent", "--noreplaygain", "--cbr", "-b", "128", wav, out.string()});
-    ASSERT_EQ(lame.status, 0) << lame.output;
-    std::filesystem::remove(wav);
-}
+using Clock = WindowLike::Clock;
 
 int OpenDescriptors() {
     int count = 0;
@@ -50,78 +38,12 @@ double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// Plays a list as the main window does: its position poll calls MediaPosition twice every
-// 100 ms; at the end of a file (StopPlay inside that poll) it opens the next one, reads its
-// length and plays it; then it cues the file after that. What it does when the list has no
-// next file is the test's to say.
-class WindowLike : public cadenzor::cPlayerEvents {
-public:
-    explicit WindowLike(std::vector<std::string> files) : files_(std::move(files)) {
-        player.SetEventSink(this);
-    }
-    ~WindowLike() override { player.SetEventSink(nullptr); }
-
-    void Start() {
-        started = Clock::now();
-        PlayEntry(0);
-        polling = true;
-    }
-    // Polls for `ms` milliseconds, or until `done` holds.
-    void Poll(double ms, const std::function<bool()>& done = {}) {
-        const auto until = Clock::now() + std::chrono::microseconds(int(ms * 1000));
-        while (Clock::now() < until && !(done && done())) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (!polling) continue;
-            player.MediaPosition();
-            player.MediaPosition();
-        }
-    }
-    // The list changes while a file plays: it ends after this file, or another file follows.
-    void EndList() {
-        files_.resize(next_);
-        player.MediaCueNext("");
-    }
-    void SetNext(const std::string& file) {
-        files_.resize(next_);
-        files_.push_back(file);
-        player.MediaCueNext(file);
-    }
-    void StopPlay() override {
-        if (!polling) return;
-        stops.push_back(Clock::now());
-        if (next_ < files_.size())
-            PlayEntry(next_);
-        else if (atListEnd)
-            atListEnd();
-    }
-
-    cadenzor::cPlayer player;
-    bool polling = false;
-    Clock::time_point started;
-    std::vector<Clock::time_point> stops;
-    std::vector<std::int32_t> lengths;
-    std::vector<bool> opened;
-    std::function<void()> atListEnd; // at every StopPlay after the last file
-
-private:
-    void PlayEntry(std::size_t i) {
-        next_ = i + 1;
-        opened.push_back(player.OpenMedia(files_[i]));
-        lengths.push_back(player.MediaLength());
-        player.MediaPlay();
-        if (next_ < files_.size()) player.MediaCueNext(files_[next_]);
-    }
-
-    std::vector<std::string> files_;
-    std::size_t next_ = 0;
-};
-
 class GaplessTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir = new TempDir("gapless");
         for (const auto& [name, hertz] : {std::pair{"a.mp3", 440}, {"b.mp3", 660}, {"c.mp3", 880}})
-            MakeTone(*dir / name, hertz, 3.0);
+            MakeMp3(*dir / name, Mp3Shape{.seconds = 3.0, .hertz = hertz});
         setenv("TUNVERA_DRIVES", ("C=" + dir->path().string()).c_str(), 1);
     }
     static void TearDownTestSuite() {
