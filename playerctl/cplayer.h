@@ -34,8 +34,11 @@ public:
     // it follows the last sample without a gap. Sends "cue med next" and the name in double
     // quotes; raises no event. The host's own sequence at the end (MediaPosition at the length,
     // then OpenMedia of that file and MediaPlay) takes over what already sounds; any other
-    // command plays as without a cue. A file that cannot be cued leaves none cued, and fails
-    // at its own OpenMedia as ever. Each OpenMedia forgets the cue.
+    // command plays as without a cue. Send it again whenever the next entry changes. A file
+    // that cannot be cued leaves none cued, and fails at its own OpenMedia as ever. Each
+    // OpenMedia forgets the cue. Cue before MediaPlay where a file may be shorter than the
+    // output's buffer (about two seconds): its data runs out at once, and only a file cued by
+    // then can be chained.
     void MediaCueNext(const std::string& fName);
     void MediaReset();
     void MediaPlay();
