@@ -191,9 +191,10 @@ private:
         if (!host) return Fail(MCIERR_FILE_NOT_FOUND);
         int error = 0;
         const double level = audio::StreamLevel(audio::WaveOutVolume());
-        // The file that the closed device had chained and that sounds already: taken over.
+        // The file that the closed device had chained and that sounds already: taken over,
+        // once its data has reached the output (until then GStreamer speaks of the old one).
         std::unique_ptr<Device> device;
-        if (parked && parked->Successor() == *host)
+        if (parked && parked->Successor() == *host && parked->SuccessorArrived())
             device = Device::Adopt(std::move(parked), *host, level, &error);
         else
             device = Device::Open(*host, level, &error);

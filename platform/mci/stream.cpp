@@ -252,6 +252,11 @@ bool Stream::Chained() {
     return successor_.has_value();
 }
 
+bool Stream::SuccessorArrived() {
+    std::lock_guard lock(mutex_);
+    return successor_ && !successor_->failed && successor_->base >= 0;
+}
+
 bool Stream::SuccessorHeard() {
     const auto now = RunningTime();
     std::lock_guard lock(mutex_);

@@ -50,6 +50,8 @@ public:
     std::optional<std::filesystem::path> Successor();
     // Whether anything was chained behind the heard file, failed or not.
     bool Chained();
+    // The chained file's data has reached the output (so GStreamer answers for it).
+    bool SuccessorArrived();
     // The chained file has reached the output and its first sample has been heard.
     bool SuccessorHeard();
     // The chained file becomes the heard one (a device takes the stream over).
