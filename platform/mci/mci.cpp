@@ -196,8 +196,10 @@ private:
         std::unique_ptr<Device> device;
         if (parked && parked->Successor() == *host && parked->SuccessorArrived())
             device = Device::Adopt(std::move(parked), *host, level, &error);
-        else
+        else {
+            parked.reset(); // silent before the new file is prerolled
             device = Device::Open(*host, level, &error);
+        }
         if (!device) return Fail(error);
         const int id = FreeId();
         entries_.push_back({id, AsciiLower(name), std::move(device)});
