@@ -33,6 +33,12 @@ bool cPlayer::OpenMedia(const std::string& fName) {
     return opened;
 }
 
+void cPlayer::MediaCueNext(const std::string& fName) {
+    // A name with a quote cannot be opened (OpenMedia), so nothing is cued for it.
+    const bool openable = fName.find('"') == std::string::npos;
+    Send_Command("cue med next \"" + (openable ? fName : std::string()) + "\"");
+}
+
 void cPlayer::MediaReset() {
     Send_Command("close all");
 }

@@ -5,16 +5,11 @@
 
 #include <algorithm>
 #include <fstream>
-#include <gst/audio/gstaudiobasesink.h>
-#include <gst/audio/streamvolume.h>
 #include <gst/gst.h>
-#include <optional>
+#include <utility>
 
 namespace tunvera::platform::mci {
 namespace {
-
-constexpr GstClockTime kReadyWait = 5 * GST_SECOND;
-constexpr guint kAudioOnly = 0x2; // playbin's "audio" flag alone: no video, text or soft volume
 
 bool GStreamerReady() {
     static const bool ready = gst_init_check(nullptr, nullptr, nullptr);
@@ -27,38 +22,14 @@ std::jthread Load_In_Background() {
     return std::jthread([] {
         if (!GStreamerReady()) return;
         // What playbin loads for an MP3 on the default output, tag or none.
-        for (const char* name : {"playback", "coreelements", "typefindfunctions", "id3demux",
-                                 "audioparsers", "mpg123", "audioconvert", "audioresample",
-                                 "volume", "autodetect", "pulseaudio"})
+        for (const char* name :
+             {"playback", "coreelements", "typefindfunctions", "id3demux", "audioparsers", "mpg123",
+              "audioconvert", "audioresample", "volume", "autodetect", "pulseaudio"})
             if (GstPlugin* plugin = gst_plugin_load_by_name(name)) gst_object_unref(plugin);
     });
 }
 
 namespace {
-
-// Only the end of the media, errors and a lost clock are ever read; dropping the rest keeps
-// the bus short however long nobody sends a command. A dropped message is the handler's to
-// release: each holds its sender, and with it the whole pipeline.
-GstBusSyncReply KeepWhatMatters(GstBus*, GstMessage* message, gpointer) {
-    switch (GST_MESSAGE_TYPE(message)) {
-    case GST_MESSAGE_EOS:
-    case GST_MESSAGE_ERROR:
-    case GST_MESSAGE_CLOCK_LOST:
-        return GST_BUS_PASS;
-    default:
-        gst_message_unref(message);
-        return GST_BUS_DROP;
-    }
-}
-
-// A file player needs no low latency: a deep buffer filled in large steps wakes the
-// audio threads twice a second instead of a hundred times. Pause, seek and volume still
-// act at once, since the server corks, flushes and scales the stream itself.
-void UseDeepBuffer(GstBin*, GstBin*, GstElement* element, gpointer) {
-    if (GST_IS_AUDIO_BASE_SINK(element))
-        g_object_set(element, "buffer-time", gint64{2000000}, "latency-time", gint64{500000},
-                     nullptr);
-}
 
 int CheckFile(const std::filesystem::path& file) {
     std::error_code ec;
@@ -71,21 +42,19 @@ int CheckFile(const std::filesystem::path& file) {
 // GStreamer's duration is exact when the encoder's info frame gave it; for MPEG audio without
 // one it is an estimate, or not known yet after preroll, so the frames are counted instead.
 // Counting reads the whole file, which only such files need.
-std::optional<gint64> Duration(GstElement* playbin, const std::filesystem::path& file) {
-    gint64 duration = 0;
-    const bool reported =
-        gst_element_query_duration(playbin, GST_FORMAT_TIME, &duration) && duration > 0;
+std::optional<std::int64_t> Duration(Stream& stream, const std::filesystem::path& file) {
+    const std::int64_t reported = stream.ReportedDuration();
     const auto head = ScanMpegAudio(file, false);
-    if (head && !(head->infoFrame && reported)) {
+    if (head && !(head->infoFrame && reported > 0)) {
         const auto whole = ScanMpegAudio(file, true);
         if (whole && whole->nanoseconds > 0) return whole->nanoseconds;
     }
-    if (reported) return duration;
+    if (reported > 0) return reported;
     return std::nullopt;
 }
 
-std::int32_t ToMilliseconds(gint64 time) {
-    return static_cast<std::int32_t>(std::clamp<gint64>(time / GST_MSECOND, 0, INT32_MAX));
+std::int32_t ToMilliseconds(std::int64_t time) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(time / GST_MSECOND, 0, INT32_MAX));
 }
 
 } // namespace
@@ -96,85 +65,75 @@ std::unique_ptr<Device> Device::Open(const std::filesystem::path& file, double l
         return nullptr;
     }
     if ((*error = CheckFile(file)) != 0) return nullptr;
-    gchar* uri = gst_filename_to_uri(file.c_str(), nullptr);
-    GstElement* playbin = uri ? gst_element_factory_make("playbin", nullptr) : nullptr;
-    if (!playbin) {
-        g_free(uri);
-        *error = MCIERR_CANNOT_LOAD_DRIVER;
+    auto stream = Stream::Open(file, level, error);
+    if (!stream) return nullptr;
+    const auto duration = Duration(*stream, file);
+    if (!duration) {
+        *error = MCIERR_INVALID_FILE;
         return nullptr;
     }
-    std::unique_ptr<Device> device(new Device(playbin, uri));
-    g_free(uri);
-    device->SetLevel(level);
-    if (!device->Preroll(file, error)) return nullptr;
-    // PipeWire's PulseAudio service drops the volume a stream is made with: once more, now that
-    // the preroll has made the stream.
-    device->SetLevel(level);
+    return std::unique_ptr<Device>(
+        new Device(std::move(stream), file, ToMilliseconds(*duration), level));
+}
+
+std::unique_ptr<Device> Device::Adopt(std::unique_ptr<Stream> stream,
+                                      const std::filesystem::path& file, double level, int* error) {
+    stream->Advance();
+    const auto duration = Duration(*stream, file);
+    if (!duration) {
+        *error = MCIERR_INVALID_FILE;
+        return nullptr;
+    }
+    std::unique_ptr<Device> device(
+        new Device(std::move(stream), file, ToMilliseconds(*duration), level));
+    // Opened, so stopped at its start as far as the host can tell; the sound goes on meanwhile
+    // and a play picks it up where it is.
+    device->running_ = true;
     return device;
 }
 
-Device::Device(GstElement* playbin, const char* uri)
-    : playbin_(GST_ELEMENT(gst_object_ref_sink(playbin))), bus_(gst_element_get_bus(playbin_)) {
-    g_object_set(playbin_, "uri", uri, "flags", kAudioOnly, nullptr);
-    gst_bus_set_sync_handler(bus_, KeepWhatMatters, nullptr, nullptr);
-    g_signal_connect(playbin_, "deep-element-added", G_CALLBACK(UseDeepBuffer), nullptr);
-}
-
-Device::~Device() {
-    gst_element_set_state(playbin_, GST_STATE_NULL);
-    gst_object_unref(bus_);
-    gst_object_unref(playbin_);
-}
-
-bool Device::Preroll(const std::filesystem::path& file, int* error) {
-    GstStateChangeReturn result = gst_element_set_state(playbin_, GST_STATE_PAUSED);
-    if (result == GST_STATE_CHANGE_ASYNC)
-        result = gst_element_get_state(playbin_, nullptr, nullptr, kReadyWait);
-    if (result == GST_STATE_CHANGE_ASYNC) {
-        *error = MCIERR_DEVICE_NOT_READY;
-        return false;
-    }
-    gint audioStreams = 0;
-    if (result != GST_STATE_CHANGE_FAILURE)
-        g_object_get(playbin_, "n-audio", &audioStreams, nullptr);
-    const auto duration = audioStreams < 1 ? std::nullopt : Duration(playbin_, file);
-    if (!duration) {
-        *error = MCIERR_INVALID_FILE;
-        return false;
-    }
-    length_ = ToMilliseconds(*duration);
-    return true;
-}
+Device::Device(std::unique_ptr<Stream> stream, const std::filesystem::path& file,
+               std::int32_t length, double level)
+    : stream_(std::move(stream)), file_(file), length_(length), level_(level) {}
 
 void Device::Update() {
-    while (GstMessage* message = gst_bus_pop(bus_)) {
-        const GstMessageType type = GST_MESSAGE_TYPE(message);
-        gst_message_unref(message);
-        if (type == GST_MESSAGE_CLOCK_LOST) {
+    for (;;) {
+        const Stream::Event event = stream_->Next();
+        if (event == Stream::Event::None) break;
+        if (event == Stream::Event::ClockLost) {
             // The audio output took its clock away; going through PAUSED picks a new one.
-            if (mode_ == Mode::Playing && !broken_) {
-                gst_element_set_state(playbin_, GST_STATE_PAUSED);
-                gst_element_set_state(playbin_, GST_STATE_PLAYING);
+            if (running_ && !broken_) {
+                stream_->Halt();
+                stream_->Run();
             }
-        } else if (type == GST_MESSAGE_ERROR) {
+        } else if (event == Stream::Event::Error) {
             // The file vanished or broke while playing: release it and stand at the end, so
             // that a host polling for the end moves on.
             broken_ = true;
-            gst_element_set_state(playbin_, GST_STATE_NULL);
+            running_ = false;
+            handingOver_ = false;
+            stream_->Release();
             ReachEnd();
         } else if (!broken_) {
             EndOfMedia();
         }
     }
+    // A file with one chained behind it ends without a message: when the next one is heard,
+    // or when the clock has passed its length (the chained one failed, or it is a little late).
+    if (mode_ != Mode::Playing || atEnd_ || !stream_->Chained()) return;
+    Sample();
+    if (!stream_->SuccessorHeard() && position_ < length_) return;
+    if (!stream_->Successor()) Halt();
+    ReachEnd();
 }
 
 void Device::EndOfMedia() {
     // Repeating: the first command after the end starts the media over.
-    if (repeat_ && gst_element_seek_simple(playbin_, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0)) {
+    if (repeat_ && stream_->Seek(0, false)) {
         position_ = 0;
         return;
     }
-    gst_element_set_state(playbin_, GST_STATE_PAUSED);
+    Halt();
     ReachEnd();
 }
 
@@ -189,72 +148,139 @@ void Device::HoldAt(std::int32_t position, Mode mode) {
     mode_ = mode;
 }
 
+void Device::Sample() {
+    if (mode_ != Mode::Playing) return;
+    if (const auto heard = stream_->HeardPosition())
+        position_ = std::min(ToMilliseconds(*heard), length_);
+}
+
 std::int32_t Device::Position() {
-    gint64 time = 0;
-    if (mode_ == Mode::Playing && gst_element_query_position(playbin_, GST_FORMAT_TIME, &time))
-        position_ = std::min(ToMilliseconds(time), length_);
+    Sample();
+    endRead_ = atEnd_ && position_ == length_;
     return position_;
 }
 
+void Device::Halt() {
+    handingOver_ = false;
+    if (!running_) return;
+    Sample();
+    stream_->Halt();
+    running_ = false;
+}
+
 int Device::Play(bool repeat) {
+    endRead_ = false;
     if (atEnd_) {
         // Playing from the end plays nothing; repeating starts over.
         if (!repeat || broken_) {
+            Halt();
             mode_ = Mode::Stopped;
             return 0;
         }
         if (const int error = Seek(0); error != 0) return error;
     }
-    if (gst_element_set_state(playbin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
-        return MCIERR_HARDWARE;
+    handingOver_ = false;
     repeat_ = repeat;
+    if (const int error = KeepChainIfWanted(); error != 0) return error;
+    if (!stream_->Run()) return MCIERR_HARDWARE;
+    running_ = true;
     mode_ = Mode::Playing;
     return 0;
 }
 
 int Device::Pause() {
-    if (mode_ == Mode::Playing) {
-        Position();
-        gst_element_set_state(playbin_, GST_STATE_PAUSED);
-    }
+    endRead_ = false;
+    Halt();
     mode_ = Mode::Paused;
     return 0;
 }
 
 int Device::Resume() {
+    endRead_ = false;
     return mode_ == Mode::Paused ? Play(repeat_) : 0;
 }
 
 int Device::Stop() {
-    if (mode_ == Mode::Playing) {
-        Position();
-        gst_element_set_state(playbin_, GST_STATE_PAUSED);
+    // The stop with which a host answers the end it just read lets the chained file sound on,
+    // for the open that follows to take over.
+    // A second stop silences it.
+    if (std::exchange(endRead_, false) && running_ && !handingOver_ && stream_->Successor()) {
+        handingOver_ = true;
+        return 0;
     }
+    Halt();
     repeat_ = false;
     mode_ = Mode::Stopped;
     return 0;
 }
 
 int Device::Seek(std::int32_t milliseconds) {
+    endRead_ = false;
     if (broken_) return MCIERR_HARDWARE;
     if (milliseconds > length_) return MCIERR_OUTOFRANGE;
-    // A seek stops the device where it lands.
-    if (mode_ == Mode::Playing) gst_element_set_state(playbin_, GST_STATE_PAUSED);
-    Update();
-    if (broken_) return MCIERR_HARDWARE;
-    const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
-    if (!gst_element_seek_simple(playbin_, GST_FORMAT_TIME, flags,
-                                 static_cast<gint64>(milliseconds) * GST_MSECOND))
-        return MCIERR_HARDWARE;
+    const std::int64_t target = static_cast<std::int64_t>(milliseconds) * GST_MSECOND;
+    if (stream_->Chained()) {
+        // A seek in a stream that has chained the next file would land in that file.
+        if (const int error = Reload(milliseconds); error != 0) return error;
+    } else {
+        // A seek stops the device where it lands.
+        Halt();
+        Update();
+        if (broken_) return MCIERR_HARDWARE;
+        if (!stream_->Seek(target, true)) return MCIERR_HARDWARE;
+    }
     atEnd_ = milliseconds == length_;
     repeat_ = false;
     HoldAt(milliseconds, Mode::Stopped);
     return 0;
 }
 
+int Device::Cue(const std::optional<std::filesystem::path>& file) {
+    endRead_ = false;
+    const int error = file ? CheckFile(*file) : 0;
+    // A file that cannot be cued leaves nothing cued.
+    cue_ = error == 0 ? file : std::nullopt;
+    if (const int dropped = KeepChainIfWanted(); dropped != 0) return dropped;
+    return error;
+}
+
+int Device::KeepChainIfWanted() {
+    const auto wanted = repeat_ ? std::nullopt : cue_;
+    stream_->SetCue(wanted);
+    const auto chained = stream_->Successor();
+    if (!chained || chained == wanted) return 0;
+    // Already heard: it only has to fall silent.
+    if (atEnd_) {
+        Halt();
+        return 0;
+    }
+    const bool playing = mode_ == Mode::Playing;
+    Sample();
+    if (const int error = Reload(position_); error != 0) return error;
+    if (playing) {
+        if (!stream_->Run()) return MCIERR_HARDWARE;
+        running_ = true;
+    }
+    return 0;
+}
+
+int Device::Reload(std::int32_t milliseconds) {
+    int error = 0;
+    auto fresh = Stream::Open(file_, level_, &error);
+    if (!fresh) return MCIERR_HARDWARE;
+    stream_ = std::move(fresh);
+    running_ = false;
+    handingOver_ = false;
+    stream_->SetCue(repeat_ ? std::nullopt : cue_);
+    if (milliseconds > 0 &&
+        !stream_->Seek(static_cast<std::int64_t>(milliseconds) * GST_MSECOND, true))
+        return MCIERR_HARDWARE;
+    return 0;
+}
+
 void Device::SetLevel(double level) {
-    gst_stream_volume_set_volume(GST_STREAM_VOLUME(playbin_), GST_STREAM_VOLUME_FORMAT_CUBIC,
-                                 level);
+    level_ = level;
+    stream_->SetLevel(level);
 }
 
 } // namespace tunvera::platform::mci

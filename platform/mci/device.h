@@ -1,15 +1,22 @@
 #pragma once
-// One open MCI device: a GStreamer playbin on the default audio output. GStreamer's
-// messages are taken when a command is handled; no main loop of ours runs, so the end of
-// the media (and, when repeating, the start over) is seen by the next command.
+// One open MCI device: a stream (platform/mci/stream.h) on the default audio output.
+// GStreamer's messages are taken when a command is handled; no main loop of ours runs, so the
+// end of the media (and, when repeating, the start over) is seen by the next command.
+//
+// A device can be told the file that comes next (Cue). Its stream then chains that file into
+// the same output, so that it follows the last sample of this one without a gap. The host's
+// usual sequence at the end takes it over: the position read at the length, "stop", "close
+// all", an "open" of that very file, "play". The stop right after the end was read leaves
+// the next file sounding (HandingOver), the table keeps the stream through "close all", and
+// the open adopts it (Adopt) instead of building a new one. Any other command stops what
+// was chained from being heard.
+
+#include "platform/mci/stream.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <string>
-
-typedef struct _GstElement GstElement;
-typedef struct _GstBus GstBus;
+#include <optional>
 
 namespace tunvera::platform::mci {
 
@@ -20,11 +27,16 @@ public:
     // The ready device, or nullptr and an MCI error number.
     static std::unique_ptr<Device> Open(const std::filesystem::path& file, double level,
                                         int* error);
-    ~Device();
+    // A device for the file chained in a running stream, which goes on sounding; nullptr and
+    // an MCI error when its length cannot be told.
+    static std::unique_ptr<Device> Adopt(std::unique_ptr<Stream> stream,
+                                         const std::filesystem::path& file, double level,
+                                         int* error);
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
 
-    // Takes the messages GStreamer posted since the last command (end of media, errors).
+    // Takes the messages GStreamer posted since the last command (end of media, errors), and
+    // sees the end of a file that a chained one follows.
     void Update();
 
     int Play(bool repeat);
@@ -32,25 +44,44 @@ public:
     int Resume();
     int Stop();
     int Seek(std::int32_t milliseconds);
+    // The file to play next in the same output stream; nothing withdraws it.
+    int Cue(const std::optional<std::filesystem::path>& file);
     void SetLevel(double level);
 
     Mode mode() const { return mode_; }
     std::int32_t length() const { return length_; }
     std::int32_t Position();
+    // The end was read and stopped, and the chained file sounds on for a host to adopt.
+    bool HandingOver() const { return handingOver_; }
+    // The stream, for the table to keep through "close all" while handing over.
+    std::unique_ptr<Stream> TakeStream() { return std::move(stream_); }
 
 private:
-    Device(GstElement* playbin, const char* uri);
-    bool Preroll(const std::filesystem::path& file, int* error);
-    void HoldAt(std::int32_t position, Mode mode);
+    Device(std::unique_ptr<Stream> stream, const std::filesystem::path& file, std::int32_t length,
+           double level);
+    // Reads the heard position into position_ while playing.
+    void Sample();
+    // Makes sure nothing sounds: the stream is paused where it is.
+    void Halt();
+    // A new stream for the file, standing at `milliseconds`; drops what the old one chained.
+    int Reload(std::int32_t milliseconds);
+    // What is chained is dropped unless it is still the file that is wanted next.
+    int KeepChainIfWanted();
     void EndOfMedia();
     void ReachEnd();
+    void HoldAt(std::int32_t position, Mode mode);
 
-    GstElement* playbin_;
-    GstBus* bus_;
+    std::unique_ptr<Stream> stream_;
+    std::filesystem::path file_;
+    std::optional<std::filesystem::path> cue_;
     std::int32_t length_ = 0;
+    double level_ = 1.0;
     std::int32_t position_ = 0; // where a device that is not playing stands
     Mode mode_ = Mode::Stopped;
+    bool running_ = false; // the stream is playing, whatever the mode says
     bool atEnd_ = false;
+    bool endRead_ = false; // the last position read was the end
+    bool handingOver_ = false;
     bool broken_ = false;
     bool repeat_ = false;
 };

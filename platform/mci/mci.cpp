@@ -6,10 +6,14 @@
 #include "platform/mci/tokens.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <span>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace tunvera::platform::mci {
@@ -18,6 +22,7 @@ namespace {
 using mci::AsciiLower;
 using mci::Device;
 using mci::IsKeyword;
+using mci::Stream;
 using mci::Token;
 using Args = std::span<const Token>;
 
@@ -65,6 +70,19 @@ MciResult Set(Args args) {
     return Done();
 }
 
+// "cue med next "C:\\b.mp3"": the file to play after the device's own; an empty name withdraws it.
+MciResult Cue(Device& device, Args args) {
+    if (args.size() < 2) return Fail(MCIERR_MISSING_PARAMETER);
+    if (!IsKeyword(args[0], "next") || args.size() > 2) return Fail(MCIERR_UNRECOGNIZED_KEYWORD);
+    if (args[1].text.empty()) return {device.Cue(std::nullopt), {}};
+    const auto host = drives::ToHostPath(args[1].text);
+    if (!host) {
+        device.Cue(std::nullopt);
+        return Fail(MCIERR_FILE_NOT_FOUND);
+    }
+    return {device.Cue(*host), {}};
+}
+
 MciResult Status(Device& device, Args args) {
     if (args.empty()) return Fail(MCIERR_MISSING_PARAMETER);
     if (args.size() > 1) return Fail(MCIERR_UNRECOGNIZED_KEYWORD);
@@ -88,11 +106,19 @@ public:
     DeviceTable() {
         audio::SetWaveOutVolumeListener([this](std::uint32_t volume) {
             std::lock_guard lock(mutex_);
+            const double level = audio::StreamLevel(volume);
             for (auto& entry : entries_)
-                entry.device->SetLevel(audio::StreamLevel(volume));
+                entry.device->SetLevel(level);
+            if (parked_) parked_->SetLevel(level);
         });
     }
-    ~DeviceTable() { audio::SetWaveOutVolumeListener(nullptr); }
+    ~DeviceTable() {
+        audio::SetWaveOutVolumeListener(nullptr);
+        if (reaper_.joinable()) {
+            reaper_.request_stop();
+            reaper_.join();
+        }
+    }
 
     MciResult Handle(std::string_view command) {
         std::lock_guard lock(mutex_);
@@ -103,11 +129,14 @@ public:
         if (tokens->empty()) return Fail(MCIERR_MISSING_COMMAND_STRING);
         const std::string verb = tokens->front().quoted ? "" : AsciiLower(tokens->front().text);
         const Args args(tokens->begin() + 1, tokens->end());
-        if (verb == "open") return Open(args);
+        // A stream kept through "close all" is for the open that follows at once, and for
+        // nothing else.
+        auto parked = std::exchange(parked_, nullptr);
+        if (verb == "open") return Open(args, std::move(parked));
         if (verb == "close") return Close(args);
         if (verb == "sysinfo") return SysInfo(args);
         static constexpr std::string_view kDeviceVerbs[] = {"play", "pause", "resume", "stop",
-                                                            "seek", "set",   "status"};
+                                                            "seek", "set",   "status", "cue"};
         if (std::find(std::begin(kDeviceVerbs), std::end(kDeviceVerbs), verb) ==
             std::end(kDeviceVerbs))
             return Fail(MCIERR_UNRECOGNIZED_COMMAND);
@@ -121,6 +150,7 @@ public:
         if (verb == "seek") return Seek(device, rest);
         if (verb == "set") return Set(rest);
         if (verb == "status") return Status(device, rest);
+        if (verb == "cue") return Cue(device, rest);
         // pause, resume and stop take no further words
         if (!rest.empty()) return Fail(MCIERR_UNRECOGNIZED_KEYWORD);
         if (verb == "pause") return {device.Pause(), {}};
@@ -143,7 +173,7 @@ private:
                 return id;
     }
 
-    MciResult Open(Args args) {
+    MciResult Open(Args args, std::unique_ptr<Stream> parked) {
         if (args.empty()) return Fail(MCIERR_MISSING_PARAMETER);
         const std::string& file = args[0].text;
         std::string alias;
@@ -160,7 +190,16 @@ private:
         const auto host = drives::ToHostPath(file);
         if (!host) return Fail(MCIERR_FILE_NOT_FOUND);
         int error = 0;
-        auto device = Device::Open(*host, audio::StreamLevel(audio::WaveOutVolume()), &error);
+        const double level = audio::StreamLevel(audio::WaveOutVolume());
+        // The file that the closed device had chained and that sounds already: taken over,
+        // once its data has reached the output (until then GStreamer speaks of the old one).
+        std::unique_ptr<Device> device;
+        if (parked && parked->Successor() == *host && parked->SuccessorArrived())
+            device = Device::Adopt(std::move(parked), *host, level, &error);
+        else {
+            parked.reset(); // silent before the new file is prerolled
+            device = Device::Open(*host, level, &error);
+        }
         if (!device) return Fail(error);
         const int id = FreeId();
         entries_.push_back({id, AsciiLower(name), std::move(device)});
@@ -180,6 +219,8 @@ private:
         if (args.empty()) return Fail(MCIERR_MISSING_DEVICE_NAME);
         if (args.size() > 1) return Fail(MCIERR_UNRECOGNIZED_KEYWORD);
         if (IsKeyword(args[0], "all")) {
+            for (auto& entry : entries_)
+                if (entry.device->HandingOver()) Park(entry.device->TakeStream());
             entries_.clear();
             return Done();
         }
@@ -189,8 +230,35 @@ private:
         return Done();
     }
 
+    // Kept for the open that a host sends right after "close all"; if none comes, it falls
+    // silent soon all the same.
+    void Park(std::unique_ptr<Stream> stream) {
+        parked_ = std::move(stream);
+        ++parkings_;
+        if (!reaper_.joinable())
+            reaper_ = std::jthread([this](std::stop_token stop) { Reap(stop); });
+        wake_.notify_all();
+    }
+
+    void Reap(std::stop_token stop) {
+        std::unique_lock lock(mutex_);
+        while (!stop.stop_requested()) {
+            if (!wake_.wait(lock, stop, [&] { return parked_ != nullptr; })) return;
+            const unsigned parking = parkings_;
+            if (!wake_.wait_for(lock, stop, kParkedAtMost,
+                                [&] { return !parked_ || parkings_ != parking; }))
+                parked_.reset();
+        }
+    }
+
+    static constexpr auto kParkedAtMost = std::chrono::milliseconds(200);
+
     std::mutex mutex_;
     std::vector<Entry> entries_;
+    std::unique_ptr<Stream> parked_;
+    unsigned parkings_ = 0;
+    std::condition_variable_any wake_;
+    std::jthread reaper_; // last: stopped before the rest goes
 };
 
 } // namespace

@@ -2,6 +2,15 @@
 // MCI command strings ("open \"C:\\a.mp3\" alias med", "status med position",
 // "sysinfo all quantity open", ...) over a device table that belongs to the whole process. Each
 // device plays one file through GStreamer on the system's default audio output.
+//
+// One verb is our own: "cue med next \"C:\\b.mp3\"" names the file that is to follow the
+// device's own without a gap, in the same output stream ("cue med next \"\"" withdraws it).
+// The reply is empty; a file that is missing or no regular file fails as open does
+// (275, 296) and leaves nothing cued. The host then plays on as ever: when it reads the
+// position at the length, stops, closes all and opens exactly that file, the open takes over
+// the sound that already runs, and its "play" goes on with it. Every other sequence (a seek,
+// a stop or pause, another file, a changed or withdrawn cue, "close all" with no such open)
+// plays as without a cue, and nothing of the cued file stays audible.
 
 #include <string>
 #include <string_view>

@@ -147,7 +147,7 @@ void MakeMp3(const std::filesystem::path& out, const Mp3Shape& shape) {
                                     wav,    "synth",
                                     seconds};
     if (shape.kbps > 0)
-        sox.insert(sox.end(), {"sine", "440", "vol", "0.3"});
+        sox.insert(sox.end(), {"sine", std::to_string(shape.hertz), "vol", "0.3"});
     else
         sox.insert(sox.end(), {"whitenoise", "vol", "0.5", "fade", "q", seconds});
     auto made = Run(sox);

@@ -4,6 +4,7 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/volumes.h"
 #include "platform/mci/mci.h"
+#include "soundcapture.h"
 #include "testsupport.h"
 
 #include <algorithm>
@@ -184,6 +185,57 @@ TEST(WaveOutVolume, ReachesThePlayersStreamOnBothChannelsAndOutlivesCloseAll) {
     ASSERT_EQ(reopened.size(), 2u);
     EXPECT_NEAR(reopened[0], 32767, 1);
     mciSendString("close all");
+}
+
+// With no sound server answering, the output is ALSA's, which has no stream volume of its own:
+// the wave-out volume must still scale what is rendered. Here ALSA's default device hands the
+// sound to the test's server through ALSA's own pulse plugin (so it is paced and can be
+// recorded), while the program itself finds no server.
+TEST(WaveOutVolume, ScalesWhatIsRenderedWhereTheOutputHasNoStreamVolume) {
+    tunvera::test::TempDir dir("audio");
+    tunvera::test::MakeMp3(dir / "a.mp3", 1.0);
+    setenv("TUNVERA_DRIVES", ("C=" + dir.path().string()).c_str(), 1);
+    const std::string info = Pactl({"info"});
+    const std::string key = "Server String: ";
+    const auto at = info.find(key);
+    ASSERT_NE(at, std::string::npos) << info;
+    std::string server = info.substr(at + key.size(), info.find('\n', at) - at - key.size());
+    if (server.rfind("unix:", 0) != 0) server = "unix:" + server;
+    std::ofstream(dir / "asound.conf")
+        << "pcm.!default { type pulse server \"" << server
+        << "\" }\nctl.!default { type pulse server \"" << server << "\" }\n";
+    tunvera::test::ScopedVariable alsa("ALSA_CONFIG_PATH", "/usr/share/alsa/alsa.conf:" +
+                                                               (dir / "asound.conf").string());
+    // The monitor records after the output's own volume, which earlier tests may have left
+    // anywhere.
+    Pactl({"set-sink-mute", "@DEFAULT_SINK@", "0"});
+    Pactl({"set-sink-volume", "@DEFAULT_SINK@", "100%"});
+
+    const auto loudest = [&](std::uint32_t volume) {
+        MonitorRecording recording(dir.path());
+        {
+            NoSoundServer none(dir / "no-server");
+            audio::SetWaveOutVolume(volume);
+            EXPECT_EQ(mciSendString("open C:\\a.mp3 alias med").code, 0);
+            EXPECT_EQ(mciSendString("play med").code, 0);
+            SilentServer::Until([] { return mciSendString("status med mode").reply == "stopped"; });
+            mciSendString("close all");
+        }
+        int peak = 0;
+        for (const std::int16_t sample : recording.Stop())
+            peak = std::max(peak, std::abs(static_cast<int>(sample)));
+        return peak;
+    };
+    const int full = loudest(0xFFFFFFFFu);
+    ASSERT_GT(full, 5000);
+    // The level is the server's cubic scale, as the desktop's mixer would apply it.
+    const std::vector<std::pair<std::uint32_t, double>> cases = {
+        {0x7FFF7FFFu, 0.125}, {0x00004000u, 0.015625}, {0x80001000u, 0.125}, {0, 0}};
+    for (const auto& [volume, factor] : cases) {
+        SCOPED_TRACE(volume);
+        EXPECT_NEAR(loudest(volume), full * factor, full * 0.01 + 2);
+    }
+    audio::SetWaveOutVolume(0xFFFFFFFFu);
 }
 
 TEST(MasterVolume, SetsEveryChannelOfTheDefaultOutputLinearly) {

@@ -105,6 +105,15 @@ TEST_F(MciTest, BadInputGivesAnErrorCodeAndNoReply) {
         {"status med", MCIERR_MISSING_PARAMETER},
         {"status med volume", MCIERR_UNRECOGNIZED_KEYWORD},
         {"status med mode now", MCIERR_UNRECOGNIZED_KEYWORD},
+        {"cue med", MCIERR_MISSING_PARAMETER},
+        {"cue med next", MCIERR_MISSING_PARAMETER},
+        {"cue med after \"C:\\one.mp3\"", MCIERR_UNRECOGNIZED_KEYWORD},
+        {"cue med next \"C:\\one.mp3\" now", MCIERR_UNRECOGNIZED_KEYWORD},
+        {"cue med next \"C:\\missing.mp3\"", MCIERR_FILE_NOT_FOUND},
+        {"cue med next \"D:\\one.mp3\"", MCIERR_FILE_NOT_FOUND},
+        {"cue med next \"C:\\folder.mp3\"", MCIERR_INVALID_FILE},
+        {"cue all next \"C:\\one.mp3\"", MCIERR_CANNOT_USE_ALL},
+        {"cue nosuch next \"C:\\one.mp3\"", MCIERR_INVALID_DEVICE_NAME},
         {"close", MCIERR_MISSING_DEVICE_NAME},
         {"close nosuch", MCIERR_INVALID_DEVICE_NAME},
         {"close med now", MCIERR_UNRECOGNIZED_KEYWORD},
@@ -114,6 +123,9 @@ TEST_F(MciTest, BadInputGivesAnErrorCodeAndNoReply) {
         EXPECT_EQ(result.code, code) << command;
         EXPECT_EQ(result.reply, "") << command;
     }
+    // A cue is taken, or withdrawn, without a word.
+    EXPECT_EQ(Reply("cue med next \"C:\\one.mp3\""), "");
+    EXPECT_EQ(Reply("CUE MED NEXT \"\""), "");
     // The device went through all of it untouched.
     EXPECT_EQ(Reply("status med mode"), "stopped");
     EXPECT_EQ(Reply("status med position"), "0");
