@@ -3,7 +3,6 @@
 // a preview player that borrows the sound from the main player and gives it back.
 
 #include "app/fs/clsdrive.h"
-#include "app/fs/clsfolder.h"
 #include "app/fs/clsfso.h"
 #include "app/playlist/formprogress.h"
 #include "app/playlist/formselected.h"

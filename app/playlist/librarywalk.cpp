@@ -1,5 +1,6 @@
 #include "app/playlist/librarywalk.h"
 
+#include "app/fs/clsfolder.h"
 #include "platform/fso/fso.h"
 
 #include <algorithm>
@@ -59,15 +60,14 @@ bool Library_Walker::Examine(const QString& folder, int number) {
     const QString base = folder.endsWith(u'\\') ? folder : folder + u'\\';
     bool library = false;
     for (const auto& entry : entries) {
-        // Hidden folders (a leading dot) are passed over with all they hold; so are links to
-        // folders, which would lead round in a loop or off the drive.
-        if (entry.name.front() == '.') continue;
-        const QString name = QString::fromStdString(entry.name);
         if (entry.folder) {
-            if (!entry.link) pending_.push_back({base + name, number});
-        } else if (!library && pattern_.Matches(name)) {
-            library = true;
+            pending_.push_back({base + QString::fromStdString(entry.name), number});
+            continue;
         }
+        // A file list does not show hidden files (a leading dot).
+        if (!library && entry.name.front() != '.' &&
+            pattern_.Matches(QString::fromStdString(entry.name)))
+            library = true;
     }
     if (library) {
         found_ = folder;
@@ -76,14 +76,25 @@ bool Library_Walker::Examine(const QString& folder, int number) {
     return true;
 }
 
+bool Library_Walker::Taken_In(const QString& folder) {
+    // Not hidden, not system, with letters, existing. A link to a folder has no letters, so
+    // the walk enters no loop and does not leave the drive.
+    try {
+        const std::string letters = app::fs::cls_Folder::LettersOf(folder.toStdString());
+        return !letters.empty() && letters.find_first_of("HS") == std::string::npos;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 bool Library_Walker::Step() {
     found_.reset();
     while (!pending_.empty()) {
         const Pending next = pending_.front();
         pending_.pop_front();
         processed_ = next.parent;
-        // A folder that cannot be listed is passed over, and nothing below it is seen.
-        if (Examine(next.folder, taken_ + 1)) {
+        // A folder that is hidden or cannot be listed is passed over, with all it holds.
+        if (Taken_In(next.folder) && Examine(next.folder, taken_ + 1)) {
             ++taken_;
             return true;
         }

@@ -50,6 +50,7 @@ private:
         int parent; // the number of the folder taken in that holds it; 0 for a drive root's
     };
     bool Next_Drive();
+    static bool Taken_In(const QString& folder);
     // Lists a folder: whether it is a library folder, and its sub-folders go to the back of the
     // pending folders. False when it cannot be listed.
     bool Examine(const QString& folder, int number);

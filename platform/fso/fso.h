@@ -74,7 +74,6 @@ std::string GetAbsolutePathName(std::string_view path);
 struct FolderEntry {
     std::string name;
     bool folder = false; // a folder or a link to one; else a file or a link to one
-    bool link = false;
 };
 std::vector<FolderEntry> FolderEntries(std::string_view folder);
 // The names of the folder's sub-folders (links to folders included), as FolderEntries.

@@ -115,14 +115,13 @@ std::vector<FolderEntry> FolderEntries(std::string_view folder) {
         if (name == "." || name == ".." || name.find('\\') != std::string_view::npos) continue;
         bool isFolder = entry->d_type == DT_DIR;
         bool isFile = entry->d_type == DT_REG;
-        const bool isLink = entry->d_type == DT_LNK;
-        if (isLink || entry->d_type == DT_UNKNOWN) {
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
             struct stat info {};
             const bool known = fstatat(dirfd(dir.get()), entry->d_name, &info, 0) == 0;
             isFolder = known && S_ISDIR(info.st_mode);
             isFile = known && S_ISREG(info.st_mode);
         }
-        if (isFolder || isFile) entries.push_back({drives::NameToText(name), isFolder, isLink});
+        if (isFolder || isFile) entries.push_back({drives::NameToText(name), isFolder});
     }
     return entries;
 }

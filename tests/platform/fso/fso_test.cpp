@@ -153,18 +153,16 @@ TEST_F(Fso, SubFoldersComeInTheFileSystemsOrder) {
     EXPECT_TRUE(SubFolderNames("C:\\Music\\Rock").empty());
 }
 
-// One look at a folder tells folders from files and links from what they name, and gives a name
-// that is not UTF-8 as text that leads back to it.
-TEST_F(Fso, FolderEntriesTellFoldersFilesAndLinks) {
+// One look at a folder tells folders from files, links by what they name, and gives a name that
+// is not UTF-8 as text that leads back to it.
+TEST_F(Fso, FolderEntriesTellFoldersFromFiles) {
     std::ofstream(world.Host("C:\\Music") / "caf\xE9.mp3") << "x";
-    std::map<std::string, std::pair<bool, bool>> seen; // name -> folder, link
+    std::map<std::string, bool> seen; // name -> folder
     for (const auto& entry : FolderEntries("C:\\Music"))
-        seen[entry.name] = {entry.folder, entry.link};
-    const std::map<std::string, std::pair<bool, bool>> expected = {
-        {"Song.mp3", {false, false}},    {"Ärger.mp3", {false, false}},
-        {".hidden.mp3", {false, false}}, {"Rock", {true, false}},
-        {".cache", {true, false}},       {"link.mp3", {false, true}},
-        {"RockLink", {true, true}},      {"caf\uF7E9.mp3", {false, false}},
+        seen[entry.name] = entry.folder;
+    const std::map<std::string, bool> expected = {
+        {"Song.mp3", false}, {"Ärger.mp3", false}, {".hidden.mp3", false}, {"Rock", true},
+        {".cache", true},    {"link.mp3", false},  {"RockLink", true},     {"caf\uF7E9.mp3", false},
     };
     EXPECT_EQ(seen, expected); // the pipe, the broken link and the loop are neither
     EXPECT_TRUE(FileExists("C:\\Music\\caf\uF7E9.mp3"));
