@@ -69,7 +69,9 @@ TEST(PlaylistCrashSafety, ASavedPlaylistIsFlushedWithItsFolder) {
     if (tunvera::test::Run({"strace", "-V"}).status != 0) GTEST_SKIP() << "no strace here";
     TempDir dir;
     tunvera::test::ScopedVariable drives("TUNVERA_DRIVES", "C=" + dir.path().string());
+    // A leak check cannot run under a tracer.
     const auto traced = tunvera::test::Run({"strace", "-f", "-y", "-e", "trace=fsync,fdatasync",
+                                            "-E", "ASAN_OPTIONS=detect_leaks=0",
                                             TUNVERA_PLAYLIST_WRITER, "C:\\new.m3u", "word", "3"});
     ASSERT_EQ(traced.status, 0) << traced.output;
     EXPECT_NE(traced.output.find("<" + dir.path().string() + ">)"), std::string::npos)
