@@ -11,9 +11,6 @@ namespace fso = platform::fso;
 using platform::ui::Buttons;
 using platform::ui::Icon;
 
-clsFSO::clsFSO(platform::ui::MessageBoxes& boxes, std::function<void()> processEvents)
-    : boxes_(boxes), processEvents_(std::move(processEvents)) {}
-
 bool clsFSO::File_Exist(const std::string& path) {
     if (text::Trim(path).empty()) return false;
     // The drive test without its look at the disk: a drive that is not ready shows in the
@@ -24,13 +21,11 @@ bool clsFSO::File_Exist(const std::string& path) {
         fso::GetDrive(drive).DriveType() == 0)
         return false;
     // A name without a dot near its end is taken for a folder here, so it is never a file.
-    // With the dot the folder tested is the file's own, which exists whenever the file does,
-    // unless trimming its name made it another one.
+    // With the dot the folder tested is the file's own, which exists whenever the file does;
+    // a blank at the end of its name is part of the name, not trimmed away.
     if (text::Length(path) >= 4) {
         const bool parentTested = text::Right(path, 5).find('.') != std::string_view::npos;
-        const std::string parent = parentTested ? Get_Path(path) : "";
-        if ((!parentTested || parent.empty() || parent.back() == ' ') && !Folder_Exist(path))
-            return false;
+        if ((!parentTested || Get_Path(path).empty()) && !Folder_Exist(path)) return false;
     }
     return fso::FileExists(path);
 }
@@ -109,21 +104,6 @@ std::string clsFSO::Remove_Trailing_Slash(std::string& path) {
     path = text::Trim(path);
     if (!path.empty() && path.back() == '\\') return path.substr(0, path.size() - 1);
     return path;
-}
-
-std::string clsFSO::Get_DirList(const std::string& folder) {
-    const auto names = fso::SubFolderNames(folder);
-    std::string base = fso::GetAbsolutePathName(folder);
-    if (base.back() != '\\') base += '\\';
-    std::string list;
-    for (const auto& name : names) {
-        // The caller's window stays responsive, and may call back in, between sub-folders.
-        if (processEvents_) processEvents_();
-        list += base + name + '|';
-    }
-    if (processEvents_) processEvents_();
-    if (!list.empty()) list.pop_back();
-    return list;
 }
 
 void clsFSO::Delete_File(const std::string& path) {

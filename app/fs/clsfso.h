@@ -4,15 +4,13 @@
 
 #include "platform/ui/messageboxes.h"
 
-#include <functional>
 #include <string>
 
 namespace tunvera::app::fs {
 
 class clsFSO {
 public:
-    // `processEvents` runs pending window events while Get_DirList works.
-    explicit clsFSO(platform::ui::MessageBoxes& boxes, std::function<void()> processEvents = {});
+    explicit clsFSO(platform::ui::MessageBoxes& boxes) : boxes_(boxes) {}
 
     // An existing file on a ready drive of known type whose last five characters hold a dot.
     bool File_Exist(const std::string& path);
@@ -31,14 +29,11 @@ public:
     std::string Add_Trailing_Slash(const std::string& path);
     // Leaves `path` trimmed and gives it without one trailing backslash.
     std::string Remove_Trailing_Slash(std::string& path);
-    // The sub-folders' full paths joined by "|"; raises fso::Error 76 for a missing folder.
-    std::string Get_DirList(const std::string& folder);
     // Raises fso::Error: 53 missing, 70 read-only or in use.
     void Delete_File(const std::string& path);
 
 private:
     platform::ui::MessageBoxes& boxes_;
-    std::function<void()> processEvents_;
 };
 
 } // namespace tunvera::app::fs

@@ -16,8 +16,7 @@ namespace tunvera::app::main {
 using namespace platform::widgets;
 
 frmMain::frmMain(const Services& services)
-    : cPlayer1(services.mci), services_(services),
-      fso_(services.boxes, [] { QCoreApplication::processEvents(); }), drive_(services.boxes),
+    : cPlayer1(services.mci), services_(services), fso_(services.boxes), drive_(services.boxes),
       formPlay_(std::make_unique<form_Play>()), documents_(services.boxes, services.viewer) {
     setObjectName("frmMain");
     setWindowTitle("Tunvera");

@@ -4,7 +4,7 @@
 #include "app/fs/username.h"
 #include "app/main/frmmain.h"
 #include "app/main/playqueue.h"
-#include "app/playlist/m3u.h"
+#include "app/playlist/playlistfiles.h"
 
 #include <QCoreApplication>
 
@@ -48,14 +48,9 @@ void frmMain::chk_Shuffle_Click() {
 }
 
 std::optional<QStringList> frmMain::readPlaylist(const QString& path) {
-    auto lines = app::playlist::Read_Playlist_Lines(path);
-    if (!lines) return std::nullopt;
-    const QString folder = QString::fromStdString(fso_.Path(path.toStdString()));
-    QStringList entries;
-    const qsizetype count = std::min(lines->size(), kMaxQueueEntries);
-    entries.reserve(count);
-    for (qsizetype i = 0; i < count; ++i)
-        entries << app::playlist::Resolve_Entry(lines->at(i), folder);
+    auto entries = app::playlist::Read_Playlist_Paths(
+        path, [this](const QString& file) { return fso_.File_Exist(file.toStdString()); });
+    if (entries && entries->size() > kMaxQueueEntries) entries->resize(kMaxQueueEntries);
     return entries;
 }
 
@@ -65,7 +60,7 @@ void frmMain::cmd_Select_Playlist_Click() {
         const std::string playlists = app::fs::Get_My_Playlists_Folder();
         if (!fso_.File_Exist(playlists)) fso_.Create_Dir_Struct(playlists);
         CommonDialog1.initialFolder = playlists;
-        CommonDialog1.filter = "m3u playlist files (*.m3u)|*.m3u";
+        CommonDialog1.filter = app::playlist::kPlaylistFilter;
         CommonDialog1.fileName = services_.dialogs.Open(CommonDialog1);
         path = QString::fromStdString(CommonDialog1.fileName).trimmed();
     } catch (const std::exception&) {
@@ -79,7 +74,7 @@ void frmMain::playPlaylistFile(const QString& path) {
     const bool drivePath = path.size() >= 2 && path[1] == ':';
     if (drivePath && path.endsWith(".mp3", Qt::CaseInsensitive)) {
         queue << path;
-    } else if (drivePath && path.endsWith(".m3u", Qt::CaseInsensitive)) {
+    } else if (drivePath && app::playlist::Is_Playlist_Name(path)) {
         // Read before anything changes, so that a playlist that cannot be read leaves the
         // queue and the file that plays as they were.
         auto entries = readPlaylist(path);

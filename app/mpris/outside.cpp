@@ -1,6 +1,7 @@
 #include "app/mpris/outside.h"
 
 #include "app/mpris/mpris.h"
+#include "app/playlist/m3u.h"
 #include "platform/drives/drives.h"
 
 #include <QDBusConnection>
@@ -22,7 +23,7 @@ void Play_From_Outside(app::shared::MainPlayer& player, const QString& hostPath)
         return;
     }
     const QString path = QString::fromStdString(*windows);
-    if (path.endsWith(".m3u", Qt::CaseInsensitive))
+    if (app::playlist::Is_Playlist_Name(path))
         player.Play_Playlist_File(path);
     else
         player.Play_Audio_File(path);

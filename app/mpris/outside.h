@@ -12,7 +12,7 @@ namespace tunvera::app::mpris {
 // folder, or a file: URI.
 QString Argument_Path(const QString& argument);
 
-// Plays a host file as Select Audio File would, or a ".m3u" file as Select Playlist would. A
+// Plays a host file as Select Audio File would, or a playlist as Select Playlist would. A
 // host path on no drive reaches the tag check as it is, which shows the missing-file message.
 void Play_From_Outside(app::shared::MainPlayer& player, const QString& hostPath);
 

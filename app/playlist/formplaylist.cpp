@@ -29,8 +29,8 @@ QLabel* Caption(QWidget* parent, const char* name, const QString& text, int left
 
 form_Playlist::form_Playlist(app::shared::MainPlayer& main, platform::ui::MessageBoxes& boxes,
                              platform::ui::FileDialogs& dialogs)
-    : QWidget(main.Window()), main_(main), boxes_(boxes), dialogs_(dialogs), source_(boxes),
-      fso_(boxes), walkFso_(boxes, [this] { Let_Events_Run(); }), drive_(boxes) {
+    : QWidget(main.Window()), main_(main), boxes_(boxes), dialogs_(dialogs), fso_(boxes),
+      drive_(boxes) {
     setObjectName("form_Playlist");
     setAccessibleName("form_Playlist");
     setWindowTitle("Tunvera - mp3 Playlist Manager - v1.0");
@@ -52,7 +52,7 @@ form_Playlist::form_Playlist(app::shared::MainPlayer& main, platform::ui::Messag
     };
     // A playlist chosen in the main window before the manager was first opened.
     if (!main_.PlayList_File_Sel().isEmpty())
-        selections->list_Playlist->addItem(selections->Entry(main_.PlayList_File_Sel().trimmed()));
+        selections->Add_Chosen(main_.PlayList_File_Sel().trimmed());
     main_.Add_Listener(this);
     Form_Load();
 }
@@ -294,7 +294,7 @@ void form_Playlist::Restore_Main() {
 
 void form_Playlist::File1_DblClick(const QString& name) {
     const QString trimmed = name.trimmed();
-    if (trimmed.right(4) == ".m3u") return;
+    if (trimmed.endsWith(u".m3u") || trimmed.endsWith(u".m3u8")) return;
     label_FileName->setText(trimmed);
     Save_Main_Place();
     cPlayer1.MediaStop();

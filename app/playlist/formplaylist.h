@@ -3,10 +3,10 @@
 // a preview player that borrows the sound from the main player and gives it back.
 
 #include "app/fs/clsdrive.h"
-#include "app/fs/clsfolder.h"
 #include "app/fs/clsfso.h"
 #include "app/playlist/formprogress.h"
 #include "app/playlist/formselected.h"
+#include "app/playlist/librarywalk.h"
 #include "app/playlist/listsource.h"
 #include "app/shared/mainplayer.h"
 #include "platform/ui/filedialogs.h"
@@ -29,14 +29,9 @@
 
 namespace tunvera::app::playlist {
 
-inline const QString kMusicPattern = "*.mp3;*.m3u";
-
-// What one run of the library walk is asked to do.
-struct Walk_Settings {
-    bool skip_network = false;
-    QString pattern = kMusicPattern;
-    Walk_Progress* progress = nullptr;
-};
+// The file list's pattern: MP3 files and playlists in both forms.
+inline const QString kMusicPattern = "*.mp3;*.m3u;*.m3u8";
+inline const QString kPlaylistPattern = "*.m3u;*.m3u8";
 
 class form_Playlist : public QWidget,
                       private cadenzor::cPlayerEvents,
@@ -70,9 +65,10 @@ public:
     void cmd_VALIDATE_Click();
     void Timer3_Timer();
 
-    // Walks every usable drive breadth first and adds the folders whose file list is not empty
-    // to list_Library_Folders.
-    void Library_Walk(const Walk_Settings& settings);
+    // Runs the library walk over the drive list's drives until it ends or `progress` is
+    // cancelled, adding the library folders to list_Library_Folders. The lists and the progress
+    // window show where it stands at their timer's pace. The library folders found.
+    QStringList Library_Walk(Library_Walker::Settings settings, Progress_Window& progress);
     QStringList Library_Folders() const;
 
     QString PlayList_File;
@@ -109,15 +105,11 @@ private:
     // The main player's file opened again at its saved place, left not playing.
     void Restore_Main();
     void Show_Device_Unavailable(const QString& drive);
-    // A folder as the walk shows it: the folder list, the path box and the file list.
-    void Show_Folder(const QString& folder, const QString& pattern);
-    // Long work changes the manager and its progress window at every folder; they are painted
-    // by the work's timer, ten times a second, rather than at every change.
-    void Hold_Painting(Progress_Window& progress, bool hold);
+    // Where the walk stands, in the drive, folder and file lists and the progress window, which
+    // is shown in front again.
+    void Show_Walk(Progress_Window& progress);
     // Lets pending events run during long work, as often as a person can tell.
     void Let_Events_Run();
-    void Paint_Held(Progress_Window& progress);
-    void Show_Held_Text();
     void Add_Library_Folder(const QString& folder);
     // The drive of the temporary folder, its root and the root's files, as after a walk.
     void Reset_Lists();
@@ -127,11 +119,14 @@ private:
     // Makes sure the My Playlists folder exists and gives it; empty when it cannot be made.
     QString Playlists_Folder();
     void Show_File_Failure(const char* what, const QString& path);
-    // The entries of the playlist at `path`; nothing, after saying so, when it cannot be read.
-    std::optional<QStringList> Read_Or_Report(const QString& path, bool comments = false);
+    bool Exists(const QString& path);
+    // The paths a player takes from the playlist at `path`; nothing, after saying so, when it
+    // cannot be read.
+    std::optional<QStringList> Read_Or_Report(const QString& path);
     void Check_Playlists(const QStringList& folders);
-    void Build_Playlists(const QStringList& folders);
-    void Close_Validation();
+    // Writes the folder and collected playlists; the lines of what could not be done.
+    QStringList Build_Playlists(const QStringList& folders);
+    void Close_Validation(const QStringList& failures);
 
     app::shared::MainPlayer& main_;
     platform::ui::MessageBoxes& boxes_;
@@ -139,7 +134,6 @@ private:
     QString savePath_;
     FsListSource source_;
     app::fs::clsFSO fso_;
-    app::fs::clsFSO walkFso_;
     app::fs::cls_Drive drive_;
     std::array<QString, 27> Drive_Slots;
     QString previewFile_;
@@ -147,7 +141,9 @@ private:
     QString savedMainFile_;
     QSet<QString> libraryFolders_;
     QElapsedTimer eventsRan_;
-    std::optional<QString> heldFolderText_;
+    // The walk that runs, for the timers that show it; null between walks.
+    const Library_Walker* walk_ = nullptr;
+    QString shownFolder_;
 };
 
 } // namespace tunvera::app::playlist

@@ -2,22 +2,16 @@
 
 #include "app/fs/username.h"
 #include "app/playlist/formplaylist.h"
-#include "app/playlist/m3u.h"
+#include "app/playlist/playlistfiles.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace tunvera::app::playlist {
 namespace {
 
-const std::string kPlaylistFilter = "m3u playlist files (*.m3u)|*.m3u";
-
 bool Has_Drive(const QString& path) {
     return path.size() >= 2 && path[1] == u':';
-}
-
-// The playlist folder: the path up to and including its last backslash.
-QString Folder_Of(const QString& path) {
-    return path.left(path.lastIndexOf(u'\\') + 1);
 }
 
 } // namespace
@@ -34,10 +28,10 @@ void form_Playlist::Show_File_Failure(const char* what, const QString& path) {
                                              " the playlist file:\r\n" + path.toStdString()});
 }
 
-std::optional<QStringList> form_Playlist::Read_Or_Report(const QString& path, bool comments) {
-    auto lines = Read_Playlist_Lines(path, comments);
-    if (!lines) Show_File_Failure("read", path);
-    return lines;
+std::optional<QStringList> form_Playlist::Read_Or_Report(const QString& path) {
+    auto paths = Read_Playlist_Paths(path, [this](const QString& file) { return Exists(file); });
+    if (!paths) Show_File_Failure("read", path);
+    return paths;
 }
 
 QString form_Playlist::Playlists_Folder() {
@@ -52,7 +46,7 @@ QString form_Playlist::Playlists_Folder() {
 
 void form_Playlist::Playlist_Selected(const QString& path) {
     selections->list_Playlist->clear();
-    selections->list_Playlist->addItem(selections->Entry(path.trimmed()));
+    selections->Add_Chosen(path.trimmed());
     selections->hide();
     hide();
 }
@@ -60,13 +54,14 @@ void form_Playlist::Playlist_Selected(const QString& path) {
 void form_Playlist::cmd_ADD_Click() {
     selections->FlatScrollBar1->hide();
     const QString folder = text_Folder_Sel->toPlainText() + "\\";
-    QStringList entries;
-    for (int i = 0; i < File1->count(); ++i) {
-        if (!File1->item(i)->isSelected()) continue;
-        selected_file = File1->List(i).trimmed();
-        entries << selections->Entry(selected_file, folder);
+    QModelIndexList selected = File1->selectionModel()->selectedRows();
+    std::sort(selected.begin(), selected.end());
+    QStringList names;
+    for (const QModelIndex& index : selected) {
+        selected_file = File1->List(index.row()).trimmed();
+        names << selected_file;
     }
-    selections->list_Playlist->addItems(entries);
+    selections->Add_Files(names, folder);
     setEnabled(false);
     selections->show();
     selections->setEnabled(true);
@@ -118,17 +113,20 @@ void form_Playlist::cmd_OPEN_Click() {
     const QString name = QString::fromStdString(dialogs_.Open(dialog)).trimmed();
     if (name.isEmpty()) return;
     // Read first, so that a playlist that cannot be read changes nothing.
-    const auto lines = Read_Or_Report(name);
-    if (!lines) return;
+    const auto lines = Read_Playlist_Lines(name);
+    if (!lines) {
+        Show_File_Failure("read", name);
+        return;
+    }
     PlayList_File = name;
     selections->label_Playlist_Name->setText(name);
     main_.Set_PlayList_File_Sel(name);
     QStringList entries;
     entries.reserve(lines->size());
     for (const QString& line : *lines)
-        entries << line.trimmed();
+        entries << Opened_Line(line, Drive_Path_Of_Host);
     selections->list_Playlist->clear();
-    selections->list_Playlist->addItems(entries);
+    selections->Add_Plain(entries);
     selections->Set_Scroll_Range(font());
     setEnabled(false);
     selections->show();
@@ -161,17 +159,17 @@ void form_Playlist::cmd_SAVE_Click() {
         return;
 
     QStringList lines;
-    for (const QString& entry : selections->Entries()) {
-        const QString path = form_Playlist_Selected::Entry_Path(entry);
-        if (!path.toLower().endsWith(".m3u")) {
+    for (int row = 0; row < selections->list_Playlist->count(); ++row) {
+        const QString path = selections->Entry_Path(row);
+        if (!Is_Playlist_Name(path)) {
             lines << path;
             continue;
         }
-        // One level only: a playlist inside this one is written as its line resolves.
+        // One level only: a playlist inside this one is written as its entries resolve. One
+        // that cannot be read stops the save before anything is written.
         const auto inner = Read_Or_Report(path);
-        if (!inner) continue;
-        for (const QString& line : *inner)
-            lines << Resolve_Entry(line, Folder_Of(path));
+        if (!inner) return;
+        lines << *inner;
     }
     if (!Write_Playlist_Lines(name, lines)) {
         Show_File_Failure("write", name);
@@ -194,29 +192,24 @@ void form_Playlist::cmd_PLAYLIST_Click() {
     cmd_Pause->setText("Pause");
 
     QStringList queue;
-    const auto exists = [this](const QString& path) { return fso_.File_Exist(path.toStdString()); };
-    for (const QString& entry : entries) {
-        QString path = entry;
-        const qsizetype bar = entry.indexOf(u'|');
-        if (bar >= 0) {
-            path = entry.mid(bar + 1).trimmed();
-            const bool chosen = Has_Drive(entry) && Has_Drive(path);
-            if (!chosen && !exists(path)) {
-                Show_Missing_Source_Message();
-                continue;
-            }
+    for (int row = 0; row < selections->list_Playlist->count(); ++row) {
+        const QString path = selections->Entry_Path(row);
+        using Kind = form_Playlist_Selected::Entry_Kind;
+        const Kind kind = selections->Kind(row);
+        // An added file may have gone since; the chosen playlist is taken as it stands.
+        if (kind == Kind::File && !Exists(path)) {
+            Show_Missing_Source_Message();
+            continue;
         }
         if (!Has_Drive(path)) continue;
-        const QString lower = path.toLower();
-        if (lower.endsWith(".mp3")) {
+        if (path.endsWith(".mp3", Qt::CaseInsensitive)) {
             queue << path;
-        } else if (lower.endsWith(".m3u")) {
+        } else if (Is_Playlist_Name(path)) {
             const auto inner = Read_Or_Report(path);
             if (!inner) continue;
-            for (const QString& line : *inner) {
-                const QString resolved = Resolve_Entry(line, Folder_Of(path));
-                if (exists(resolved))
-                    queue << resolved;
+            for (const QString& entry : *inner) {
+                if (Exists(entry))
+                    queue << entry;
                 else
                     Show_Missing_Source_Message();
             }

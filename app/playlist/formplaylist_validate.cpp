@@ -1,13 +1,10 @@
 // Validation: every stored playlist checked against the files that exist, the broken ones
 // deleted on the user's word, and one playlist per music folder written afresh.
 
-#include "app/fs/username.h"
 #include "app/playlist/formplaylist.h"
-#include "app/playlist/m3u.h"
-#include "platform/fso/error.h"
+#include "app/playlist/playlistfiles.h"
 
-#include <QCoreApplication>
-#include <QHash>
+#include <QSet>
 
 namespace tunvera::app::playlist {
 namespace {
@@ -19,10 +16,30 @@ const QString kFailureText =
     "currently disconnected.\r\n\r\nDo you wish to delete this file??  (Yes or NO) THE COMPLETE "
     "FILE MAY NOT BE SHOWN HERE\r\nSOURCE FILE NAME AND CONTENTS:\r\n";
 
+// Lines that a message box shows in its text; the rest wait behind its "Show Details..." button.
+constexpr qsizetype kShownLines = 20;
+
+platform::ui::MessageBox Long_Box(const char* title, const QString& head, const QStringList& lines,
+                                  platform::ui::Buttons buttons = platform::ui::Buttons::OkOnly) {
+    QString text = head, details;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        (i < kShownLines ? text : details) += lines[i] + "\r\n";
+    return {title,
+            text.toStdString(),
+            buttons,
+            platform::ui::Icon::None,
+            platform::ui::DefaultButton::First,
+            details.toStdString()};
+}
+
 } // namespace
 
+bool form_Playlist::Exists(const QString& path) {
+    return fso_.File_Exist(path.toStdString());
+}
+
 void form_Playlist::Timer3_Timer() {
-    Paint_Held(*progress1);
+    Show_Walk(*progress1);
 }
 
 void form_Playlist::cmd_VALIDATE_Click() {
@@ -41,37 +58,35 @@ void form_Playlist::cmd_VALIDATE_Click() {
     libraryFolders_.clear();
     Let_Events_Run();
 
-    Hold_Painting(progress, true);
-    Library_Walk({true, kMusicPattern, &progress});
-    // The walk's last counts, before the steps that write their own text over them.
-    progress.Show_Held();
-    if (progress.Cancel_Validation) return Close_Validation();
+    const QStringList checked = Library_Walk({true, kMusicPattern}, progress);
+    if (progress.Cancel_Validation) return Close_Validation({});
     Reset_Lists();
 
     progress.cmd_Cancel_Validate->setEnabled(false);
-    Check_Playlists(Library_Folders());
+    Check_Playlists(checked);
 
     progress.cmd_Cancel_Validate->setEnabled(true);
     progress.setWindowTitle("VALIDATING .mp3 file search in progress  (Step 3 of 4)");
     list_Library_Folders->clear();
     libraryFolders_.clear();
     Let_Events_Run();
-    Library_Walk({true, "*.mp3", &progress});
-    progress.Show_Held();
-    if (progress.Cancel_Validation) return Close_Validation();
+    const QStringList music = Library_Walk({true, "*.mp3"}, progress);
+    if (progress.Cancel_Validation) return Close_Validation({});
     Reset_Lists();
     progress.cmd_Cancel_Validate->setEnabled(false);
 
-    const QStringList folders = Library_Folders();
-    if (!folders.isEmpty()) {
-        Build_Playlists(folders);
+    QStringList failures;
+    if (!music.isEmpty()) {
+        failures = Build_Playlists(music);
         progress.cmd_Cancel_Validate->setEnabled(true);
     }
-    Close_Validation();
+    Close_Validation(failures);
 }
 
 void form_Playlist::Check_Playlists(const QStringList& folders) {
     form_progress_playlist& progress = *progress1;
+    const platform::widgets::NamePattern playlists(kPlaylistPattern);
+    const auto exists = [this](const QString& path) { return Exists(path); };
     const int last = static_cast<int>(folders.size()) - 1;
     for (int i = 0; i <= last; ++i) {
         progress.Label1->setText(
@@ -80,38 +95,29 @@ void form_Playlist::Check_Playlists(const QStringList& folders) {
         Let_Events_Run();
         QString folder = folders[i];
         if (!folder.endsWith(u'\\')) folder += u'\\';
-        QStringList names;
-        try {
-            File1->Set_Pattern("*.m3u");
-            File1->Set_Path(folder);
-            for (int n = 0; n < File1->List_Count(); ++n)
-                names << File1->List(n);
-        } catch (const std::exception&) {
-            continue; // the folder went away since the walk
-        }
-        for (const QString& name : names) {
+        const auto names = Listed_Files(folder, playlists);
+        if (!names) continue; // the folder went away since the walk
+        for (const QString& name : *names) {
             const QString path = folder + name;
-            const auto lines = Read_Or_Report(path, true);
-            if (!lines) continue;
-            QString report = path + "\r\n";
+            const auto entries = Read_Playlist(path, exists);
+            if (!entries) {
+                Show_File_Failure("read", path);
+                continue;
+            }
+            // A playlist fails only for an entry that names no file a player would find:
+            // blank lines and the comments of other players are no entries.
+            QStringList report{path};
             bool failed = false;
-            for (const QString& line : *lines) {
-                const QString entry = line.trimmed();
-                // Blank lines and the comments and directives of other players name no file.
-                if (entry.isEmpty() || entry.startsWith(u'#')) {
-                    report += line + "\r\n";
-                    continue;
-                }
-                const bool whole =
-                    entry.toLower().endsWith(".mp3") && entry.size() >= 2 && entry[1] == u':';
-                const QString file = whole ? entry : folder + entry;
-                if (!fso_.File_Exist(file.toStdString())) failed = true;
-                report += file + "\r\n";
+            for (const Playlist_Entry& entry : *entries) {
+                using Kind = Playlist_Entry::Kind;
+                const bool checked = entry.kind == Kind::File || entry.kind == Kind::Elsewhere;
+                report << (checked ? entry.path : entry.line);
+                if (checked && !(entry.kind == Kind::File && Exists(entry.path))) failed = true;
             }
             if (!failed) continue;
             const auto answer =
-                boxes_.Show({"ERROR: m3u file fails validation",
-                             (kFailureText + report).toStdString(), platform::ui::Buttons::YesNo});
+                boxes_.Show(Long_Box("ERROR: m3u file fails validation", kFailureText, report,
+                                     platform::ui::Buttons::YesNo));
             if (answer != platform::ui::Answer::Yes) continue;
             try {
                 fso_.Delete_File(path.toStdString());
@@ -122,7 +128,7 @@ void form_Playlist::Check_Playlists(const QStringList& folders) {
     }
 }
 
-void form_Playlist::Build_Playlists(const QStringList& folders) {
+QStringList form_Playlist::Build_Playlists(const QStringList& folders) {
     form_progress_playlist& progress = *progress1;
     const int count = static_cast<int>(folders.size());
     progress.Set_Bar(count - 1, 0);
@@ -130,54 +136,60 @@ void form_Playlist::Build_Playlists(const QStringList& folders) {
     progress.show();
     progress.setWindowTitle(".m3u playlist build in progress  (Step 4 of 4)");
     Let_Events_Run();
+    const platform::widgets::NamePattern mp3("*.mp3");
     // Folders whose flattened names meet (c:\a_b and c:\a\b) would share one collected
-    // playlist; the later ones get a number, so none overwrites another.
-    QHash<QString, int> collectedNames;
+    // playlist; the later ones get a number, so that no name is written twice.
+    QSet<QString> collectedNames;
+    QStringList failures;
     // Written a few dozen at a time, each batch flushed to disk at once.
     constexpr std::size_t kBatch = 64;
     std::vector<Playlist_File> batch;
+    const auto write = [&] {
+        failures << Write_Playlists(batch);
+        batch.clear();
+    };
     const QString playlists = Playlists_Folder();
     for (int i = 0; i < count; ++i) {
         progress.Set_Bar(count - 1, i);
-        std::string folder = folders[i].toStdString();
-        const QString bare = QString::fromStdString(fso_.Remove_Trailing_Slash(folder));
-        const QString flat = Flatten_Folder_Name(folders[i]);
+        // Only the backslash goes: a folder's name may end in a blank.
+        const QString& folder = folders[i];
+        const QString bare = folder.endsWith(u'\\') ? folder.chopped(1) : folder;
+        const QString flat = Flatten_Folder_Name(folder);
+        QString collected = flat;
+        for (int n = 2; collectedNames.contains(collected.toLower()); ++n)
+            collected = QString("%1 (%2)").arg(flat).arg(n);
+        collectedNames.insert(collected.toLower());
         const QString folderList = bare + "\\aaa - " + flat + ".m3u";
-        const int seen = ++collectedNames[flat.toLower()];
-        const QString collected = playlists + "\\aaa - " + flat +
-                                  (seen > 1 ? QString(" (%1)").arg(seen) : QString()) + ".m3u";
-        QStringList names, full;
-        try {
-            File1->Set_Pattern("*.mp3");
-            File1->Set_Path(folders[i]);
-            for (int n = 0; n < File1->List_Count(); ++n) {
-                names << File1->List(n);
-                full << bare + "\\" + File1->List(n);
-            }
-        } catch (const std::exception&) {
-            // A folder gone since the walk gets two empty playlists, as one emptied would.
+        const QString collectedList = playlists + "\\aaa - " + collected + ".m3u";
+        // A folder that cannot be listed keeps the playlists it had.
+        if (const auto names = Listed_Files(folder, mp3)) {
+            QStringList full;
+            for (const QString& name : *names)
+                full << bare + "\\" + name;
+            batch.push_back({folderList, *names});
+            batch.push_back({collectedList, full});
+        } else {
+            failures << folderList << collectedList;
         }
-        batch.push_back({folderList, names});
-        batch.push_back({collected, full});
-        if (batch.size() >= kBatch || i == count - 1) {
-            for (const QString& failed : Write_Playlists(batch))
-                Show_File_Failure("write", failed);
-            batch.clear();
-        }
+        if (batch.size() >= kBatch) write();
         progress.Label1->setText(QString("%1 of %2 records processed").arg(i).arg(count));
         Let_Events_Run();
     }
+    write();
+    return failures;
 }
 
-void form_Playlist::Close_Validation() {
+void form_Playlist::Close_Validation(const QStringList& failures) {
     Reset_Lists();
-    Hold_Painting(*progress1, false);
     Timer3->stop();
     progress1->setEnabled(false);
     progress1->hide();
     setEnabled(true);
     activateWindow();
     setFocus();
+    if (!failures.isEmpty())
+        boxes_.Show(
+            Long_Box("ERROR: Playlist file", "Unable to write the playlist files:\r\n", failures));
     if (progress1->Cancel_Validation)
         boxes_.Show(
             {"VALIDATION Scan was Aborted by User", "The VALIDATION scan was aborted by user"});

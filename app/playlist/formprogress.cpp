@@ -2,8 +2,6 @@
 
 #include "platform/widgets/twips.h"
 
-#include <algorithm>
-
 namespace tunvera::app::playlist {
 
 using platform::widgets::Make;
@@ -13,8 +11,8 @@ Progress_Window::Progress_Window(QWidget* owner, const char* name, const char* n
     : QWidget(owner), flag_(&flag) {
     setObjectName(name);
     setAccessibleName(name);
-    // No title-bar buttons, not movable by its frame, not in the task bar.
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    // A title bar for the caption, without buttons; not in the task bar.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(platform::widgets::Pixels(6855), platform::widgets::Pixels(2760));
     QFont bold = font();
     bold.setPointSizeF(9.75);
@@ -38,44 +36,12 @@ QPushButton* Progress_Window::Cancel_Button(const char* name, const char* captio
 }
 
 void Progress_Window::Show_Counts(int processed, int found) {
-    held_.processed = processed;
-    held_.found = found;
-    held_.counts = true;
-    if (updatesEnabled()) Show_Held();
-}
-
-void Progress_Window::Set_Maximum(int maximum) {
-    if (!held_.bar) {
-        held_.minimum = ProgressBar1->minimum();
-        held_.value = ProgressBar1->value();
-    }
-    // As QProgressBar::setMaximum: the range and the value are kept within the new maximum.
-    held_.maximum = maximum;
-    held_.minimum = std::min(held_.minimum, maximum);
-    held_.value = std::min(held_.value, maximum);
-    held_.bar = true;
-    if (updatesEnabled()) Show_Held();
+    Label1->setText(QString("folders processed: %1 - folders found: %2").arg(processed).arg(found));
 }
 
 void Progress_Window::Set_Bar(int maximum, int value) {
-    // A range of one value shows as a full bar.
-    held_.minimum = 0;
-    held_.maximum = maximum <= 0 ? 1 : maximum;
-    held_.value = maximum <= 0 ? 1 : value;
-    held_.bar = true;
-    if (updatesEnabled()) Show_Held();
-}
-
-void Progress_Window::Show_Held() {
-    if (held_.counts)
-        Label1->setText(QString("folders processed: %1 - folders found: %2")
-                            .arg(held_.processed)
-                            .arg(held_.found));
-    if (held_.bar) {
-        ProgressBar1->setRange(held_.minimum, held_.maximum);
-        ProgressBar1->setValue(held_.value);
-    }
-    held_.counts = held_.bar = false;
+    ProgressBar1->setRange(0, maximum <= 0 ? 1 : maximum);
+    ProgressBar1->setValue(maximum <= 0 ? 1 : value);
 }
 
 form_progress_playlist_2::form_progress_playlist_2(QWidget* owner)

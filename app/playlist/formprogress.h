@@ -1,6 +1,6 @@
 #pragma once
-// The progress windows of the library scan and of validation, and what the library walk needs
-// of any progress window: its counts, its bar and its cancel flag.
+// The progress windows of the library scan and of validation: a caption in a title bar without
+// buttons, a bar, the counts, a fixed note and a cancel button that sets the window's flag.
 
 #include <QLabel>
 #include <QProgressBar>
@@ -9,26 +9,13 @@
 
 namespace tunvera::app::playlist {
 
-class Walk_Progress {
+class Progress_Window : public QWidget {
 public:
-    virtual ~Walk_Progress() = default;
-    virtual void Show_Counts(int processed, int found) = 0;
-    virtual void Set_Maximum(int maximum) = 0;
-    virtual void Set_Bar(int maximum, int value) = 0;
-    virtual bool Cancelled() const = 0;
-};
-
-// A bar, the counts, a fixed note and a cancel button that sets the window's flag.
-class Progress_Window : public QWidget, public Walk_Progress {
-public:
-    // While the window's painting is held, the counts and the bar change only when it is
-    // painted again (Show_Held): a walk changes them at every folder.
-    void Show_Counts(int processed, int found) override;
-    void Set_Maximum(int maximum) override;
+    // "folders processed: 3 - folders found: 5".
+    void Show_Counts(int processed, int found);
     // A range of one value shows as a full bar, not as a bar that waits.
-    void Set_Bar(int maximum, int value) override;
-    bool Cancelled() const override { return *flag_; }
-    void Show_Held();
+    void Set_Bar(int maximum, int value);
+    bool Cancelled() const { return *flag_; }
 
     QProgressBar* ProgressBar1;
     QLabel *Label1, *Label2;
@@ -39,10 +26,6 @@ protected:
 
 private:
     bool* flag_;
-    struct Shown {
-        int processed = 0, found = 0, minimum = 0, maximum = 1, value = 0;
-        bool counts = false, bar = false;
-    } held_;
 };
 
 class form_progress_playlist_2 : public Progress_Window {

@@ -21,6 +21,27 @@ constexpr int kListLeft = 120;
 constexpr int kListWidth = 12650;
 constexpr int kTestWidth = 25000;
 
+// What an entry stands for, kept with it: the text after the bar would be cut at a name's own "|".
+constexpr int kPathRole = Qt::UserRole;
+constexpr int kKindRole = Qt::UserRole + 1;
+
+QListWidgetItem* Item(const QString& text, form_Playlist_Selected::Entry_Kind kind,
+                      const QString& path) {
+    auto* item = new QListWidgetItem(text);
+    item->setData(kKindRole, static_cast<int>(kind));
+    item->setData(kPathRole, path);
+    return item;
+}
+
+// The entry moves with its text and what it stands for, not its selection.
+void Swap(QListWidgetItem* a, QListWidgetItem* b) {
+    for (const int role : {static_cast<int>(Qt::DisplayRole), kPathRole, kKindRole}) {
+        const QVariant value = a->data(role);
+        a->setData(role, b->data(role));
+        b->setData(role, value);
+    }
+}
+
 QFont Bold(QFont font, double points) {
     font.setPointSizeF(points);
     font.setBold(true);
@@ -118,9 +139,19 @@ QString form_Playlist_Selected::Entry(const QString& text, const QString& folder
     return wide + kEntryBar + folder + wide;
 }
 
-QString form_Playlist_Selected::Entry_Path(const QString& entry) {
-    const qsizetype bar = entry.indexOf(u'|');
-    return (bar < 0 ? entry : entry.mid(bar + 1)).trimmed();
+void form_Playlist_Selected::Add_Files(const QStringList& names, const QString& folder) {
+    setUpdatesEnabled(false);
+    for (const QString& name : names)
+        list_Playlist->addItem(Item(Entry(name, folder), Entry_Kind::File, folder + name));
+    setUpdatesEnabled(true);
+}
+
+void form_Playlist_Selected::Add_Chosen(const QString& path) {
+    list_Playlist->addItem(Item(Entry(path), Entry_Kind::Chosen, path));
+}
+
+void form_Playlist_Selected::Add_Plain(const QStringList& lines) {
+    list_Playlist->addItems(lines);
 }
 
 QStringList form_Playlist_Selected::Entries() const {
@@ -129,6 +160,17 @@ QStringList form_Playlist_Selected::Entries() const {
     for (int i = 0; i < list_Playlist->count(); ++i)
         entries << list_Playlist->item(i)->text();
     return entries;
+}
+
+form_Playlist_Selected::Entry_Kind form_Playlist_Selected::Kind(int row) const {
+    const QVariant kind = list_Playlist->item(row)->data(kKindRole);
+    return kind.isValid() ? static_cast<Entry_Kind>(kind.toInt()) : Entry_Kind::Plain;
+}
+
+QString form_Playlist_Selected::Entry_Path(int row) const {
+    const QListWidgetItem* item = list_Playlist->item(row);
+    return Kind(row) == Entry_Kind::Plain ? item->text().trimmed()
+                                          : item->data(kPathRole).toString();
 }
 
 void form_Playlist_Selected::Set_Scroll_Range(const QFont& font) {
@@ -159,9 +201,7 @@ void form_Playlist_Selected::cmd_Move_Up_Click() {
     for (int i = 1; i < count; ++i) {
         QListWidgetItem *here = list_Playlist->item(i), *above = list_Playlist->item(i - 1);
         if (!here->isSelected()) continue;
-        const QString text = here->text();
-        here->setText(above->text());
-        above->setText(text);
+        Swap(here, above);
         here->setSelected(false);
         above->setSelected(true);
     }
@@ -174,24 +214,28 @@ void form_Playlist_Selected::cmd_Move_Down_Click() {
     for (int i = count - 2; i >= 0; --i) {
         QListWidgetItem *here = list_Playlist->item(i), *below = list_Playlist->item(i + 1);
         if (!here->isSelected()) continue;
-        const QString text = here->text();
-        here->setText(below->text());
-        below->setText(text);
+        Swap(here, below);
         here->setSelected(false);
         below->setSelected(true);
     }
 }
 
 void form_Playlist_Selected::cmd_Remove_Click() {
-    for (;;) {
-        const QList<QListWidgetItem*> selected = list_Playlist->selectedItems();
-        if (selected.isEmpty()) break;
-        int first = list_Playlist->count();
-        for (QListWidgetItem* item : selected)
-            first = std::min(first, list_Playlist->row(item));
-        delete list_Playlist->takeItem(first);
-        QCoreApplication::processEvents();
-    }
+    // What removing the first selected entry until none is left leaves, in one pass.
+    std::vector<char> selected(static_cast<size_t>(list_Playlist->count()), 0);
+    const QModelIndexList indexes = list_Playlist->selectionModel()->selectedIndexes();
+    if (indexes.isEmpty()) return;
+    for (const QModelIndex& index : indexes)
+        selected[static_cast<size_t>(index.row())] = 1;
+    std::vector<QListWidgetItem*> kept;
+    for (int i = 0; i < list_Playlist->count(); ++i)
+        if (!selected[static_cast<size_t>(i)]) kept.push_back(list_Playlist->item(i)->clone());
+    list_Playlist->setUpdatesEnabled(false);
+    list_Playlist->clear();
+    for (QListWidgetItem* item : kept)
+        list_Playlist->addItem(item);
+    list_Playlist->setUpdatesEnabled(true);
+    QCoreApplication::processEvents();
 }
 
 void form_Playlist_Selected::cmd_Reurn_Click() {

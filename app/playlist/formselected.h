@@ -22,6 +22,13 @@ class form_Playlist_Selected : public QWidget {
 public:
     explicit form_Playlist_Selected(QWidget* owner);
 
+    // How an entry came into the playlist being built.
+    enum class Entry_Kind {
+        Plain,  // a line of an opened playlist
+        File,   // a file added from the file list
+        Chosen, // the playlist chosen in the main window
+    };
+
     void cmd_Clear_Click();
     void cmd_Clear_Selected_Click();
     void cmd_Move_Up_Click();
@@ -34,9 +41,17 @@ public:
     QString Widen(const QString& text) const;
     // The widened text, the bar and the widened text again after `folder`.
     QString Entry(const QString& text, const QString& folder = {}) const;
-    // The path of an entry: what follows the first bar, or the plain entry, trimmed.
-    static QString Entry_Path(const QString& entry);
+    // Appends a file entry for `name` in `folder` (which ends with a backslash), a
+    // chosen-playlist entry, or plain entries. An entry keeps the path it stands for, whatever
+    // its name holds ("|" included).
+    void Add_Files(const QStringList& names, const QString& folder);
+    void Add_Chosen(const QString& path);
+    void Add_Plain(const QStringList& lines);
+    // The texts of the entries, and the kind and path of the entry in row `row`: a plain
+    // entry's path is its text, trimmed.
     QStringList Entries() const;
+    Entry_Kind Kind(int row) const;
+    QString Entry_Path(int row) const;
     // The scroll range of the widest entry, as `font` measures it.
     void Set_Scroll_Range(const QFont& font);
 

@@ -32,14 +32,11 @@ std::string FsListSource::Folder_Path(const std::string& folder) {
 }
 
 std::vector<std::string> FsListSource::Sub_Folders(const std::string& folder) {
+    std::string base = fso::GetAbsolutePathName(folder);
+    if (base.back() != '\\') base += '\\';
     std::vector<std::string> paths;
-    const std::string list = fso_.Get_DirList(folder);
-    for (size_t start = 0; !list.empty() && start <= list.size();) {
-        size_t end = list.find('|', start);
-        if (end == std::string::npos) end = list.size();
-        paths.push_back(list.substr(start, end - start));
-        start = end + 1;
-    }
+    for (const auto& name : fso::SubFolderNames(folder))
+        paths.push_back(base + name);
     return paths;
 }
 

@@ -1,282 +1,158 @@
 #include "app/playlist/m3u.h"
 
-#include "app/fs/hostpath.h"
-#include "platform/fso/error.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QStringDecoder>
-#include <cerrno>
-#include <dirent.h>
-#include <fcntl.h>
-#include <linux/magic.h>
-#include <map>
-#include <set>
-#include <random>
-#include <string_view>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/statfs.h>
-#include <unistd.h>
+#include "platform/drives/characters.h"
 
 namespace tunvera::app::playlist {
 namespace {
 
-// Far more than the longest queue of full paths a player holds (32,767 entries of 260
-// characters); a larger file is not a playlist and is not read into memory.
-constexpr qint64 kLargestPlaylist = 16 << 20;
+namespace drives = platform::drives;
 
-QString DecodePlaylistText(QByteArrayView bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (!utf8.hasError()) return text;
-    QStringDecoder windows1252("windows-1252");
-    return windows1252(bytes);
+bool Has_Drive(const QString& line) {
+    return line.size() >= 2 && line[1] == u':';
 }
 
-std::optional<QString> HostFile(const QString& windowsPath) {
-    try {
-        return QString::fromStdString(fs::Host_Path(windowsPath.toStdString()));
-    } catch (const platform::fso::Error&) {
-        return std::nullopt;
-    }
-}
-
-// Playlists are replaced through a hidden temporary file in their own folder. The writer locks
-// it for as long as it lives, so one that can be locked was left by a writer that was killed.
-constexpr std::string_view kTempPrefix = ".tunvera-m3u-";
-constexpr std::size_t kTempNameLength = kTempPrefix.size() + 6;
-
-void RemoveStaleTemporaries(const std::string& folder) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name.size() != kTempNameLength || !name.starts_with(kTempPrefix)) continue;
-        const std::string path = folder + "/" + entry->d_name;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0) continue;
-        struct stat held = {};
-        struct stat named = {};
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
-            S_ISREG(held.st_mode) && ::lstat(path.c_str(), &named) == 0 &&
-            held.st_dev == named.st_dev && held.st_ino == named.st_ino)
-            ::unlink(path.c_str());
-        ::close(fd);
-    }
-    ::closedir(dir);
-}
-
-std::string TempName(const std::string& folder) {
-    static constexpr char kChars[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static thread_local std::mt19937 random{std::random_device{}()};
-    std::string name = folder + "/" + std::string(kTempPrefix);
-    for (int i = 0; i < 6; ++i)
-        name += kChars[random() % (sizeof kChars - 1)];
-    return name;
-}
-
-bool WriteAll(int fd, const QByteArray& bytes) {
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += n;
-    }
-    return true;
-}
-
-// A playlist on its way to replace its target: its whole bytes are in a temporary file in the
-// target's folder, without a name where the file system allows it (a killed writer leaves
-// nothing), named only for the moment before the rename.
-struct Replacement {
-    std::string target;
-    std::string folder;
-    std::string named;
-    int fd = -1;
-    bool ok = false;
-};
-
-Replacement Begin_Replacement(const std::string& target, const QByteArray& bytes,
-                              std::set<std::string>& cleaned) {
-    Replacement r;
-    r.target = target;
-    const std::size_t slash = target.find_last_of('/');
-    r.folder = slash == 0 ? "/" : target.substr(0, slash);
-    if (cleaned.insert(r.folder).second) RemoveStaleTemporaries(r.folder);
-    r.fd = ::open(r.folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-    if (r.fd < 0) {
-        for (int attempt = 0; r.fd < 0 && attempt < 100; ++attempt) {
-            r.named = TempName(r.folder);
-            r.fd = ::open(r.named.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (r.fd < 0 && errno != EEXIST) break;
+// The scheme of a URI ("http://...", "file:/..."): a letter, then letters, digits, "+", "-" or
+// "."; at least two of them, so that a drive letter is no scheme. A file name may hold a colon
+// ("Live: Part 1.mp3"), so the scheme must be followed by "//", or be "file:" and a "/".
+qsizetype Scheme_Length(const QString& line) {
+    if (line.isEmpty() || line[0] > u'z' || !line[0].isLetter()) return 0;
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == u':') {
+            const QString after = line.mid(i + 1, 2);
+            const bool file = line.left(i).compare(u"file", Qt::CaseInsensitive) == 0;
+            return i >= 2 && (after == u"//" || (file && after.startsWith(u'/'))) ? i : 0;
         }
-        if (r.fd < 0) {
-            r.named.clear();
-            return r;
-        }
+        if (c > u'z' || !(c.isLetterOrNumber() || c == u'+' || c == u'-' || c == u'.')) return 0;
     }
-    ::flock(r.fd, LOCK_EX);
-    r.ok = WriteAll(r.fd, bytes);
-    struct stat old = {};
-    if (r.ok && ::stat(target.c_str(), &old) == 0) {
-        r.ok = ::fchmod(r.fd, old.st_mode & 07777) == 0;
-        if (::fchown(r.fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) r.ok = false;
-    }
-    return r;
+    return 0;
 }
 
-// Local disk file systems flush all their files at one request. Others (FUSE, network shares)
-// may take that request as a no-op, so their files are flushed one by one.
-bool FlushesWhole(int fd) {
-    struct statfs fs = {};
-    if (::fstatfs(fd, &fs) != 0) return false;
-    switch (static_cast<unsigned long>(fs.f_type)) {
-    case EXT4_SUPER_MAGIC: // also ext2 and ext3
-    case XFS_SUPER_MAGIC:
-    case BTRFS_SUPER_MAGIC:
-    case F2FS_SUPER_MAGIC:
-    case MSDOS_SUPER_MAGIC:
-    case EXFAT_SUPER_MAGIC:
-    case TMPFS_MAGIC:
-        return true;
-    default:
-        return false;
-    }
+int Hex_Value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 
-// Every temporary file reaches the disk before any is renamed, so each path holds the whole old
-// or the whole new file at every instant. One flush of a file system covers all the files on
-// it: a thousand playlists cost one wait for the disk, not a thousand.
-void Flush(std::vector<Replacement>& replacements) {
-    std::map<dev_t, std::vector<Replacement*>> byDevice;
-    for (Replacement& r : replacements) {
-        struct stat st = {};
-        if (!r.ok || ::fstat(r.fd, &st) != 0)
-            r.ok = false;
-        else
-            byDevice[st.st_dev].push_back(&r);
-    }
-    for (auto& [device, group] : byDevice) {
-        if (group.size() > 1 && FlushesWhole(group.front()->fd)) {
-            if (::syncfs(group.front()->fd) != 0)
-                for (Replacement* r : group)
-                    r->ok = false;
+// The bytes a percent-encoded path stands for; a "%" not followed by two hex digits stays.
+std::string Percent_Decoded(const std::string& text) {
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int high = text[i] == '%' && i + 2 < text.size() ? Hex_Value(text[i + 1]) : -1;
+        const int low = high >= 0 ? Hex_Value(text[i + 2]) : -1;
+        if (low < 0) {
+            bytes += text[i];
             continue;
         }
-        for (Replacement* r : group)
-            if (::fsync(r->fd) != 0) r->ok = false;
+        bytes += static_cast<char>(high * 16 + low);
+        i += 2;
     }
+    return bytes;
 }
 
-void Finish_Replacement(Replacement& r) {
-    if (r.fd < 0) return;
-    if (r.ok && r.named.empty()) {
-        const std::string self = "/proc/self/fd/" + std::to_string(r.fd);
-        for (int attempt = 0; r.named.empty() && attempt < 100; ++attempt) {
-            std::string name = TempName(r.folder);
-            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
-                r.named = std::move(name);
-            else if (errno != EEXIST)
-                break;
-        }
-        r.ok = !r.named.empty();
+// The host path of a file: URI (file:///a, file://localhost/a, file:/a); nothing for a file on
+// another machine.
+std::optional<std::string> File_Uri_Path(const QString& uri, qsizetype scheme) {
+    QString rest = uri.mid(scheme + 1);
+    if (rest.startsWith(u"//")) {
+        const qsizetype slash = rest.indexOf(u'/', 2);
+        const QString host = rest.mid(2, slash < 0 ? -1 : slash - 2);
+        if (slash < 0 || !(host.isEmpty() || host.compare(u"localhost", Qt::CaseInsensitive) == 0))
+            return std::nullopt;
+        rest = rest.mid(slash);
     }
-    if (r.ok && ::rename(r.named.c_str(), r.target.c_str()) == 0)
-        r.named.clear();
-    else
-        r.ok = false;
-    if (!r.named.empty()) ::unlink(r.named.c_str());
-    // Closed only now: the lock shows the temporary file in use until it is gone. The folder
-    // is not flushed: a rename that a power cut loses leaves the whole old file, and flushing
-    // the folder would double the cost of every write.
-    ::close(r.fd);
+    if (!rest.startsWith(u'/')) return std::nullopt;
+    return Percent_Decoded(drives::TextToName(rest.toStdString()));
 }
 
-// The host file a playlist's lines replace, or nothing when it must not or cannot be written.
-std::optional<std::string> Writable_Target(const QString& path) {
-    const auto host = HostFile(path);
-    if (!host) return std::nullopt;
-    const QFileInfo existing(*host);
-    // A read-only playlist is the user's choice to keep it as it is.
-    if (existing.exists() &&
-        (!existing.isFile() || !existing.permissions().testFlag(QFile::WriteOwner)))
+// A line naming a file by its host path or a URI: its drive path, or nothing when it names no
+// file on a drive. Not such a line at all: nullopt in `named`.
+std::optional<QString> Outside_Path(const QString& line, const Drive_Path_Of& drivePathOf,
+                                    bool& named) {
+    named = true;
+    if (line.startsWith(u'/')) return drivePathOf(drives::TextToName(line.toStdString()));
+    const qsizetype scheme = Scheme_Length(line);
+    if (scheme == 0) {
+        named = false;
         return std::nullopt;
-    // A link to a playlist stays a link: the file it names is replaced.
-    return (existing.isSymLink() ? existing.canonicalFilePath() : *host).toStdString();
+    }
+    if (line.left(scheme).compare(u"file", Qt::CaseInsensitive) != 0) return std::nullopt;
+    const auto host = File_Uri_Path(line, scheme);
+    return host ? drivePathOf(*host) : std::nullopt;
 }
 
 } // namespace
 
-QStringList Split_Playlist_Text(const QByteArray& bytes, bool comments) {
-    const QString text = DecodePlaylistText(bytes);
+bool Is_Playlist_Name(const QString& path) {
+    return path.endsWith(u".m3u", Qt::CaseInsensitive) ||
+           path.endsWith(u".m3u8", Qt::CaseInsensitive);
+}
+
+QStringList Split_Playlist_Text(const QByteArray& bytes) {
     QStringList lines;
-    qsizetype start = 0;
-    const auto take = [&](qsizetype end) {
-        QString line = text.sliced(start, end - start);
-        // A mark at the start of any line is an encoding mark, not part of the entry.
+    const auto take = [&](qsizetype start, qsizetype end) {
+        const std::string_view line(bytes.constData() + start,
+                                    static_cast<std::size_t>(end - start));
+        QString text = QString::fromStdString(drives::TextOf(line));
+        // A mark at the start of a line is an encoding mark, not part of the entry.
         qsizetype marks = 0;
-        while (marks < line.size() && line[marks] == QChar(0xFEFF))
+        while (marks < text.size() && text[marks] == QChar(0xFEFF))
             ++marks;
-        line.remove(0, marks);
-        if (comments || !line.startsWith(u'#')) lines.append(line);
+        lines.append(text.mid(marks));
     };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\r') continue;
-        take(i);
-        if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n') continue;
+        take(start, i);
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
         start = i + 1;
     }
-    if (start < text.size()) take(text.size());
+    if (start < bytes.size()) take(start, bytes.size());
     return lines;
 }
 
-std::optional<QStringList> Read_Playlist_Lines(const QString& path, bool comments) {
-    const auto host = HostFile(path);
-    if (!host) return std::nullopt;
-    QFile file(*host);
-    const QFileInfo info(file);
-    if (!info.isFile() || info.size() > kLargestPlaylist || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return Split_Playlist_Text(file.readAll(), comments);
-}
-
 QString Resolve_Entry(const QString& line, const QString& playlistFolder) {
-    if (line.size() >= 2 && line[1] == u':') return line;
-    return playlistFolder + line;
+    if (Has_Drive(line)) return line;
+    QString relative = line;
+    relative.replace(u'/', u'\\');
+    return playlistFolder + relative;
 }
 
-QStringList Write_Playlists(const std::vector<Playlist_File>& playlists) {
-    std::set<std::string> cleaned;
-    std::vector<Replacement> replacements;
-    std::vector<const QString*> paths;
-    QStringList failed;
-    for (const Playlist_File& playlist : playlists) {
-        const auto target = Writable_Target(playlist.path);
-        if (!target) {
-            failed << playlist.path;
-            continue;
-        }
-        QByteArray bytes;
-        for (const QString& line : playlist.lines) {
-            bytes += line.toUtf8();
-            bytes += "\r\n";
-        }
-        replacements.push_back(Begin_Replacement(*target, bytes, cleaned));
-        paths.push_back(&playlist.path);
+Playlist_Entry Read_Entry(const QString& line, const QString& playlistFolder,
+                          const File_Test& exists, const Drive_Path_Of& drivePathOf) {
+    using Kind = Playlist_Entry::Kind;
+    if (line.trimmed().isEmpty()) return {Kind::Blank, line, playlistFolder};
+    if (line.startsWith(u'#')) {
+        // "#1 Crush.mp3" is a song; "#EXTINF:..." names nothing.
+        const QString path = Resolve_Entry(line, playlistFolder);
+        return exists(path) ? Playlist_Entry{Kind::File, line, path}
+                            : Playlist_Entry{Kind::Comment, line, line};
     }
-    Flush(replacements);
-    for (std::size_t i = 0; i < replacements.size(); ++i) {
-        Finish_Replacement(replacements[i]);
-        if (!replacements[i].ok) failed << *paths[i];
-    }
-    return failed;
+    if (Has_Drive(line)) return {Kind::File, line, line};
+    bool named = false;
+    const auto outside = Outside_Path(line, drivePathOf, named);
+    if (!named) return {Kind::File, line, Resolve_Entry(line, playlistFolder)};
+    return outside ? Playlist_Entry{Kind::File, line, *outside}
+                   : Playlist_Entry{Kind::Elsewhere, line, line};
 }
 
-bool Write_Playlist_Lines(const QString& path, const QStringList& lines) {
-    return Write_Playlists({{path, lines}}).isEmpty();
+QString Opened_Line(const QString& line, const Drive_Path_Of& drivePathOf) {
+    const QString trimmed = line.trimmed();
+    if (trimmed.startsWith(u'#') || Has_Drive(trimmed)) return trimmed;
+    bool named = false;
+    const auto outside = Outside_Path(trimmed, drivePathOf, named);
+    return outside.value_or(trimmed);
+}
+
+QByteArray Playlist_Bytes(const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        bytes += QByteArray::fromStdString(drives::TextToName(line.toStdString()));
+        bytes += "\r\n";
+    }
+    return bytes;
 }
 
 QString Flatten_Folder_Name(const QString& folder) {

@@ -1,42 +1,63 @@
 #pragma once
-// M3U playlists: one path per line, CR LF after every line. Text in, entries out; the file
-// helpers only add reading and writing through the drive map.
+// M3U playlists. Readers take what other players write as well as the Windows form this program
+// writes; writers keep the Windows form: drive paths, every line ended by CR LF. The rules are
+// pure functions, text in and entries out; the file helpers add reading and writing through the
+// drive map.
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tunvera::app::playlist {
 
-// The entries of a playlist's bytes. Lines end at CR LF or a lone CR (a lone LF stays inside
-// the line); a last line without an end still counts. Lines beginning with "#" are comments or
-// directives of other programs and are left out, as is a byte-order mark. Text that is not
-// valid UTF-8 was written on Windows and is read as Windows-1252.
-// With `comments`, the "#" lines are kept, for a reader that shows the whole file.
-QStringList Split_Playlist_Text(const QByteArray& bytes, bool comments = false);
+// The playlist dialogs' filter: the Windows form and the UTF-8 form other players write.
+inline const std::string kPlaylistFilter = "m3u playlist files (*.m3u;*.m3u8)|*.m3u;*.m3u8";
+// A name ending in ".m3u" or ".m3u8", in any case.
+bool Is_Playlist_Name(const QString& path);
 
-// The entries of the playlist at a Windows-form path; nothing when it cannot be read or is far
-// too large to be a playlist.
-std::optional<QStringList> Read_Playlist_Lines(const QString& path, bool comments = false);
+// The lines of a playlist's bytes. A line ends at CR LF, a lone CR or a lone LF; a last line
+// without an end still counts; a byte-order mark is no part of a line. Each line is read as
+// UTF-8 where it is valid UTF-8, else as Windows-1252.
+QStringList Split_Playlist_Text(const QByteArray& bytes);
+
+// What the file names in a line mean: a path as the program writes it (C:\Music\a.mp3) for a
+// host path (/home/ann/Music/a.mp3) or a file: URI on a drive. Nothing for a host path or URI on
+// no drive, and for any other URI (http:, ...), which is never fetched.
+using Drive_Path_Of = std::function<std::optional<QString>(const std::string& hostPath)>;
+// Whether a drive path names an existing file.
+using File_Test = std::function<bool(const QString& path)>;
 
 // An entry whose second character is ":" stands as it is; any other is relative to the
-// playlist's folder, which ends with a backslash.
+// playlist's folder, which ends with a backslash. "/" separates folders in a relative entry.
 QString Resolve_Entry(const QString& line, const QString& playlistFolder);
 
-// Writes the lines, each ended by CR LF, in place of whatever the file held. The old file stays
-// whole until the new one is complete. False when it cannot be written.
-bool Write_Playlist_Lines(const QString& path, const QStringList& lines);
-
-struct Playlist_File {
+struct Playlist_Entry {
+    enum class Kind {
+        File,      // `path` is the drive path the line names
+        Elsewhere, // a host path or URI on no drive: a missing source, `path` is the line
+        Blank,     // nothing but blanks: `path` is the playlist's folder
+        Comment,   // "#EXTM3U", "#EXTINF:..."; a "#" line that names an existing file is a File
+    };
+    Kind kind;
+    QString line; // as read
     QString path;
-    QStringList lines;
 };
-// Writes each playlist as Write_Playlist_Lines does, flushing them to disk together; the paths
-// of those that could not be written, in order. Each holds an open file until the end: callers
-// pass batches of tens, not thousands.
-QStringList Write_Playlists(const std::vector<Playlist_File>& playlists);
+
+// One line as a player reads it, untrimmed.
+Playlist_Entry Read_Entry(const QString& line, const QString& playlistFolder,
+                          const File_Test& exists, const Drive_Path_Of& drivePathOf);
+
+// A line as OPEN keeps it: trimmed, a host path or file: URI on a drive in its drive form,
+// any other line (relative, a comment) as it stands.
+QString Opened_Line(const QString& line, const Drive_Path_Of& drivePathOf);
+
+// The bytes of a playlist file: each line followed by CR LF, as UTF-8, a name that is not UTF-8
+// with its own bytes (drives/characters.h).
+QByteArray Playlist_Bytes(const QStringList& lines);
 
 // C:\Music\Rock -> C__Music_Rock: the name part of a rebuilt folder playlist.
 QString Flatten_Folder_Name(const QString& folder);

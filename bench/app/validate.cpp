@@ -1,8 +1,8 @@
 // tunvera-bench-validate: validation by the real manager window over 500 folders of 50 MP3
 // files, each with a playlist of its 50 files and one missing entry (every question answered
 // No), timed against a plain stat() of every entry plus writing as many playlists with plain
-// file writes, and with the same writes flushed; then Add of 5,000 files and OPEN of a
-// 32,767-line playlist, timed.
+// file writes, and with the same writes flushed; then Add of 5,000 files, OPEN of a
+// 32,767-line playlist and Remove Selected of every other line of it, timed.
 // Usage: tunvera-bench-validate [folders] (QT_QPA_PLATFORM=offscreen for no display)
 
 #include "app/main/frmmain.h"
@@ -13,6 +13,7 @@
 #include "platform/ui/qttrayicon.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -139,16 +140,24 @@ int main(int argc, char** argv) {
     start = Clock::now();
     manager.cmd_OPEN_Click();
     const double open = Since(start);
+    const int opened = manager.selections->list_Playlist->count();
+
+    QListWidget* list = manager.selections->list_Playlist;
+    for (int i = 0; i < list->count(); i += 2)
+        list->item(i)->setSelected(true);
+    start = Clock::now();
+    manager.selections->cmd_Remove_Click();
+    const double removed = Since(start);
 
     std::printf("validation of %d playlists of %d entries (%d questions): %.3f s\n"
                 "stat of %d entries (%d found) and %d plain playlist writes: %.3f s, ratio %.1f\n"
                 "the same, the writes flushed: %.3f s, ratio %.1f\n"
-                "Add of %lld files: %.3f s; OPEN of a 32,767-line playlist: %.3f s (%lld "
-                "entries)\n",
+                "Add of %lld files: %.3f s; OPEN of a 32,767-line playlist: %.3f s (%d "
+                "entries); Remove Selected of every other entry: %.3f s (%d left)\n",
                 folders, kEntries, questions, validation, static_cast<int>(entries.size()), found,
                 2 * folders, plain, validation / plain, flushed, validation / flushed,
-                static_cast<long long>(manager.File1->selectedItems().size()), add, open,
-                static_cast<long long>(manager.selections->list_Playlist->count()));
+                static_cast<long long>(manager.File1->selectedItems().size()), add, open, opened,
+                removed, static_cast<int>(list->count()));
     fs::remove_all(world);
     return 0;
 }

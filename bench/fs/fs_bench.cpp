@@ -1,7 +1,9 @@
-// File_Exist against a plain stat() of the same host paths, and Get_DirList against a plain
-// readdir() of the same folder, in a temporary world of drives.
+// File_Exist against a plain stat() of the same host paths, and the file-system object's one look
+// at a folder (FolderEntries, what the library walk reads) against a plain readdir() of the same
+// folder, in a temporary world of drives.
 
 #include "app/fs/clsfso.h"
+#include "platform/fso/fso.h"
 #include "platform/ui/messageboxes.h"
 #include "testsupport.h"
 
@@ -85,14 +87,12 @@ void BM_Stat(benchmark::State& state) {
 }
 BENCHMARK(BM_Stat)->Unit(benchmark::kMillisecond);
 
-void BM_GetDirList(benchmark::State& state) {
+void BM_FolderEntries(benchmark::State& state) {
     TheWorld();
-    NoBoxes boxes;
-    tunvera::app::fs::clsFSO fso(boxes);
     for (auto _ : state)
-        benchmark::DoNotOptimize(fso.Get_DirList("C:\\Many"));
+        benchmark::DoNotOptimize(tunvera::platform::fso::FolderEntries("C:\\Many"));
 }
-BENCHMARK(BM_GetDirList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FolderEntries)->Unit(benchmark::kMicrosecond);
 
 void BM_Readdir(benchmark::State& state) {
     const std::string folder = (TheWorld().dir / "Many").string();

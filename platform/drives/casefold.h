@@ -6,8 +6,8 @@
 
 namespace tunvera::platform::drives {
 
-// The UTF-8 name with the letters of the Latin, Greek and Cyrillic alphabets in lower case;
-// bytes that are not valid UTF-8 are kept as they are. The folded name is as many bytes long.
+// The name's text (TextOf: bytes that are not UTF-8 read as Windows-1252) folded by Unicode's
+// full case folding, as GLib does it: two names that differ only in case fold alike.
 std::string FoldCase(std::string_view name);
 
 } // namespace tunvera::platform::drives

@@ -1,9 +1,12 @@
 // The live drive map: rebuilt when TUNVERA_DRIVES changes or the kernel reports a change of
 // the mount table, and otherwise served from memory. The kernel is asked at most ten times a
-// second, so that a path lookup costs no extra system call.
+// second, so that a path lookup costs no extra system call. The letters of the volumes are
+// remembered in $XDG_STATE_HOME/tunvera/drives (~/.local/state), so that a volume keeps its
+// letter across starts and a playlist that names it keeps pointing at it.
 
 #include "platform/drives/drivemap.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
@@ -11,6 +14,7 @@
 #include <mutex>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace tunvera::platform::drives {
@@ -46,8 +50,8 @@ bool IsRemovableDevice(const std::string& device) {
     return false;
 }
 
-int EmptyOpticalDrives(const std::vector<MountInfoEntry>& mounts) {
-    int count = 0;
+std::vector<std::string> EmptyOpticalDrives(const std::vector<MountInfoEntry>& mounts) {
+    std::vector<std::string> empty;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/sys/block", error)) {
         if (!entry.path().filename().string().starts_with("sr")) continue;
@@ -55,16 +59,59 @@ int EmptyOpticalDrives(const std::vector<MountInfoEntry>& mounts) {
         bool mounted = false;
         for (const auto& mount : mounts)
             mounted = mounted || mount.device == device;
-        if (!mounted) ++count;
+        if (!mounted) empty.push_back(device);
     }
-    return count;
+    std::sort(empty.begin(), empty.end());
+    return empty;
+}
+
+std::string DeviceNumber(dev_t device) {
+    return std::to_string(major(device)) + ":" + std::to_string(minor(device));
+}
+
+// The file systems' UUIDs by their devices ("major:minor"), as udev names them.
+std::map<std::string, std::string> UuidsByDevice() {
+    std::map<std::string, std::string> uuids;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/disk/by-uuid", error)) {
+        struct stat info {};
+        if (stat(entry.path().c_str(), &info) == 0 && S_ISBLK(info.st_mode))
+            uuids[DeviceNumber(info.st_rdev)] = entry.path().filename().string();
+    }
+    return uuids;
+}
+
+std::filesystem::path StateFile() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const std::filesystem::path base =
+        state && *state == '/' ? std::filesystem::path(state) : HomeFolder() / ".local" / "state";
+    return base / "tunvera" / "drives";
+}
+
+std::string ReadWhole(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Written beside the old file and renamed over it, so that it is whole or as it was.
+void WriteState(const std::filesystem::path& file, const std::string& text) {
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    const std::filesystem::path temporary = file.string() + ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!(out << text) || !out.flush()) return;
+    }
+    std::filesystem::rename(temporary, file, error);
+    if (error) std::filesystem::remove(temporary, error);
 }
 
 class DriveCache {
 public:
     std::shared_ptr<const DriveList> Get() {
         std::lock_guard lock(mutex_);
-        if (const char* variable = std::getenv("TUNVERA_DRIVES")) {
+        // An empty variable is as good as none.
+        if (const char* variable = std::getenv("TUNVERA_DRIVES"); variable && *variable) {
             if (!drives_ || !fromVariable_ || variable_ != variable) {
                 variable_ = variable;
                 fromVariable_ = true;
@@ -95,7 +142,27 @@ private:
     DriveList FromMountTable() {
         if (mountFd_ < 0) mountFd_ = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
         const auto mounts = ParseMountInfo(mountFd_ < 0 ? std::string() : ReadAll(mountFd_));
-        return DefaultDrives(mounts, HomeFolder(), IsRemovableDevice, EmptyOpticalDrives(mounts));
+        const std::filesystem::path stateFile = StateFile();
+        if (stateFile != stateFile_) {
+            stateFile_ = stateFile;
+            memory_ = ParseLetterMemory(ReadWhole(stateFile_));
+        }
+        const auto uuids = UuidsByDevice();
+        const auto key = [&](const MountInfoEntry& mount) {
+            auto uuid = uuids.find(mount.device);
+            // A file system such as btrfs shows a device of its own in the mount table.
+            struct stat info {};
+            if (uuid == uuids.end() && stat(mount.source.c_str(), &info) == 0 &&
+                S_ISBLK(info.st_mode))
+                uuid = uuids.find(DeviceNumber(info.st_rdev));
+            return uuid != uuids.end() ? "uuid:" + uuid->second
+                                       : "mount:" + mount.mountPoint.native();
+        };
+        const LetterMemory before = memory_;
+        DriveList drives = DefaultDrives(
+            mounts, HomeFolder(), {IsRemovableDevice, key, EmptyOpticalDrives(mounts)}, memory_);
+        if (memory_ != before) WriteState(stateFile_, LetterMemoryText(memory_));
+        return drives;
     }
 
     std::mutex mutex_;
@@ -104,6 +171,8 @@ private:
     std::string variable_;
     int mountFd_ = -1;
     long long lastCheck_ = -1;
+    std::filesystem::path stateFile_;
+    LetterMemory memory_;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <set>
 
 namespace tunvera::platform::drives {
 namespace {
@@ -144,37 +145,93 @@ std::vector<MountInfoEntry> ParseMountInfo(std::string_view text) {
     return mounts;
 }
 
+LetterMemory ParseLetterMemory(std::string_view text) {
+    LetterMemory memory;
+    std::set<std::string_view> keys;
+    for (std::string_view line : Split(text, '\n')) {
+        if (line.size() < 3 || line[1] != ' ' || line[0] < 'D' || line[0] > 'Z') continue;
+        const std::string_view key = line.substr(2);
+        if (memory.contains(line[0]) || !keys.insert(key).second) continue;
+        memory[line[0]] = key;
+    }
+    return memory;
+}
+
+std::string LetterMemoryText(const LetterMemory& memory) {
+    std::string text;
+    for (const auto& [letter, key] : memory)
+        text += std::string{letter, ' '} + key + '\n';
+    return text;
+}
+
 DriveList DefaultDrives(const std::vector<MountInfoEntry>& mounts,
-                        const std::filesystem::path& home,
-                        const std::function<bool(const std::string&)>& isRemovable,
-                        int emptyOpticalDrives) {
+                        const std::filesystem::path& home, const MachineVolumes& machine,
+                        LetterMemory& memory) {
     DriveList list;
     list.push_back({'C', home, DriveType::Fixed, true, {}, {}, {}});
     for (const auto& mount : mounts)
         if (mount.mountPoint == home) list.back().fileSystem = mount.fileSystem;
 
-    std::vector<const MountInfoEntry*> volumes;
+    std::vector<const MountInfoEntry*> mounted;
     for (const auto& mount : mounts) {
         // A later mount on the same folder or on a folder above hides the earlier ones.
-        std::erase_if(volumes, [&](const MountInfoEntry* m) {
+        std::erase_if(mounted, [&](const MountInfoEntry* m) {
             return IsWithin(m->mountPoint, mount.mountPoint);
         });
-        if (UnderVolumeFolder(mount.mountPoint)) volumes.push_back(&mount);
+        if (UnderVolumeFolder(mount.mountPoint)) mounted.push_back(&mount);
     }
-    std::sort(volumes.begin(), volumes.end(),
+    std::sort(mounted.begin(), mounted.end(),
               [](const auto* a, const auto* b) { return a->mountPoint < b->mountPoint; });
 
-    char next = 'D';
-    for (const auto* mount : volumes) {
-        if (next > 'Z') break;
-        Drive drive{next++, mount->mountPoint, TypeOfMount(*mount, isRemovable),
-                    true,   mount->fileSystem, mount->mountPoint.filename().string(),
+    struct Volume {
+        Drive drive;
+        std::string key;
+    };
+    std::vector<Volume> volumes;
+    std::set<std::string> opticalWithDisc;
+    for (const auto* mount : mounted) {
+        Drive drive{0,    mount->mountPoint, TypeOfMount(*mount, machine.isRemovable),
+                    true, mount->fileSystem, mount->mountPoint.filename().string(),
                     {}};
         if (drive.type == DriveType::Network) drive.shareName = mount->source;
-        list.push_back(std::move(drive));
+        const bool optical = drive.type == DriveType::CdRom;
+        if (optical) opticalWithDisc.insert(mount->device);
+        volumes.push_back(
+            {std::move(drive), optical ? "optical:" + mount->device : machine.key(*mount)});
     }
-    for (int i = 0; i < emptyOpticalDrives && next <= 'Z'; ++i)
-        list.push_back({next++, {}, DriveType::CdRom, false, {}, {}, {}});
+    for (const auto& device : machine.emptyOpticalDrives)
+        if (!opticalWithDisc.contains(device))
+            volumes.push_back({{0, {}, DriveType::CdRom, false, {}, {}, {}}, "optical:" + device});
+
+    std::set<char> taken{'C'};
+    // Letters first to the volumes that had one, then the lowest free ones to the others.
+    for (auto& volume : volumes) {
+        for (const auto& [letter, key] : memory) {
+            if (key != volume.key || taken.contains(letter)) continue;
+            volume.drive.letter = letter;
+            taken.insert(letter);
+            break;
+        }
+    }
+    const auto remembered = [&](char letter) { return memory.contains(letter); };
+    for (auto& volume : volumes) {
+        if (volume.drive.letter) continue;
+        char letter = 0;
+        for (char c = 'D'; c <= 'Z' && !letter; ++c)
+            if (!taken.contains(c) && !remembered(c)) letter = c;
+        for (char c = 'D'; c <= 'Z' && !letter; ++c)
+            if (!taken.contains(c)) letter = c;
+        if (!letter) continue; // more volumes than letters
+        volume.drive.letter = letter;
+        taken.insert(letter);
+        std::erase_if(memory,
+                      [&](const auto& remembered) { return remembered.second == volume.key; });
+        // A key that could not be read back is not remembered.
+        if (volume.key.find('\n') == std::string::npos) memory[letter] = volume.key;
+    }
+    for (auto& volume : volumes)
+        if (volume.drive.letter) list.push_back(std::move(volume.drive));
+    SortByLetter(list);
     return list;
 }
 

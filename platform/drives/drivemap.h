@@ -28,12 +28,30 @@ struct MountInfoEntry {
 // The lines of /proc/self/mountinfo, with the mount point's octal escapes undone.
 std::vector<MountInfoEntry> ParseMountInfo(std::string_view text);
 
-// The default map: C: = home, then the volumes under /media, /run/media and /mnt in path
-// order from D:, then optical drives without a disc.
+// Which volume had which letter (D: to Z:), each letter for one volume. A volume is known by
+// a key: "uuid:<UUID>" where the system gives one, else "mount:<mount point>"; an optical drive
+// by its device, "optical:<major:minor>", so that a disc takes the drive's letter.
+using LetterMemory = std::map<char, std::string>;
+// The state file's text: one "<letter> <key>" per line; lines that cannot be read are skipped.
+LetterMemory ParseLetterMemory(std::string_view text);
+std::string LetterMemoryText(const LetterMemory& memory);
+
+// What the default map needs to know of the machine besides the mount table.
+struct MachineVolumes {
+    std::function<bool(const std::string& device)> isRemovable;
+    // The key of a mounted volume that is not an optical disc (see LetterMemory).
+    std::function<std::string(const MountInfoEntry& mount)> key;
+    // The devices ("major:minor") of the optical drives that hold no disc.
+    std::vector<std::string> emptyOpticalDrives;
+};
+
+// The default map: C: = home, then the volumes under /media, /run/media and /mnt and the
+// optical drives without a disc. A volume takes the letter `memory` has for it when it is free,
+// else the lowest letter that is free and remembered for no other volume (or, when every free
+// letter is remembered, the lowest free one); `memory` learns the letters given.
 DriveList DefaultDrives(const std::vector<MountInfoEntry>& mounts,
-                        const std::filesystem::path& home,
-                        const std::function<bool(const std::string& device)>& isRemovable,
-                        int emptyOpticalDrives);
+                        const std::filesystem::path& home, const MachineVolumes& machine,
+                        LetterMemory& memory);
 
 // $HOME, else the password database's home folder.
 std::filesystem::path HomeFolder();

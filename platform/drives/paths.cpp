@@ -1,6 +1,7 @@
 // Translation between Windows-form paths and host paths.
 
 #include "platform/drives/casefold.h"
+#include "platform/drives/characters.h"
 #include "platform/drives/drivemap.h"
 
 #include <cctype>
@@ -62,7 +63,7 @@ private:
         while (const dirent* entry = readdir(dir)) {
             const std::string_view name = entry->d_name;
             if (name == "." || name == "..") continue;
-            // Of names that differ only in case, the smallest wins, whatever the disk order.
+            // Of names that read alike but for case, the smallest wins, whatever the disk order.
             auto [it, added] = listing.names.try_emplace(drives::FoldCase(name), name);
             if (!added && name < it->second) it->second = name;
         }
@@ -76,8 +77,7 @@ private:
         if (!dir) return found;
         while (const dirent* entry = readdir(dir)) {
             const std::string_view name = entry->d_name;
-            // Folding keeps a name's length, so only names as long as the one sought can match.
-            if (name.size() != folded.size() || drives::FoldCase(name) != folded) continue;
+            if (name == "." || name == ".." || drives::FoldCase(name) != folded) continue;
             if (!found || name < *found) found = std::string(name);
         }
         closedir(dir);
@@ -179,7 +179,9 @@ std::string Resolve(const std::filesystem::path& root, const std::vector<std::st
 } // namespace
 
 std::optional<HostLocation> Locate(std::string_view windowsPath) {
-    const auto parsed = Parse(windowsPath);
+    // The names' exact bytes: a stray byte carried as a character of its own is one again.
+    const std::string bytes = TextToName(windowsPath);
+    const auto parsed = Parse(bytes);
     if (!parsed) return std::nullopt;
     auto drive = FindDrive(parsed->letter);
     if (!drive || drive->root.empty()) return std::nullopt;
@@ -216,7 +218,7 @@ std::optional<std::string> ToWindowsPath(const std::filesystem::path& hostPath) 
     }
     if (!best) return drives::ThroughUserFolders(path);
 
-    std::string rest = path.substr(best->root.native().size());
+    std::string rest = NameToText(path.substr(best->root.native().size()));
     if (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
     for (char& c : rest)
         if (c == '/') c = '\\';

@@ -2,6 +2,7 @@
 // old Windows user folders that stand for them.
 
 #include "platform/drives/casefold.h"
+#include "platform/drives/characters.h"
 #include "platform/drives/drivemap.h"
 
 #include <cstdlib>
@@ -180,7 +181,7 @@ std::optional<std::string> ThroughUserFolders(const std::filesystem::path& hostP
         if (!best || target.size() > best->first->native().size()) best = &junction;
     }
     if (!best) return std::nullopt;
-    std::string rest = path.substr(best->first->native().size());
+    std::string rest = NameToText(path.substr(best->first->native().size()));
     for (char& c : rest)
         if (c == '/') c = '\\';
     if (!rest.empty() && rest.front() != '\\') rest.insert(0, 1, '\\');

@@ -68,10 +68,17 @@ std::string GetParentFolderName(std::string_view path);
 // above the root, no doubled or trailing separators; C:\ for C:. Other text comes back as it is.
 std::string GetAbsolutePathName(std::string_view path);
 
-// The names of the folder's sub-folders (links to folders included) in the order the file
-// system lists them. 76 when the folder is missing, 68 when its drive is not ready.
+// What one look at a folder finds: its sub-folders and files (and links to them; other kinds of
+// file are left out), in the order the file system lists them, with names as the program's
+// text (see drives/characters.h). 76 when the folder is missing, 68 when its drive is not ready.
+struct FolderEntry {
+    std::string name;
+    bool folder = false; // a folder or a link to one; else a file or a link to one
+};
+std::vector<FolderEntry> FolderEntries(std::string_view folder);
+// The names of the folder's sub-folders (links to folders included), as FolderEntries.
 std::vector<std::string> SubFolderNames(std::string_view folder);
-// The names of the folder's files (links to files included), as SubFolderNames lists folders.
+// The names of the folder's files (links to files included), as FolderEntries.
 std::vector<std::string> FileNames(std::string_view folder);
 
 // Creates one folder whose parent exists. 58 when the name exists, 76 when the parent does

@@ -104,14 +104,11 @@ std::string GetAbsolutePathName(std::string_view path) {
     return full;
 }
 
-namespace {
-
-// The entries of a folder that are folders (or, with `folders` false, regular files).
-std::vector<std::string> EntryNames(std::string_view folder, bool folders) {
+std::vector<FolderEntry> FolderEntries(std::string_view folder) {
     const std::string host = detail::HostPathOrRaise(folder, kPathNotFound);
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(host.c_str()), closedir);
     if (!dir) detail::RaiseErrno(errno, kPathNotFound);
-    std::vector<std::string> names;
+    std::vector<FolderEntry> entries;
     while (const dirent* entry = readdir(dir.get())) {
         const std::string_view name = entry->d_name;
         // A name holding "\" has no Windows form that would lead back to it.
@@ -124,19 +121,28 @@ std::vector<std::string> EntryNames(std::string_view folder, bool folders) {
             isFolder = known && S_ISDIR(info.st_mode);
             isFile = known && S_ISREG(info.st_mode);
         }
-        if (folders ? isFolder : isFile) names.emplace_back(name);
+        if (isFolder || isFile) entries.push_back({drives::NameToText(name), isFolder});
     }
+    return entries;
+}
+
+namespace {
+
+std::vector<std::string> NamesOf(std::vector<FolderEntry> entries, bool folders) {
+    std::vector<std::string> names;
+    for (auto& entry : entries)
+        if (entry.folder == folders) names.push_back(std::move(entry.name));
     return names;
 }
 
 } // namespace
 
 std::vector<std::string> SubFolderNames(std::string_view folder) {
-    return EntryNames(folder, true);
+    return NamesOf(FolderEntries(folder), true);
 }
 
 std::vector<std::string> FileNames(std::string_view folder) {
-    return EntryNames(folder, false);
+    return NamesOf(FolderEntries(folder), false);
 }
 
 void CreateFolder(std::string_view path) {

@@ -36,6 +36,7 @@ struct MessageBox {
     Buttons buttons = Buttons::OkOnly;
     Icon icon = Icon::None;
     DefaultButton defaultButton = DefaultButton::First;
+    std::string details = {}; // more lines, behind the box's "Show Details..." button
 
     bool operator==(const MessageBox&) const = default;
 };

@@ -35,6 +35,8 @@ std::string QtFileDialogs::Run(const FileDialog& dialog, bool save) {
     // Qt's own dialog, so that it looks and behaves the same on every desktop and in tests.
     box.setOption(QFileDialog::DontUseNativeDialog);
     box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // The program asks its own question about a file that exists, once.
+    box.setOption(QFileDialog::DontConfirmOverwrite);
     box.setFileMode(save || !dialog.fileMustExist ? QFileDialog::AnyFile
                                                   : QFileDialog::ExistingFile);
     box.setNameFilters(NameFilters(dialog.filter));

@@ -56,6 +56,8 @@ Answer QtMessageBoxes::Show(const MessageBox& box) {
                        QString::fromStdString(box.text).replace("\r\n", "\n"),
                        QMessageBox::NoButton, parent_);
     dialog.setTextFormat(Qt::PlainText);
+    if (!box.details.empty())
+        dialog.setDetailedText(QString::fromStdString(box.details).replace("\r\n", "\n"));
     const auto buttons = ButtonsOf(box.buttons);
     for (const auto& [standard, answer] : buttons)
         dialog.addButton(standard);

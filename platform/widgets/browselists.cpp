@@ -1,5 +1,7 @@
 #include "platform/widgets/browselists.h"
 
+#include "platform/drives/characters.h"
+
 #include <algorithm>
 
 namespace tunvera::platform::widgets {
@@ -9,9 +11,9 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-bool LessByName(const QString& a, const QString& b) {
-    const int folded = a.compare(b, Qt::CaseInsensitive);
-    return folded != 0 ? folded < 0 : a < b;
+// A name as a person reads it: one that is not UTF-8 on the disk read as Windows-1252.
+QString Shown(const QString& name) {
+    return Q(drives::ShownName(name.toStdString()));
 }
 
 QString LastName(const QString& path) {
@@ -19,26 +21,67 @@ QString LastName(const QString& path) {
     return slash < 0 ? path : path.mid(slash + 1);
 }
 
+// How often a shown drive list looks for volumes that came or went.
+constexpr int kFollowMilliseconds = 1000;
+
 } // namespace
+
+NamePattern::NamePattern(const QString& pattern) : text_(pattern) {
+    for (QString one : pattern.split(';', Qt::SkipEmptyParts)) {
+        one = one.trimmed();
+        const QString rest = one.mid(1);
+        if (one.startsWith(u'*') && !rest.contains(u'*') && !rest.contains(u'?') &&
+            !rest.contains(u'['))
+            wildcards_.push_back({rest, {}});
+        else
+            wildcards_.push_back(
+                {{},
+                 QRegularExpression(QRegularExpression::wildcardToRegularExpression(one),
+                                    QRegularExpression::CaseInsensitiveOption)});
+    }
+}
+
+bool NamePattern::Matches(const QString& name) const {
+    return std::any_of(wildcards_.begin(), wildcards_.end(), [&](const Wildcard& wildcard) {
+        return wildcard.suffix.isEmpty() ? wildcard.expression.match(name).hasMatch()
+                                         : name.endsWith(wildcard.suffix, Qt::CaseInsensitive);
+    });
+}
+
+bool LessByName(const QString& a, const QString& b) {
+    const int folded = a.compare(b, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : a < b;
+}
 
 DriveListBox::DriveListBox(ListSource& source, QWidget* parent)
     : QComboBox(parent), source_(source) {
     connect(this, &QComboBox::activated, this, [this] {
         if (Change) Change();
     });
+    follow_.setInterval(kFollowMilliseconds);
+    connect(&follow_, &QTimer::timeout, this, [this] { Refresh(); });
     Refresh();
 }
 
 void DriveListBox::Refresh() {
-    const QString current = Drive().left(2);
-    const QSignalBlocker quiet(this);
-    clear();
+    QStringList entries;
     for (const auto& entry : source_.Drive_Entries())
-        addItem(Q(entry));
-    if (!current.isEmpty()) {
-        const int at = findText(current, Qt::MatchStartsWith);
-        if (at >= 0) setCurrentIndex(at);
+        entries << Q(entry);
+    QStringList shown;
+    for (int i = 0; i < count(); ++i)
+        shown << itemText(i);
+    if (entries == shown) return;
+    const QString current = Drive().left(2);
+    int at = -1;
+    {
+        const QSignalBlocker quiet(this);
+        clear();
+        addItems(entries);
+        for (int i = 0; i < entries.size() && !current.isEmpty() && at < 0; ++i)
+            if (entries[i].left(2).compare(current, Qt::CaseInsensitive) == 0) at = i;
+        setCurrentIndex(at >= 0 ? at : (entries.isEmpty() ? -1 : 0));
     }
+    if (at < 0 && !current.isEmpty() && Change) Change();
 }
 
 bool DriveListBox::Set_Drive(const QString& drive) {
@@ -51,6 +94,17 @@ bool DriveListBox::Set_Drive(const QString& drive) {
         return true;
     }
     return false;
+}
+
+void DriveListBox::showEvent(QShowEvent* event) {
+    Refresh();
+    follow_.start();
+    QComboBox::showEvent(event);
+}
+
+void DriveListBox::hideEvent(QHideEvent* event) {
+    follow_.stop();
+    QComboBox::hideEvent(event);
 }
 
 DirListBox::DirListBox(ListSource& source, QWidget* parent) : QListWidget(parent), source_(source) {
@@ -70,116 +124,52 @@ void DirListBox::Set_Path(const QString& path) {
         const qsizetype slash = at.lastIndexOf('\\');
         at = slash <= 2 ? at.left(3) : at.left(slash);
     }
-    if (!updatesEnabled()) {
-        // A walk shows thousands of folders between two paints: only the painted are read.
-        path_ = full;
-        parents_ = parents;
-        subFolders_.clear();
-        deferred_ = true;
-        return;
-    }
-    Fill(full, parents, Read_Sub_Folders(full));
-}
-
-QStringList DirListBox::Read_Sub_Folders(const QString& full) const {
     QStringList subFolders;
     for (const auto& folder : source_.Sub_Folders(full.toStdString()))
         subFolders.push_back(Q(folder));
     std::sort(subFolders.begin(), subFolders.end(), [](const QString& a, const QString& b) {
         return LessByName(LastName(a), LastName(b));
     });
-    return subFolders;
-}
-
-void DirListBox::Fill(const QString& full, const QStringList& parents,
-                      const QStringList& subFolders) {
     path_ = full;
     parents_ = parents;
     subFolders_ = subFolders;
-    deferred_ = false;
-    const bool painting = updatesEnabled();
     setUpdatesEnabled(false);
     clear();
     for (int level = 0; level < parents_.size(); ++level)
-        addItem(QString(level * 2, ' ') + (level == 0 ? parents_[0] : LastName(parents_[level])));
+        addItem(QString(level * 2, ' ') +
+                Shown(level == 0 ? parents_[0] : LastName(parents_[level])));
     const QString indent(parents_.size() * 2, ' ');
     for (const QString& folder : subFolders_)
-        addItem(indent + LastName(folder));
+        addItem(indent + Shown(LastName(folder)));
     setCurrentRow(static_cast<int>(parents_.size()) - 1);
-    setUpdatesEnabled(painting);
-}
-
-void DirListBox::Fill_Deferred() const {
-    if (!deferred_) return;
-    auto& self = const_cast<DirListBox&>(*this);
-    QStringList subFolders;
-    try {
-        subFolders = Read_Sub_Folders(path_);
-    } catch (...) {
-        // The folder went away or shut its door since it was set: it shows no sub-folders.
-    }
-    self.Fill(path_, parents_, subFolders);
-}
-
-void DirListBox::paintEvent(QPaintEvent* event) {
-    if (deferred_) {
-        Fill_Deferred();
-        doItemsLayout();
-    }
-    QListWidget::paintEvent(event);
-}
-
-int DirListBox::List_Count() const {
-    Fill_Deferred();
-    return static_cast<int>(subFolders_.size());
-}
-
-int DirListBox::List_Index() const {
-    Fill_Deferred();
-    return currentRow() - static_cast<int>(parents_.size());
+    setUpdatesEnabled(true);
 }
 
 QString DirListBox::List(int index) const {
-    Fill_Deferred();
     if (index < 0) {
         const qsizetype at = parents_.size() + index;
         return at >= 0 ? parents_[at] : QString();
     }
-    return index < subFolders_.size() ? subFolders_[index] : QString();
+    return subFolders_.value(index);
 }
 
 FileListBox::FileListBox(ListSource& source, QWidget* parent)
     : QListWidget(parent), source_(source) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setUniformItemSizes(true);
-    Set_Pattern("*.*");
     connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        if (DblClick) DblClick(item->text());
+        if (DblClick) DblClick(List(row(item)));
     });
 }
 
 void FileListBox::Set_Pattern(const QString& pattern) {
-    if (pattern == pattern_) return;
-    pattern_ = pattern;
-    patterns_.clear();
-    for (QString one : pattern_.split(';', Qt::SkipEmptyParts)) {
-        one = one.trimmed();
-        const QString rest = one.mid(1);
-        if (one.startsWith(u'*') && !rest.contains(u'*') && !rest.contains(u'?') &&
-            !rest.contains(u'['))
-            patterns_.push_back({rest, {}});
-        else
-            patterns_.push_back(
-                {{},
-                 QRegularExpression(QRegularExpression::wildcardToRegularExpression(one),
-                                    QRegularExpression::CaseInsensitiveOption)});
-    }
-    if (!path_.isEmpty()) {
-        try {
-            Refresh();
-        } catch (...) {
-            // The folder went away since it was shown: the list keeps what it had.
-        }
+    if (pattern == pattern_.Text()) return;
+    pattern_ = NamePattern(pattern);
+    if (path_.isEmpty()) return;
+    try {
+        Refresh();
+    } catch (...) {
+        // The folder went away since it was shown: the list keeps what it had.
     }
 }
 
@@ -197,47 +187,16 @@ void FileListBox::Set_Path(const QString& path) {
 void FileListBox::Refresh() {
     QStringList names;
     for (const auto& name : source_.File_Names(path_.toStdString())) {
-        const QString shown = Q(name);
-        if (std::any_of(patterns_.begin(), patterns_.end(), [&](const Wildcard& pattern) {
-                return pattern.suffix.isEmpty()
-                           ? pattern.expression.match(shown).hasMatch()
-                           : shown.endsWith(pattern.suffix, Qt::CaseInsensitive);
-            }))
-            names.push_back(shown);
+        const QString text = Q(name);
+        if (pattern_.Matches(text)) names.push_back(text);
     }
-    // Sorted when its order is first needed: a walk asks most folders only for their count.
+    std::sort(names.begin(), names.end(), LessByName);
     names_ = std::move(names);
-    sorted_ = false;
-    deferred_ = true;
-    // A walk shows thousands of folders between two paints: only the painted get lines.
-    if (updatesEnabled()) Fill();
-}
-
-void FileListBox::Fill() {
-    deferred_ = false;
-    const bool painting = updatesEnabled();
     setUpdatesEnabled(false);
     clear();
-    addItems(Sorted());
-    setUpdatesEnabled(painting);
-}
-
-const QStringList& FileListBox::Sorted() const {
-    if (!sorted_) std::sort(names_.begin(), names_.end(), LessByName);
-    sorted_ = true;
-    return names_;
-}
-
-QString FileListBox::List(int index) const {
-    return Sorted().value(index);
-}
-
-void FileListBox::paintEvent(QPaintEvent* event) {
-    if (deferred_) {
-        Fill();
-        doItemsLayout();
-    }
-    QListWidget::paintEvent(event);
+    for (const QString& name : names_)
+        addItem(Shown(name));
+    setUpdatesEnabled(true);
 }
 
 } // namespace tunvera::platform::widgets

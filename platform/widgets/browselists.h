@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,10 +29,30 @@ public:
     virtual std::vector<std::string> File_Names(const std::string& folder) = 0;
 };
 
+// A file list's pattern: wildcards joined by ";" ("*.mp3;*.m3u"), matched without regard to case.
+class NamePattern {
+public:
+    explicit NamePattern(const QString& pattern = "*.*");
+    const QString& Text() const { return text_; }
+    bool Matches(const QString& name) const;
+
+private:
+    struct Wildcard {
+        QString suffix; // "*.mp3": a test of the end is enough
+        QRegularExpression expression;
+    };
+    QString text_;
+    std::vector<Wildcard> wildcards_;
+};
+
+// The order of a file or folder list: by name without regard to case, then exactly.
+bool LessByName(const QString& a, const QString& b);
+
 class DriveListBox : public QComboBox {
 public:
     DriveListBox(ListSource& source, QWidget* parent);
-    // Reads the drives again, keeping the current one where it is still there.
+    // Reads the drives again, keeping the current one where it is still there; when it is gone,
+    // the first drive becomes current and Change runs.
     void Refresh();
     // The current entry; its first two characters are the letter and colon.
     QString Drive() const { return currentText(); }
@@ -42,8 +63,14 @@ public:
     QString List(int index) const { return itemText(index); }
     std::function<void()> Change;
 
+protected:
+    // While it is shown, the list follows volumes that come and go.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     ListSource& source_;
+    QTimer follow_;
 };
 
 // The current folder and its parents above its sub-folders. Lines are numbered as Windows
@@ -52,64 +79,45 @@ class DirListBox : public QListWidget {
 public:
     DirListBox(ListSource& source, QWidget* parent);
     QString Path() const { return path_; }
-    // Throws, leaving the list as it was, when the folder cannot be shown. While the list is
-    // not painted (updates disabled) its sub-folders are read when it is painted or asked.
+    // Throws, leaving the list as it was, when the folder cannot be shown.
     void Set_Path(const QString& path);
-    int List_Count() const;
+    int List_Count() const { return static_cast<int>(subFolders_.size()); }
     // The number of the selected line.
-    int List_Index() const;
+    int List_Index() const { return currentRow() - static_cast<int>(parents_.size()); }
     // The path of line `index` (-1 the current folder, ... ; 0 .. List_Count()-1 sub-folders).
     QString List(int index) const;
     // A line was clicked; its number.
     std::function<void(int index)> Click;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
-    QStringList Read_Sub_Folders(const QString& full) const;
-    void Fill(const QString& full, const QStringList& parents, const QStringList& subFolders);
-    void Fill_Deferred() const;
-
     ListSource& source_;
     QString path_;
     QStringList parents_; // root first, the current folder last
     QStringList subFolders_;
-    bool deferred_ = false;
 };
 
-// The files of a folder matching a pattern ("*.mp3;*.m3u"), sorted by name.
+// The files of a folder matching a pattern ("*.mp3;*.m3u"), sorted by name. A line shows a
+// name as a person reads it; List() gives it as the program's text, exact to the byte.
 class FileListBox : public QListWidget {
 public:
     FileListBox(ListSource& source, QWidget* parent);
-    QString Pattern() const { return pattern_; }
+    QString Pattern() const { return pattern_.Text(); }
     void Set_Pattern(const QString& pattern);
     QString Path() const { return path_; }
-    // Throws, leaving the list as it was, when the folder cannot be listed. While the list is
-    // not painted (updates disabled) its lines are made when it is painted.
+    // Throws, leaving the list as it was, when the folder cannot be listed.
     void Set_Path(const QString& path);
     int List_Count() const { return static_cast<int>(names_.size()); }
-    QString List(int index) const;
+    QString List(int index) const { return names_.value(index); }
+    // The name of the file double-clicked.
     std::function<void(const QString& name)> DblClick;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void Refresh();
-    void Fill();
-    const QStringList& Sorted() const;
-    struct Wildcard {
-        QString suffix; // "*.mp3": a test of the end is enough
-        QRegularExpression expression;
-    };
-    mutable QStringList names_;
-    mutable bool sorted_ = true;
-    bool deferred_ = false;
+
     ListSource& source_;
-    QString pattern_;
-    std::vector<Wildcard> patterns_;
+    NamePattern pattern_;
     QString path_;
+    QStringList names_;
 };
 
 } // namespace tunvera::platform::widgets

@@ -7,11 +7,9 @@
 #include "platform/fso/error.h"
 #include "scriptedmessageboxes.h"
 
-#include <dirent.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
-#include <utility>
 
 namespace tunvera::app::fs {
 namespace {
@@ -77,8 +75,8 @@ TEST_F(ClsFso, FileExist) {
         {"C:\\Music\\missing.mp3", false},
         {"F:\\ghost.mp3", false}, // a CD drive without a disc
         {"Q:\\song.mp3", false},
-        {"U:\\odd.mp3", false},       // a drive of unknown type
-        {"C:\\Blank \\x.mp3", false}, // its folder is tested trimmed, as C:\Blank
+        {"U:\\odd.mp3", false},      // a drive of unknown type
+        {"C:\\Blank \\x.mp3", true}, // the blank ends its folder's name
     };
     for (const auto& c : cases)
         EXPECT_EQ(fso.File_Exist(c.path), c.exists) << c.path;
@@ -253,50 +251,6 @@ TEST_F(ClsFso, SpecialFolders) {
     EXPECT_EQ(fso.Get_Special_Folder(-1), "");
 }
 
-TEST_F(ClsFso, GetDirListJoinsTheSubFoldersInTheFileSystemsOrder) {
-    for (const char* name : {"y", "x", ".z", "Ölmusik"})
-        world.MakeFolder(std::string("C:\\f\\") + name);
-    world.MakeFile("C:\\f\\file.mp3");
-    world.MakeFolder("C:\\empty");
-    std::string expected;
-    DIR* dir = opendir(world.Host("C:\\f").c_str());
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != ".." && fs::is_directory(world.Host("C:\\f\\" + name)))
-            expected += (expected.empty() ? "C:\\f\\" : "|C:\\f\\") + name;
-    }
-    closedir(dir);
-
-    int events = 0;
-    clsFSO responsive(boxes, [&] { ++events; });
-    EXPECT_EQ(responsive.Get_DirList("C:\\f"), expected);
-    EXPECT_EQ(events, 5); // before each of the four and once after
-    EXPECT_EQ(responsive.Get_DirList("C:\\f\\"), expected);
-    EXPECT_EQ(responsive.Get_DirList("C:\\empty"), "");
-    try {
-        responsive.Get_DirList("C:\\missing");
-        ADD_FAILURE() << "no error";
-    } catch (const platform::fso::Error& error) {
-        EXPECT_EQ(error.number(), 76);
-        EXPECT_EQ(error.description(), "Path not found");
-    }
-}
-
-TEST_F(ClsFso, GetDirListMayBeCalledAgainWhileItWorks) {
-    world.MakeFolder("C:\\f\\a");
-    world.MakeFolder("C:\\g\\b");
-    std::string inner;
-    bool entered = false;
-    clsFSO* self = nullptr;
-    clsFSO reentrant(boxes, [&] {
-        if (std::exchange(entered, true)) return;
-        inner = self->Get_DirList("C:\\g");
-    });
-    self = &reentrant;
-    EXPECT_EQ(reentrant.Get_DirList("C:\\f"), "C:\\f\\a");
-    EXPECT_EQ(inner, "C:\\g\\b");
-}
-
 TEST_F(ClsFso, BadPathsNeitherLeaveTheDriveNorFail) {
     fs::create_directory_symlink(world.Host("C:\\loop"), world.Host("C:\\loop"));
     world.MakeFile("D:\\outside.mp3");
@@ -317,12 +271,9 @@ TEST_F(ClsFso, BadPathsNeitherLeaveTheDriveNorFail) {
          {longPath, std::string("C:\\loop\\x.mp3"), std::string("C:\\loop")}) {
         EXPECT_FALSE(fso.File_Exist(path));
         EXPECT_FALSE(fso.Folder_Exist(path));
-        EXPECT_THROW(fso.Get_DirList(path), platform::fso::Error);
     }
     EXPECT_THROW(fso.Delete_File(longPath), platform::fso::Error);
     EXPECT_THROW(fso.Delete_File("C:\\loop\\x.mp3"), platform::fso::Error);
-    EXPECT_EQ(fso.Get_DirList("C:\\..\\..\\.."), fso.Get_DirList("C:\\"));
-    EXPECT_EQ(fso.Get_DirList("C:/Music/.."), fso.Get_DirList("C:"));
     EXPECT_TRUE(boxes.shown.empty());
 }
 

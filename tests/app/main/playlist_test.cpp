@@ -44,7 +44,7 @@ TEST_F(PlaylistTest, PlaysEachEntryInTurnAndEndsThePlaylist) {
     Choose(list);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].title, "Open Audio File");
-    EXPECT_EQ(dialogs.shown[0].filter, "m3u playlist files (*.m3u)|*.m3u");
+    EXPECT_EQ(dialogs.shown[0].filter, "m3u playlist files (*.m3u;*.m3u8)|*.m3u;*.m3u8");
     EXPECT_EQ(dialogs.shown[0].initialFolder, MyMusic() + "\\My Playlists");
     EXPECT_FALSE(dialogs.shown[0].fileMustExist);
     EXPECT_EQ(w.PlayList_File_Sel.toStdString(), list);

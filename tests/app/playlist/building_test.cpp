@@ -7,6 +7,8 @@
 #include "testsupport.h"
 
 #include <QTest>
+#include <algorithm>
+#include <fstream>
 
 namespace tunvera::test {
 namespace {
@@ -25,8 +27,8 @@ protected:
     }
     QStringList Paths(app::playlist::form_Playlist& m) {
         QStringList paths;
-        for (const QString& entry : m.selections->Entries())
-            paths << app::playlist::form_Playlist_Selected::Entry_Path(entry);
+        for (int row = 0; row < m.selections->list_Playlist->count(); ++row)
+            paths << m.selections->Entry_Path(row);
         return paths;
     }
     std::string Playlists() { return app::fs::Get_My_Playlists_Folder(); }
@@ -140,7 +142,7 @@ TEST_F(BuildingTest, AddSaveOpenAndPlayRoundTrip) {
     EXPECT_EQ(boxes.shown[3].text, "File: C:\\Saved\\mine.m3u has been saved");
     EXPECT_EQ(dialogs.shown[0].title, " Save a Playlist ...");
     EXPECT_EQ(dialogs.shown[0].initialFolder, Playlists());
-    EXPECT_EQ(dialogs.shown[0].filter, "m3u playlist files (*.m3u)|*.m3u");
+    EXPECT_EQ(dialogs.shown[0].filter, "m3u playlist files (*.m3u;*.m3u8)|*.m3u;*.m3u8");
     EXPECT_TRUE(fs::is_directory(drives.Host(Playlists())));
     EXPECT_EQ(Text("C:\\Saved\\mine.m3u"), "C:\\Music\\a.mp3\r\nC:\\Music\\b.mp3\r\n"
                                            "D:\\Lists\\near.mp3\r\nC:\\Music\\gone.mp3\r\n\r\n");
@@ -198,11 +200,131 @@ TEST_F(BuildingTest, SelectPlaylistInTheMainWindowBecomesThePlaylistBeingBuilt) 
     ASSERT_EQ(m.selections->Entries().size(), 1);
     const QString entry = m.selections->Entries()[0];
     EXPECT_TRUE(entry.startsWith("C:\\Lists\\one.m3u "));
-    EXPECT_EQ(app::playlist::form_Playlist_Selected::Entry_Path(entry), "C:\\Lists\\one.m3u");
+    EXPECT_EQ(m.selections->Entry_Path(0), "C:\\Lists\\one.m3u");
     EXPECT_FALSE(m.isVisible());
     QTest::mouseClick(window->Command1, Qt::LeftButton);
     QTest::mouseClick(m.cmd_PLAYLIST, Qt::LeftButton);
     EXPECT_EQ(Queue(), QStringList{"C:\\Music\\a.mp3"});
+}
+
+// A file or folder whose name holds "|" keeps its whole name from Add to SAVE and PLAY.
+TEST_F(BuildingTest, NamesWithABarAreAddedSavedAndPlayedWhole) {
+    const std::string song = Mp3("C:\\AC|DC\\Live\\a|b.mp3");
+    auto& m = Open();
+    m.list_Library_Folders_Click("C:\\AC|DC");
+    ASSERT_EQ(m.Dir1->List_Count(), 1);
+    EXPECT_EQ(m.Dir1->item(m.Dir1->count() - 1)->text().trimmed(), "Live");
+    m.Dir1_Click(0);
+    EXPECT_EQ(m.text_Folder_Sel->toPlainText(), "C:\\AC|DC\\Live");
+    m.File1->item(0)->setSelected(true);
+    QTest::mouseClick(m.cmd_ADD, Qt::LeftButton);
+    QTest::mouseClick(m.selections->cmd_Reurn, Qt::LeftButton);
+    dialogs.answers = {"C:\\Saved\\bar.m3u"};
+    drives.MakeFolder("C:\\Saved");
+    QTest::mouseClick(m.cmd_SAVE, Qt::LeftButton);
+    EXPECT_EQ(Titles(), std::vector<std::string>{"File Save Completed"});
+    EXPECT_EQ(Text("C:\\Saved\\bar.m3u"), song + "\r\n");
+    QTest::mouseClick(m.cmd_PLAYLIST, Qt::LeftButton);
+    EXPECT_EQ(Queue(), QStringList{QString::fromStdString(song)});
+}
+
+// A playlist inside the one being saved that cannot be read stops the save: nothing is written
+// and nothing said to be saved.
+TEST_F(BuildingTest, SaveWritesNothingWhenAPlaylistInsideCannotBeRead) {
+    auto& m = Open();
+    m.selections->list_Playlist->addItems({"C:\\Music\\a.mp3", "C:\\Lists\\gone.m3u8"});
+    dialogs.answers = {"C:\\Saved\\mine.m3u"};
+    QTest::mouseClick(m.cmd_SAVE, Qt::LeftButton);
+    EXPECT_EQ(Titles(), std::vector<std::string>{"ERROR: Playlist file"});
+    EXPECT_EQ(boxes.shown[0].text, "Unable to read the playlist file:\r\nC:\\Lists\\gone.m3u8");
+    EXPECT_FALSE(fs::exists(drives.Host("C:\\Saved\\mine.m3u")));
+}
+
+// Remove Selected over a long list leaves the entries not selected, in their order.
+TEST_F(BuildingTest, RemoveSelectedOverALongListKeepsTheOthersInOrder) {
+    auto& m = Open();
+    QListWidget* list = m.selections->list_Playlist;
+    QStringList entries;
+    for (int i = 0; i < 10000; ++i)
+        entries << QString::number(i);
+    list->addItems(entries);
+    for (int i = 0; i < 10000; i += 3)
+        list->item(i)->setSelected(true);
+    m.selections->cmd_Remove_Click();
+    ASSERT_EQ(list->count(), 6666);
+    EXPECT_EQ(list->item(0)->text(), "1");
+    EXPECT_EQ(list->item(6665)->text(), "9998");
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+}
+
+// Playlists other Linux players write: LF line ends, #EXTINF, host paths, file: URIs, "/" in
+// relative names, .m3u8. Every reader takes their files; OPEN keeps their lines.
+class OtherPlayersTest : public BuildingTest {
+protected:
+    OtherPlayersTest() {
+        for (const char* song :
+             {"C:\\Music\\AC|DC\\Live\\live.mp3", "C:\\Music\\Crush\\#1 Crush.mp3",
+              "C:\\Music\\Ñandú\\canción.mp3", "C:\\Music\\Ñandú\\日本.mp3"})
+            Mp3(song);
+        host = drives.Host("C:\\").string();
+        extinf = "#EXTM3U\n#EXTINF:215,AC/DC - Live\n" + host + "/Music/AC|DC/Live/live.mp3\n" +
+                 "#EXTINF:-1,Crush\n" + host + "/Music/Crush/#1 Crush.mp3\n";
+        drives.MakeFile("C:\\Lists\\extinf.m3u", extinf);
+        uris = "file://" + host + "/Music/AC%7CDC/Live/live.mp3\nfile://" + host +
+               "/Music/Crush/%231%20Crush.mp3\nhttp://radio.example/stream.mp3\n";
+        drives.MakeFile("C:\\Lists\\uris.m3u", uris);
+        relative = "#EXTM3U\nÑandú/canción.mp3\nÑandú/日本.mp3\n";
+        drives.MakeFile("C:\\Music\\lista.m3u8", relative);
+    }
+    std::string host, extinf, uris, relative;
+};
+
+TEST_F(OtherPlayersTest, SelectPlaylistAndAFileHandedOverPlayTheirFiles) {
+    auto& w = Start();
+    dialogs.answers = {"C:\\Lists\\extinf.m3u"};
+    QTest::mouseClick(w.cmd_Select_Playlist, Qt::LeftButton);
+    EXPECT_EQ(Queue(),
+              (QStringList{"C:\\Music\\AC|DC\\Live\\live.mp3", "C:\\Music\\Crush\\#1 Crush.mp3"}));
+    EXPECT_TRUE(WaitFor([&] { return w.cPlayer1.MediaStatus() == 1; }));
+
+    dialogs.answers = {"C:\\Lists\\uris.m3u"};
+    QTest::mouseClick(w.cmd_Select_Playlist, Qt::LeftButton);
+    EXPECT_EQ(Queue(),
+              (QStringList{"C:\\Music\\AC|DC\\Live\\live.mp3", "C:\\Music\\Crush\\#1 Crush.mp3",
+                           "http://radio.example/stream.mp3"}));
+
+    w.Face().Play_Playlist_File("C:\\Music\\lista.m3u8");
+    EXPECT_EQ(Queue(), (QStringList{QString::fromUtf8("C:\\Music\\Ñandú\\canción.mp3"),
+                                    QString::fromUtf8("C:\\Music\\Ñandú\\日本.mp3")}));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(OtherPlayersTest, OpenKeepsTheirLinesAndPlayAndSaveTakeTheirFiles) {
+    auto& m = Open();
+    dialogs.answers = {"C:\\Lists\\extinf.m3u"};
+    QTest::mouseClick(m.cmd_OPEN, Qt::LeftButton);
+    EXPECT_EQ(
+        m.selections->Entries(),
+        (QStringList{"#EXTM3U", "#EXTINF:215,AC/DC - Live", "C:\\Music\\AC|DC\\Live\\live.mp3",
+                     "#EXTINF:-1,Crush", "C:\\Music\\Crush\\#1 Crush.mp3"}));
+    QTest::mouseClick(m.selections->cmd_Reurn, Qt::LeftButton);
+    // Saved in the Windows form, its lines kept; a playlist inside gives its files.
+    m.selections->list_Playlist->addItems({"C:\\Music\\lista.m3u8", "C:\\Lists\\uris.m3u"});
+    dialogs.answers = {"C:\\Saved\\mine.m3u"};
+    drives.MakeFolder("C:\\Saved");
+    QTest::mouseClick(m.cmd_SAVE, Qt::LeftButton);
+    EXPECT_EQ(Text("C:\\Saved\\mine.m3u"),
+              "#EXTM3U\r\n#EXTINF:215,AC/DC - Live\r\nC:\\Music\\AC|DC\\Live\\live.mp3\r\n"
+              "#EXTINF:-1,Crush\r\nC:\\Music\\Crush\\#1 Crush.mp3\r\n"
+              "C:\\Music\\Ñandú\\canción.mp3\r\nC:\\Music\\Ñandú\\日本.mp3\r\n"
+              "C:\\Music\\AC|DC\\Live\\live.mp3\r\nC:\\Music\\Crush\\#1 Crush.mp3\r\n"
+              "http://radio.example/stream.mp3\r\n");
+    // PLAY: the stream is a missing source, never fetched.
+    QTest::mouseClick(m.cmd_PLAYLIST, Qt::LeftButton);
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"File Save Completed",
+                                                  "ERROR: can not locate source file"}));
+    EXPECT_EQ(Queue().size(), 6);
+    EXPECT_EQ(Queue()[2], QString::fromUtf8("C:\\Music\\Ñandú\\canción.mp3"));
 }
 
 class ValidationTest : public BuildingTest {
@@ -236,7 +358,7 @@ TEST_F(ValidationTest, ChecksAsksDeletesOnYesAndRebuildsEveryMusicFolder) {
         EXPECT_EQ(text.rfind("An error has ocurred validating a M3u file.", 0), 0u);
         EXPECT_NE(text.find("'renamed'.This M3u"), std::string::npos);
         EXPECT_TRUE(text.ends_with("SOURCE FILE NAME AND CONTENTS:\r\nc:\\Lists\\bad.m3u\r\n"
-                                   "C:\\Music\\Rock\\a.mp3\r\nc:\\Lists\\gone.mp3\r\n"));
+                                   "C:\\Music\\Rock\\a.mp3\r\nc:\\Lists\\  gone.mp3\r\n"));
         EXPECT_EQ(fs::exists(drives.Host("C:\\Lists\\bad.m3u")), answer == Answer::No);
         EXPECT_EQ(Text("C:\\Music\\Rock\\good.m3u"), good);
         EXPECT_EQ(Text("C:\\Music\\Rock\\aaa - c__Music_Rock.m3u"), "a.mp3\r\nb.mp3\r\n");
@@ -278,6 +400,161 @@ TEST_F(ValidationTest, CancelInStepOneWritesNothingAndInStepThreeAfterTheQuestio
         EXPECT_FALSE(fs::exists(drives.Host("C:\\Music\\Rock\\aaa - c__Music_Rock.m3u")));
         EXPECT_FALSE(fs::exists(drives.Host(Playlists() + "\\aaa - c__Music_Rock.m3u")));
         EXPECT_TRUE(m.isEnabled());
+    }
+}
+
+// The issue's music tree: names with "|", a leading "#", bytes that are not UTF-8, a trailing
+// blank, a planted link, and other players' playlists beside the program's own.
+class LinuxLibraryTest : public ValidationTest {
+protected:
+    LinuxLibraryTest() {
+        for (const char* song : {"C:\\Music\\AC|DC\\Live\\live.mp3",
+                                 "C:\\Music\\Crush\\#1 Crush.mp3", "C:\\Music\\Blank End \\x.mp3",
+                                 "C:\\Music\\Evil\\z.mp3", "C:\\Music\\Ñandú\\canción.mp3"})
+            drives.MakeFile(song);
+        drives.MakeFolder("C:\\Music\\Latin");
+        std::ofstream(drives.Host("C:\\Music\\Latin") / "caf\xE9.mp3") << "x";
+        // A link named as validation names the folder's playlist, to a file far away.
+        drives.MakeFile("C:\\canary.txt", canary);
+        fs::create_directory_symlink(drives.Host("C:\\Music"), drives.Host("C:\\Music\\Evil\\up"));
+        fs::create_symlink(drives.Host("C:\\canary.txt"),
+                           drives.Host("C:\\Music\\Evil\\aaa - c__Music_Evil.m3u"));
+        const std::string host = drives.Host("C:\\").string();
+        others = {
+            {"C:\\Lists\\extinf.m3u", "#EXTM3U\n#EXTINF:215,AC/DC - Live\n" + host +
+                                          "/Music/AC|DC/Live/live.mp3\n#EXTINF:-1,Crush\n" + host +
+                                          "/Music/Crush/#1 Crush.mp3\n"},
+            {"C:\\Lists\\uris.m3u", "file://" + host + "/Music/Blank%20End%20/x.mp3\n"},
+            {"C:\\Music\\relative.m3u", "AC|DC/Live/live.mp3\nCrush/#1 Crush.mp3\n"},
+            {"C:\\Music\\Ñandú\\lista.m3u8", "#EXTM3U\ncanción.mp3\n"},
+            {"C:\\Lists\\windows.m3u",
+             "C:\\Music\\Crush\\#1 Crush.mp3\r\nC:\\Music\\Latin\\caf\xE9.mp3\r\n"},
+        };
+        for (const auto& [path, text] : others)
+            drives.MakeFile(path, text);
+    }
+    const std::string canary = "rm -rf ~ # planted\n";
+    std::vector<std::pair<std::string, std::string>> others;
+};
+
+// The first run asks only about the link, whose target is no playlist; the answer No keeps it,
+// and the rebuilt playlist then takes the link's place. The second run asks nothing.
+TEST_F(LinuxLibraryTest, ValidationTwiceAsksNothingAndChangesOnlyItsOwnPlaylists) {
+    auto& m = Open();
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        boxes.shown.clear();
+        boxes.Script({Answer::No});
+        QTest::mouseClick(m.cmd_VALIDATE, Qt::LeftButton);
+        std::vector<std::string> titles{"VALIDATION Scan Complete"};
+        if (run == 1) {
+            titles.insert(titles.begin(), "ERROR: m3u file fails validation");
+            EXPECT_NE(boxes.shown[0].text.find("c:\\Music\\Evil\\aaa - c__Music_Evil.m3u\r\n"),
+                      std::string::npos);
+        }
+        EXPECT_EQ(Titles(), titles);
+        for (const auto& [path, text] : others)
+            EXPECT_EQ(Text(path), text) << path;
+        EXPECT_EQ(Text("C:\\canary.txt"), canary);
+        EXPECT_TRUE(fs::is_symlink(drives.Host("C:\\Music\\Evil\\up")));
+        EXPECT_FALSE(fs::is_symlink(drives.Host("C:\\Music\\Evil\\aaa - c__Music_Evil.m3u")));
+        EXPECT_EQ(Text("C:\\Music\\Evil\\aaa - c__Music_Evil.m3u"), "z.mp3\r\n");
+        EXPECT_EQ(Text("C:\\Music\\AC|DC\\Live\\aaa - c__Music_AC|DC_Live.m3u"), "live.mp3\r\n");
+        EXPECT_EQ(Text("C:\\Music\\Crush\\aaa - c__Music_Crush.m3u"), "#1 Crush.mp3\r\n");
+        EXPECT_EQ(Text("C:\\Music\\Blank End \\aaa - c__Music_Blank End .m3u"), "x.mp3\r\n");
+        EXPECT_EQ(Text("C:\\Music\\Latin\\aaa - c__Music_Latin.m3u"), "caf\xE9.mp3\r\n");
+        EXPECT_EQ(Text(Playlists() + "\\aaa - c__Music_Latin.m3u"),
+                  "c:\\Music\\Latin\\caf\xE9.mp3\r\n");
+        EXPECT_EQ(Text(Playlists() + "\\aaa - c__Music_Blank End .m3u"),
+                  "c:\\Music\\Blank End \\x.mp3\r\n");
+        EXPECT_FALSE(fs::exists(drives.Host("C:\\Music\\Blank End")));
+    }
+}
+
+// Folders whose flattened names meet get collected playlists of their own, whatever names the
+// numbered ones would take.
+TEST_F(ValidationTest, EachFolderKeepsACollectedPlaylistOfItsOwn) {
+    drives.MakeFile("C:\\a\\b\\one.mp3");
+    drives.MakeFile("C:\\a_b\\two.mp3");
+    drives.MakeFile("C:\\a_b (2)\\three.mp3");
+    auto& m = Open();
+    QTest::mouseClick(m.cmd_VALIDATE, Qt::LeftButton);
+    EXPECT_EQ(Text(Playlists() + "\\aaa - c__a_b.m3u"), "c:\\a\\b\\one.mp3\r\n");
+    EXPECT_EQ(Text(Playlists() + "\\aaa - c__a_b (2).m3u"), "c:\\a_b\\two.mp3\r\n");
+    EXPECT_EQ(Text(Playlists() + "\\aaa - c__a_b (2) (2).m3u"), "c:\\a_b (2)\\three.mp3\r\n");
+}
+
+// What cannot be written is told once, at the end, in one box; a long list shows its first
+// lines and keeps the rest behind "Show Details...". A folder gone before step 4 keeps the
+// playlists it had.
+TEST_F(ValidationTest, WriteFailuresComeInOneBoxAndAFolderThatCannotBeListedIsLeftAlone) {
+    for (int i = 0; i < 20; ++i) {
+        const std::string folder = "C:\\Locked " + std::to_string(10 + i);
+        drives.MakeFile(folder + "\\a.mp3");
+        // A folder where the playlist should be cannot be replaced.
+        drives.MakeFolder(folder + "\\aaa - c__Locked " + std::to_string(10 + i) + ".m3u");
+    }
+    drives.MakeFile("C:\\Going\\a.mp3");
+    auto& m = Open();
+    QTest::mouseClick(m.cmd_VALIDATE, Qt::LeftButton); // makes the progress window
+    boxes.shown.clear();
+    drives.MakeFile(Playlists() + "\\aaa - c__Going.m3u", "C:\\Going\\a.mp3\r\n");
+    QObject::connect(m.progress1.get(), &QWidget::windowTitleChanged, &m,
+                     [&](const QString& title) {
+                         if (title.contains("Step 4")) fs::remove_all(drives.Host("C:\\Going"));
+                     });
+    QTest::mouseClick(m.cmd_VALIDATE, Qt::LeftButton);
+    EXPECT_EQ(Titles(),
+              (std::vector<std::string>{"ERROR: Playlist file", "VALIDATION Scan Complete"}));
+    const auto& box = boxes.shown[0];
+    EXPECT_EQ(
+        box.text.rfind("Unable to write the playlist files:\r\nc:\\Going\\aaa - c__Going.m3u\r\n" +
+                           Playlists() + "\\aaa - c__Going.m3u\r\nc:\\Locked 10\\aaa - ",
+                       0),
+        0u);
+    // Two lines of each folder but the last two, which wait behind the details.
+    EXPECT_EQ(std::count(box.text.begin(), box.text.end(), '\n'), 1 + 20);
+    EXPECT_EQ(box.details, "c:\\Locked 28\\aaa - c__Locked 28.m3u\r\n"
+                           "c:\\Locked 29\\aaa - c__Locked 29.m3u\r\n");
+    EXPECT_EQ(Text(Playlists() + "\\aaa - c__Going.m3u"), "C:\\Going\\a.mp3\r\n");
+}
+
+TEST_F(ValidationTest, ALongReportShowsItsFirstLinesAndKeepsTheRestBehindDetails) {
+    std::string lines;
+    for (int i = 0; i < 30; ++i)
+        lines += "gone " + std::to_string(i) + ".mp3\r\n";
+    drives.MakeFile("C:\\Lists\\long.m3u", lines);
+    auto& m = Open();
+    boxes.Script({Answer::No});
+    QTest::mouseClick(m.cmd_VALIDATE, Qt::LeftButton);
+    ASSERT_EQ(Titles()[0], "ERROR: m3u file fails validation");
+    const auto& box = boxes.shown[0];
+    EXPECT_TRUE(box.text.ends_with("SOURCE FILE NAME AND CONTENTS:\r\nc:\\Lists\\long.m3u\r\n"
+                                   "c:\\Lists\\gone 0.mp3\r\n" +
+                                   [] {
+                                       std::string rest;
+                                       for (int i = 1; i < 19; ++i)
+                                           rest +=
+                                               "c:\\Lists\\gone " + std::to_string(i) + ".mp3\r\n";
+                                       return rest;
+                                   }()));
+    EXPECT_TRUE(box.details.starts_with("c:\\Lists\\gone 19.mp3\r\n"));
+    EXPECT_TRUE(box.details.ends_with("c:\\Lists\\gone 29.mp3\r\n"));
+}
+
+TEST_F(ValidationTest, TheProgressWindowsShowTheirCaptionsInATitleBarWithoutButtons) {
+    auto& m = Open();
+    QTest::mouseClick(m.cmd_Scan, Qt::LeftButton);
+    QTest::mouseClick(m.cmd_VALIDATE, Qt::LeftButton);
+    for (QWidget* progress :
+         {static_cast<QWidget*>(m.progress1.get()), static_cast<QWidget*>(m.progress2.get())}) {
+        const Qt::WindowFlags flags = progress->windowFlags();
+        EXPECT_FALSE(flags.testFlag(Qt::FramelessWindowHint));
+        EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+        EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+        for (const auto button : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
+                                  Qt::WindowMaximizeButtonHint, Qt::WindowSystemMenuHint})
+            EXPECT_FALSE(flags.testFlag(button));
     }
 }
 

@@ -63,4 +63,21 @@ TEST(PlaylistCrashSafety, AKilledWriteLeavesNoTemporaryFile) {
     EXPECT_EQ(KillWrites(300), 0);
 }
 
+// A playlist saved is on the disk with its name: its folder is flushed after the rename, as the
+// system calls traced show.
+TEST(PlaylistCrashSafety, ASavedPlaylistIsFlushedWithItsFolder) {
+    if (tunvera::test::Run({"strace", "-V"}).status != 0) GTEST_SKIP() << "no strace here";
+    TempDir dir;
+    tunvera::test::ScopedVariable drives("TUNVERA_DRIVES", "C=" + dir.path().string());
+    // A leak check cannot run under a tracer.
+    const auto traced = tunvera::test::Run({"strace", "-f", "-y", "-e", "trace=fsync,fdatasync",
+                                            "-E", "ASAN_OPTIONS=detect_leaks=0",
+                                            TUNVERA_PLAYLIST_WRITER, "C:\\new.m3u", "word", "3"});
+    ASSERT_EQ(traced.status, 0) << traced.output;
+    EXPECT_NE(traced.output.find("<" + dir.path().string() + ">)"), std::string::npos)
+        << traced.output;
+    EXPECT_EQ(ReadBytes(dir / "new.m3u").size(),
+              3 * std::string("C:\\Music\\word\\Track 0.mp3\r\n").size());
+}
+
 } // namespace

@@ -1,4 +1,5 @@
-#include "app/playlist/m3u.h"
+#include "app/playlist/playlistfiles.h"
+#include "platform/drives/characters.h"
 #include "testsupport.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <sys/mount.h>
 
 using namespace tunvera::app::playlist;
+using tunvera::platform::drives::NameToText;
 using tunvera::test::Bytes;
 using tunvera::test::ReadBytes;
 using tunvera::test::TempDir;
@@ -27,17 +29,18 @@ struct SplitCase {
     QStringList lines;
 };
 
-TEST(M3uSplit, LineEndsBlanksAndForeignLines) {
+TEST(M3uSplit, LineEndsMarksAndEncodings) {
     const SplitCase cases[] = {
         {"empty file", "", {}},
         {"CR LF after every line, no empty last line", "a.mp3\r\nb.mp3\r\n", {"a.mp3", "b.mp3"}},
         {"last line without an end", "a.mp3\r\nb.mp3", {"a.mp3", "b.mp3"}},
         {"lone CR ends a line", "a.mp3\rb.mp3\r", {"a.mp3", "b.mp3"}},
-        {"lone LF stays inside the line", "a.mp3\nb.mp3\n", {"a.mp3\nb.mp3\n"}},
-        {"blank lines and blanks are kept", "\r\n  song.mp3 \r\n", {"", "  song.mp3 "}},
-        {"directives of other players are skipped",
-         "#EXTM3U\r\n#EXTINF:123,Artist - Title\r\nC:\\a.mp3\r\n",
-         {"C:\\a.mp3"}},
+        {"lone LF ends a line, as other players write", "a.mp3\nb.mp3\n", {"a.mp3", "b.mp3"}},
+        {"LF CR is two ends", "a.mp3\n\rb.mp3", {"a.mp3", "", "b.mp3"}},
+        {"blank lines and blanks are kept", "\r\n  song.mp3 \n", {"", "  song.mp3 "}},
+        {"directives are lines like any other",
+         "#EXTM3U\n#EXTINF:123,A - T\n/a.mp3\n",
+         {"#EXTM3U", "#EXTINF:123,A - T", "/a.mp3"}},
         {"byte-order mark is not part of the first line",
          "\xEF\xBB\xBF"
          "C:\\a.mp3\r\n",
@@ -48,6 +51,10 @@ TEST(M3uSplit, LineEndsBlanksAndForeignLines) {
         {"Windows-1252 text",
          "C:\\M\xFAsica\\caf\xE9 \x80.mp3\r\n",
          {QString::fromUtf8("C:\\Música\\café €.mp3")}},
+        {"each line decoded on its own",
+         "\xC3\xBC.mp3\n\xFC.mp3\n\x81\x9D.mp3\n",
+         {QString::fromUtf8("ü.mp3"), QString::fromUtf8("ü.mp3"),
+          QString::fromUtf8("\u0081\u009D.mp3")}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Split_Playlist_Text(Raw(c.bytes)), c.lines) << c.name;
@@ -57,11 +64,81 @@ TEST(M3uResolve, DriveEntriesStandOthersJoinTheFolder) {
     const QString folder = "C:\\Lists\\";
     EXPECT_EQ(Resolve_Entry("D:\\b.mp3", folder), "D:\\b.mp3");
     EXPECT_EQ(Resolve_Entry("Music\\a.mp3", folder), "C:\\Lists\\Music\\a.mp3");
+    EXPECT_EQ(Resolve_Entry(QString::fromUtf8("Ñandú/canción.mp3"), folder),
+              QString::fromUtf8("C:\\Lists\\Ñandú\\canción.mp3"));
     EXPECT_EQ(Resolve_Entry("  song.mp3", folder), "C:\\Lists\\  song.mp3");
     EXPECT_EQ(Resolve_Entry("", folder), "C:\\Lists\\");
     EXPECT_EQ(Resolve_Entry("x", folder), "C:\\Lists\\x");
     EXPECT_EQ(Resolve_Entry("\\\\server\\share\\a.mp3", folder),
               "C:\\Lists\\\\\\server\\share\\a.mp3");
+}
+
+// The drive map of the reading tests: /home/ann is C:.
+std::optional<QString> OnDriveC(const std::string& host) {
+    const std::string home = "/home/ann";
+    if (!host.starts_with(home + "/")) return std::nullopt;
+    QString rest = QString::fromStdString(host.substr(home.size()));
+    rest.replace(u'/', u'\\');
+    return "C:" + rest;
+}
+
+TEST(M3uEntries, LinesOfOtherPlayersNameTheirFilesOnTheDrives) {
+    using Kind = Playlist_Entry::Kind;
+    const QString folder = "C:\\Music\\Lists\\";
+    const auto exists = [](const QString& path) {
+        return path == "C:\\Music\\Lists\\#1 Crush.mp3";
+    };
+    const struct {
+        const char* line;
+        Kind kind;
+        const char* path;
+    } cases[] = {
+        {"C:\\Music\\a.mp3", Kind::File, "C:\\Music\\a.mp3"},
+        {"D:\\gone.mp3", Kind::File, "D:\\gone.mp3"},
+        {"a.mp3", Kind::File, "C:\\Music\\Lists\\a.mp3"},
+        {"../Rock/a.mp3", Kind::File, "C:\\Music\\Lists\\..\\Rock\\a.mp3"},
+        {"Live: Part 1.mp3", Kind::File, "C:\\Music\\Lists\\Live: Part 1.mp3"},
+        {"/home/ann/Music/Album/01 song.mp3", Kind::File, "C:\\Music\\Album\\01 song.mp3"},
+        {"file:///home/ann/Music/01%20song.mp3", Kind::File, "C:\\Music\\01 song.mp3"},
+        {"FILE://localhost/home/ann/a%2Fb%zz.mp3", Kind::File, "C:\\a\\b%zz.mp3"},
+        {"file:/home/ann/x.mp3", Kind::File, "C:\\x.mp3"},
+        {"#1 Crush.mp3", Kind::File, "C:\\Music\\Lists\\#1 Crush.mp3"},
+        {"#EXTM3U", Kind::Comment, "#EXTM3U"},
+        {"#EXTINF:215,Artist - Title", Kind::Comment, "#EXTINF:215,Artist - Title"},
+        {"/media/usb/a.mp3", Kind::Elsewhere, "/media/usb/a.mp3"},
+        {"file://server/home/ann/a.mp3", Kind::Elsewhere, "file://server/home/ann/a.mp3"},
+        {"http://radio.example/stream.mp3", Kind::Elsewhere, "http://radio.example/stream.mp3"},
+        {"", Kind::Blank, "C:\\Music\\Lists\\"},
+        {"   ", Kind::Blank, "C:\\Music\\Lists\\"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Playlist_Entry entry = Read_Entry(c.line, folder, exists, OnDriveC);
+        EXPECT_EQ(entry.kind, c.kind);
+        EXPECT_EQ(entry.path, c.path);
+        EXPECT_EQ(entry.line, c.line);
+    }
+}
+
+TEST(M3uEntries, OpenKeepsLinesAndGivesHostPathsTheirDriveForm) {
+    EXPECT_EQ(Opened_Line("  /home/ann/Music/a.mp3 ", OnDriveC), "C:\\Music\\a.mp3");
+    EXPECT_EQ(Opened_Line("file:///home/ann/b%20c.mp3", OnDriveC), "C:\\b c.mp3");
+    EXPECT_EQ(Opened_Line("/media/usb/a.mp3", OnDriveC), "/media/usb/a.mp3");
+    EXPECT_EQ(Opened_Line(" #EXTINF:1,x ", OnDriveC), "#EXTINF:1,x");
+    EXPECT_EQ(Opened_Line("Rock/a.mp3", OnDriveC), "Rock/a.mp3");
+    EXPECT_EQ(Opened_Line(" C:\\a.mp3", OnDriveC), "C:\\a.mp3");
+}
+
+// A name that is not UTF-8 travels as the program's text (each stray byte a character of its
+// own) and is written with its own bytes.
+TEST(M3uBytes, LinesEndInCrLfAndNamesKeepTheirBytes) {
+    const QString latin = QString::fromStdString(NameToText("caf\xE9.mp3"));
+    EXPECT_EQ(Playlist_Bytes({"C:\\a.mp3", "", QString::fromUtf8("ü.mp3"), latin}),
+              Raw("C:\\a.mp3\r\n\r\n\xC3\xBC.mp3\r\ncaf\xE9.mp3\r\n"));
+    EXPECT_TRUE(Playlist_Bytes({}).isEmpty());
+    // Read back, the name reads as Windows-1252.
+    EXPECT_EQ(Split_Playlist_Text(Playlist_Bytes({latin})),
+              QStringList{QString::fromUtf8("café.mp3")});
 }
 
 TEST(M3uFlatten, BackslashesAndColonsBecomeUnderscores) {
@@ -133,6 +210,36 @@ TEST_F(M3uFiles, ABatchWritesEachPlaylistOrNamesItAsFailed) {
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"list.m3u", "locked.m3u", "new.m3u"}));
+}
+
+// Validation's batch never writes through a link at a playlist's name: the link is replaced and
+// its target is left byte for byte. SAVE writes where the user chose, through a link there.
+TEST_F(M3uFiles, ABatchReplacesALinkAndSaveFollowsTheOneTheUserChose) {
+    const Bytes canary = ToBytes("export PATH=/usr/bin\n");
+    WriteBytes(drive / "canary.txt", canary);
+    std::filesystem::create_directory(drive / "Evil");
+    std::filesystem::create_symlink(drive / "canary.txt", drive / "Evil" / "aaa - list.m3u");
+    std::filesystem::create_symlink(drive / "nowhere", drive / "Evil" / "dangling.m3u");
+    EXPECT_TRUE(Write_Playlists({{"C:\\Evil\\aaa - list.m3u", {"z.mp3"}},
+                                 {"C:\\Evil\\dangling.m3u", {"y.mp3"}}})
+                    .isEmpty());
+    EXPECT_EQ(ReadBytes(drive / "canary.txt"), canary);
+    EXPECT_FALSE(std::filesystem::is_symlink(drive / "Evil" / "aaa - list.m3u"));
+    EXPECT_EQ(ReadBytes(drive / "Evil" / "aaa - list.m3u"), ToBytes("z.mp3\r\n"));
+    EXPECT_FALSE(std::filesystem::exists(drive / "nowhere"));
+
+    std::filesystem::create_symlink(drive / "canary.txt", drive / "mine.m3u");
+    ASSERT_TRUE(Write_Playlist_Lines("C:\\mine.m3u", {"C:\\a.mp3"}));
+    EXPECT_TRUE(std::filesystem::is_symlink(drive / "mine.m3u"));
+    EXPECT_EQ(ReadBytes(drive / "canary.txt"), ToBytes("C:\\a.mp3\r\n"));
+}
+
+TEST_F(M3uFiles, APlaylistWhoseNameIsNotUtf8IsWrittenAndReadByItsOwnBytes) {
+    const std::string name = "caf\xE9.m3u";
+    const QString path = QString::fromStdString("C:\\" + NameToText(name));
+    ASSERT_TRUE(Write_Playlist_Lines(path, {"a.mp3"}));
+    EXPECT_EQ(ReadBytes(drive / name), ToBytes("a.mp3\r\n"));
+    EXPECT_EQ(Read_Playlist_Lines(path), QStringList{"a.mp3"});
 }
 
 // A full disk and a folder remounted read-only: the write fails and the old playlist stays

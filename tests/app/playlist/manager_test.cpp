@@ -96,42 +96,6 @@ TEST_F(ManagerTest, OpensOnTheTemporaryDriveAndBrowsesFoldersUpAndDown) {
     EXPECT_TRUE(m.isVisible() && m.isEnabled());
 }
 
-// A walk holds the manager's painting; the folder list then reads a folder only when it is
-// painted or asked, and must show and answer as if it had read it at once.
-TEST_F(ManagerTest, AHeldFolderListAnswersAndPaintsTheFolderItWasSetTo) {
-    drives.MakeFile("C:\\Music\\Rock\\a.mp3");
-    drives.MakeFile("C:\\Music\\Jazz\\b.mp3");
-    auto& m = Open();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
-    const auto lines = [&] {
-        QStringList shown;
-        for (int i = 0; i < m.Dir1->count(); ++i)
-            shown << m.Dir1->item(i)->text().trimmed();
-        return shown;
-    };
-    for (bool asked : {true, false}) {
-        SCOPED_TRACE(asked);
-        m.Dir1->Set_Path("c:\\");
-        m.setUpdatesEnabled(false);
-        m.Dir1->Set_Path("c:\\Music");
-        if (asked) {
-            EXPECT_EQ(m.Dir1->List_Count(), 2);
-            EXPECT_EQ(m.Dir1->List(1), "c:\\Music\\Rock");
-            EXPECT_EQ(m.Dir1->List_Index(), -1);
-        }
-        m.File1->Set_Path("c:\\Music\\Rock");
-        EXPECT_EQ(m.File1->List_Count(), 1);
-        EXPECT_EQ(m.File1->List(0), "a.mp3");
-        m.setUpdatesEnabled(true);
-        m.repaint();
-        EXPECT_EQ(lines(), (QStringList{"c:\\", "Music", "Jazz", "Rock"}));
-        EXPECT_EQ(m.Dir1->currentRow(), 1);
-        ASSERT_EQ(m.File1->count(), 1);
-        EXPECT_EQ(m.File1->item(0)->text(), "a.mp3");
-        m.File1->Set_Path("c:\\Music\\Jazz");
-    }
-}
-
 // The file list's patterns match without regard to case, and its lines come sorted by name.
 TEST_F(ManagerTest, TheFileListShowsTheFilesItsPatternsMatchInNameOrder) {
     for (const char* name : {"b.MP3", "a.mp3", "C.m3u", "d.txt", "e.mp3.txt", "x.mp3x"})
@@ -169,6 +133,31 @@ TEST_F(ManagerTest, ANotReadyDriveSwitchesToTheFirstReadyOneAndAVanishedDriveIsR
     EXPECT_EQ(boxes.shown[0].icon, Icon::Critical);
     EXPECT_EQ(boxes.shown[0].text.rfind("Device drive:  (d:\\)  is not available\r\nPossible", 0),
               0u);
+}
+
+// Volumes come and go while the manager is open; the drive list follows, and when the drive it
+// shows goes, it moves to a drive that is there.
+TEST_F(ManagerTest, TheDriveListFollowsVolumesThatComeAndGo) {
+    auto& m = Open();
+    const std::string before = std::getenv("TUNVERA_DRIVES");
+    const auto letters = [&] {
+        QString shown;
+        for (int i = 0; i < m.Drive1->List_Count(); ++i)
+            shown += m.Drive1->List(i).left(2);
+        return shown;
+    };
+    EXPECT_EQ(letters(), "c:d:e:f:n:");
+    drives.MakeFile("G:\\Stick\\g.mp3");
+    setenv("TUNVERA_DRIVES", (before + ";G=" + drives.Host("G:\\").string() + ":removable").c_str(),
+           1);
+    ASSERT_TRUE(WaitFor([&] { return letters() == "c:d:e:f:g:n:"; }, 10000));
+    ASSERT_TRUE(m.Drive1->Set_Drive("g:"));
+    EXPECT_EQ(m.Dir1->Path(), "g:\\");
+    setenv("TUNVERA_DRIVES", before.c_str(), 1);
+    ASSERT_TRUE(WaitFor([&] { return letters() == "c:d:e:f:n:"; }, 10000));
+    EXPECT_EQ(m.Drive1->Drive().left(2), "c:");
+    EXPECT_EQ(m.Dir1->Path(), "c:\\");
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 // The main player must be back at its file and place, not playing, after every preview step.

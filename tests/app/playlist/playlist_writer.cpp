@@ -1,7 +1,7 @@
 // One playlist write, for the crash test to kill: playlist_writer PATH WORD COUNT writes COUNT
 // entries naming WORD.
 
-#include "app/playlist/m3u.h"
+#include "app/playlist/playlistfiles.h"
 
 #include <string>
 

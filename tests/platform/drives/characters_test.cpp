@@ -1,4 +1,5 @@
-// Counting characters of UTF-8 text, and of bytes that are no UTF-8.
+// Counting characters of UTF-8 text, and of bytes that are no UTF-8; names that are no UTF-8
+// carried as text and read as Windows-1252.
 
 #include "platform/drives/characters.h"
 
@@ -35,6 +36,38 @@ TEST(Characters, AreCountedAndCutWholly) {
         EXPECT_EQ(Right(c.text, 0), "");
         EXPECT_EQ(Left(c.text, 100), c.text);
     }
+}
+
+TEST(Characters, Utf8IsTheWellFormedKind) {
+    for (std::string_view valid : {"", "a.mp3", "Ñandú", "歌曲", "🎵", "\xEF\x9E\x80"})
+        EXPECT_TRUE(IsUtf8(valid)) << valid;
+    for (std::string_view invalid : {"caf\xE9", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80",
+                                     "\xF4\x90\x80\x80", "\xE2\x82", "\x80", "\xFF"})
+        EXPECT_FALSE(IsUtf8(invalid)) << invalid;
+}
+
+TEST(Characters, TextIsUtf8ElseWindows1252) {
+    EXPECT_EQ(TextOf("caf\xC3\xA9"), "caf\xC3\xA9");
+    EXPECT_EQ(TextOf("caf\xE9 \x80\x9F\xFF"), "café €Ÿÿ");
+    // The bytes Windows-1252 leaves undefined stand for themselves.
+    EXPECT_EQ(TextOf("\x81\x8D\x8F\x90\x9D"), "\u0081\u008D\u008F\u0090\u009D");
+    EXPECT_EQ(Windows1252ToUtf8("\xC3\xA9"), "Ã©");
+}
+
+// A name from the disk goes through the program as valid UTF-8 text and comes back byte for byte.
+TEST(Characters, NamesThatAreNotUtf8RoundTripAsText) {
+    for (std::string_view name : {std::string_view("caf\xE9.mp3"), std::string_view("\xFF\xFE\x80"),
+                                  std::string_view("Ñ\xC3.mp3"), std::string_view("plain.mp3"),
+                                  std::string_view("歌\xE6\x97")}) {
+        SCOPED_TRACE(name);
+        const std::string text = NameToText(name);
+        EXPECT_TRUE(IsUtf8(text));
+        EXPECT_EQ(TextToName(text), name);
+    }
+    EXPECT_EQ(NameToText("plain.mp3"), "plain.mp3");
+    EXPECT_EQ(NameToText("caf\xE9"), "caf\uF7E9");
+    EXPECT_EQ(ShownName(NameToText("caf\xE9.mp3")), "café.mp3");
+    EXPECT_EQ(ShownName("Ñandú"), "Ñandú");
 }
 
 } // namespace

@@ -2,10 +2,18 @@
 
 #include "platform/drives/drivemap.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tunvera::platform::drives {
 namespace {
+
+// A machine whose removable device is 8:17 and whose volumes are known by their mount points.
+MachineVolumes Machine(std::vector<std::string> emptyOpticalDrives = {}) {
+    return {[](const std::string& device) { return device == "8:17"; },
+            [](const MountInfoEntry& mount) { return "mount:" + mount.mountPoint.native(); },
+            std::move(emptyOpticalDrives)};
+}
 
 TEST(DriveVariable, ReadsLettersFoldersAndOptions) {
     const auto list = ParseDriveVariable(
@@ -41,9 +49,9 @@ TEST(MountTable, VisibleVolumesGetLettersFromDInPathOrderWithTheirTypes) {
                                   "36 22 0:42 / /mnt/other rw - tmpfs tmpfs rw\n"
                                   "37 22 0:43 / /home/ann rw - btrfs /dev/sda2 rw\n"
                                   "garbage line\n";
-    const auto list = DefaultDrives(
-        ParseMountInfo(mountinfo), "/home/ann",
-        [](const std::string& device) { return device == "8:17"; }, 1);
+    LetterMemory memory;
+    const auto list =
+        DefaultDrives(ParseMountInfo(mountinfo), "/home/ann", Machine({"11:1"}), memory);
     struct Expected {
         char letter;
         const char* root;
@@ -72,6 +80,61 @@ TEST(MountTable, VisibleVolumesGetLettersFromDInPathOrderWithTheirTypes) {
     }
     EXPECT_EQ(list[5].shareName, "//server/music");
     EXPECT_EQ(list[1].volumeName, "AUDIO CD");
+}
+
+// The letters of the volumes mounted, by mount point, after each change of the mount table.
+std::string Letters(const std::vector<std::string>& mountPoints, LetterMemory& memory,
+                    std::vector<std::string> emptyOpticalDrives = {}) {
+    std::string table;
+    for (std::string point : mountPoints) {
+        const bool disc = point.ends_with("CD");
+        for (size_t blank; (blank = point.find(' ')) != std::string::npos;)
+            point.replace(blank, 1, "\\040");
+        table += "1 1 " + std::string(disc ? "11:0" : "8:1") + " / " + point + " rw - " +
+                 (disc ? "iso9660" : "ext4") + " /dev/x rw\n";
+    }
+    std::string letters;
+    for (const auto& drive : DefaultDrives(ParseMountInfo(table), "/home/ann",
+                                           Machine(std::move(emptyOpticalDrives)), memory))
+        letters += std::string(1, drive.letter) + "=" +
+                   (drive.root.empty() ? "(no disc)" : drive.root.filename().string()) + " ";
+    return letters;
+}
+
+TEST(MountTable, AVolumeKeepsItsLetterWhileMountedAndAcrossStarts) {
+    LetterMemory memory;
+    EXPECT_EQ(Letters({"/media/ann/STICK"}, memory), "C=ann D=STICK ");
+    // A volume whose path sorts first does not take the letter of one that is there.
+    EXPECT_EQ(Letters({"/media/ann/AAA", "/media/ann/STICK"}, memory), "C=ann D=STICK E=AAA ");
+    // A new volume takes the lowest letter no other volume had.
+    EXPECT_EQ(Letters({"/media/ann/AAA", "/mnt/new"}, memory), "C=ann E=AAA F=new ");
+    // The next start reads the letters back.
+    LetterMemory read = ParseLetterMemory(LetterMemoryText(memory));
+    EXPECT_EQ(read, memory);
+    EXPECT_EQ(Letters({"/mnt/new", "/media/ann/STICK", "/media/ann/AAA"}, read),
+              "C=ann D=STICK E=AAA F=new ");
+}
+
+TEST(MountTable, ADiscTakesItsDrivesLetterAndFreeLettersAreReused) {
+    LetterMemory memory;
+    EXPECT_EQ(Letters({"/media/ann/STICK"}, memory, {"11:0"}), "C=ann D=STICK E=(no disc) ");
+    EXPECT_EQ(Letters({"/media/ann/AUDIO CD"}, memory, {}), "C=ann E=AUDIO CD ");
+    // With every free letter remembered for a volume that is gone, the lowest is taken.
+    for (char letter = 'F'; letter <= 'Z'; ++letter)
+        memory[letter] = std::string("mount:/gone/") + letter;
+    EXPECT_EQ(Letters({"/mnt/other"}, memory), "C=ann D=other ");
+    EXPECT_EQ(memory['D'], "mount:/mnt/other");
+    EXPECT_EQ(
+        std::count_if(memory.begin(), memory.end(),
+                      [](const auto& entry) { return entry.second == "mount:/media/ann/STICK"; }),
+        0);
+}
+
+TEST(MountTable, LetterMemoryTextThatCannotBeReadIsSkipped) {
+    const LetterMemory memory =
+        ParseLetterMemory("D uuid:1234-ABCD\nC mount:/home\nE\nF uuid:1234-ABCD\n"
+                          "D mount:/again\ngarbage\nZ mount:/mnt/with blank\n");
+    EXPECT_EQ(memory, (LetterMemory{{'D', "uuid:1234-ABCD"}, {'Z', "mount:/mnt/with blank"}}));
 }
 
 TEST(UserDirs, ReadsTheFoldersAsTheShellWould) {

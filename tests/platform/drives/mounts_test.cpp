@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -37,6 +38,7 @@ TEST(MountTable, AVolumeMountedUnderMntBecomesADriveAndGoesAgain) {
     test::TempDir home;
     unsetenv("TUNVERA_DRIVES");
     setenv("HOME", home.path().c_str(), 1);
+    setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
 
     const auto before = drives::CurrentDrives();
     ASSERT_EQ(before->size(), 1u);
@@ -54,8 +56,21 @@ TEST(MountTable, AVolumeMountedUnderMntBecomesADriveAndGoesAgain) {
     EXPECT_EQ(mounted->type, DriveType::RamDisk);
     EXPECT_EQ(*ToWindowsPath("/mnt/ram disk/a.mp3"), "D:\\a.mp3");
 
+    // A volume mounted next, whose path sorts first, takes the next letter: D: stays D:.
+    std::filesystem::create_directory("/mnt/a first");
+    ASSERT_EQ(mount("tmpfs", "/mnt/a first", "tmpfs", 0, nullptr), 0);
+    ASSERT_TRUE(Eventually([] { return FindDrive('E') != nullptr; }));
+    EXPECT_EQ(FindDrive('E')->root, "/mnt/a first");
+    EXPECT_EQ(FindDrive('D')->root, "/mnt/ram disk");
+    // Remembered for the next start, by mount point: a tmpfs has no UUID.
+    std::ifstream state(home / "state" / "tunvera" / "drives");
+    const std::string text{std::istreambuf_iterator<char>(state), {}};
+    EXPECT_EQ(text, "D mount:/mnt/ram disk\nE mount:/mnt/a first\n");
+
     ASSERT_EQ(umount("/mnt/ram disk"), 0);
     EXPECT_TRUE(Eventually([] { return FindDrive('D') == nullptr; }));
+    EXPECT_EQ(FindDrive('E')->root, "/mnt/a first");
+    ASSERT_EQ(umount("/mnt/a first"), 0);
 }
 
 } // namespace

@@ -78,6 +78,39 @@ TEST_F(Paths, AVeryLongPathStaysInsideTheDrive) {
     EXPECT_TRUE(host->native().starts_with((world.root() / "C").native()));
 }
 
+// Letters that only Unicode's own case folding pairs: accented Greek capitals, Romanian commas,
+// Vietnamese, the dotted capital I.
+TEST_F(Paths, NamesDifferingOnlyInCaseAreFoundInEveryScript) {
+    const struct {
+        const char* onDisk;
+        const char* asked;
+    } cases[] = {
+        {"ΆΈΉ Ώ.mp3", "άέή ώ.MP3"},           {"ȘțȘ.mp3", "șȚș.mp3"},
+        {"Tiếng Việt.mp3", "TIẾNG VIỆT.mp3"}, {"ǅungla.mp3", "ǆUNGLA.mp3"},
+        {"Straße.mp3", "STRASSE.mp3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.onDisk);
+        world.MakeFile(std::string("C:\\Fold\\") + c.onDisk);
+        EXPECT_EQ(*ToHostPath(std::string("C:\\Fold\\") + c.asked),
+                  world.Host(std::string("C:\\Fold\\") + c.onDisk));
+    }
+    // The dotted capital I folds to "i" and a combining dot, never to a dotless ı.
+    world.MakeFile("C:\\Fold\\ıx.mp3");
+    EXPECT_EQ(*ToHostPath("C:\\Fold\\İX.mp3"), world.Host("C:\\Fold\\İX.mp3"));
+}
+
+// A name that is not UTF-8 is found by the text the program carries it as, and by the text a
+// person reads in it (Windows-1252), as a playlist written on Windows names it.
+TEST_F(Paths, ANameThatIsNotUtf8IsFoundByItsTextAndItsWindowsReading) {
+    const fs::path latin = world.Host("C:\\Music") / "caf\xE9.mp3";
+    std::ofstream(latin) << "x";
+    EXPECT_EQ(*ToHostPath("C:\\Music\\caf\uF7E9.mp3"), latin);
+    EXPECT_EQ(*ToHostPath("C:\\Music\\café.mp3"), latin);
+    EXPECT_EQ(*ToHostPath("C:\\Music\\CAFÉ.MP3"), latin);
+    EXPECT_EQ(*ToWindowsPath(latin), "C:\\Music\\caf\uF7E9.mp3");
+}
+
 TEST_F(Paths, ExactNameWinsOverOneThatDiffersInCase) {
     world.MakeFile("C:\\Music\\Rock\\song.mp3");
     EXPECT_EQ(*ToHostPath("C:\\Music\\Rock\\song.mp3"), world.Host("C:\\Music\\Rock\\song.mp3"));
@@ -128,6 +161,16 @@ TEST_F(Paths, ChangingTheDriveVariableChangesTheMap) {
         EXPECT_EQ(*ToHostPath("C:\\x"), other.root() / "C/x");
     }
     EXPECT_EQ(FindDrive('N')->type, DriveType::Network);
+}
+
+TEST(DriveVariable, AnEmptyOneIsAsGoodAsNone) {
+    test::TempDir home;
+    test::ScopedVariable homeVariable("HOME", home.path().string());
+    test::ScopedVariable state("XDG_STATE_HOME", (home / "state").string());
+    test::ScopedVariable variable("TUNVERA_DRIVES", "");
+    const auto c = FindDrive('C');
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->root, home.path());
 }
 
 TEST_F(Paths, ReadinessFollowsTheMediumAndTheFolder) {

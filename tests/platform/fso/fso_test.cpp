@@ -5,7 +5,9 @@
 
 #include <dirent.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -149,6 +151,23 @@ TEST_F(Fso, SubFoldersComeInTheFileSystemsOrder) {
     EXPECT_EQ(expected.size(), 7u); // the four, Rock, .cache and the link to Rock
     EXPECT_EQ(SubFolderNames("c:\\MUSIC\\"), expected);
     EXPECT_TRUE(SubFolderNames("C:\\Music\\Rock").empty());
+}
+
+// One look at a folder tells folders from files, links by what they name, and gives a name that
+// is not UTF-8 as text that leads back to it.
+TEST_F(Fso, FolderEntriesTellFoldersFromFiles) {
+    std::ofstream(world.Host("C:\\Music") / "caf\xE9.mp3") << "x";
+    std::map<std::string, bool> seen; // name -> folder
+    for (const auto& entry : FolderEntries("C:\\Music"))
+        seen[entry.name] = entry.folder;
+    const std::map<std::string, bool> expected = {
+        {"Song.mp3", false}, {"Ärger.mp3", false}, {".hidden.mp3", false}, {"Rock", true},
+        {".cache", true},    {"link.mp3", false},  {"RockLink", true},     {"caf\uF7E9.mp3", false},
+    };
+    EXPECT_EQ(seen, expected); // the pipe, the broken link and the loop are neither
+    EXPECT_TRUE(FileExists("C:\\Music\\caf\uF7E9.mp3"));
+    DeleteFile("C:\\Music\\caf\uF7E9.mp3");
+    EXPECT_FALSE(fs::exists(world.Host("C:\\Music") / "caf\xE9.mp3"));
 }
 
 TEST_F(Fso, SubFoldersOfWhatIsNoFolder) {

@@ -97,6 +97,23 @@ TEST(QtMessageBoxes, ShowWhatTheyAreGivenAndAnswerTheButtonPressed) {
     }
 }
 
+// More lines than a box should hold wait behind its "Show Details..." button.
+TEST(QtMessageBoxes, DetailsWaitBehindTheirButton) {
+    QString details;
+    Seen seen;
+    const MessageBox box{"ERROR: Playlist file", "Unable to write the playlist files:\r\nC:\\a.m3u",
+                         Buttons::OkOnly,        Icon::None,
+                         DefaultButton::First,   "C:\\b.m3u\r\nC:\\c.m3u\r\n"};
+    EXPECT_EQ(ShowAndAct(box, seen,
+                         [&](QMessageBox& shown) {
+                             details = shown.detailedText();
+                             shown.button(QMessageBox::Ok)->click();
+                         }),
+              Answer::Ok);
+    EXPECT_EQ(details, "C:\\b.m3u\nC:\\c.m3u\n");
+    EXPECT_EQ(seen.text, "Unable to write the playlist files:\nC:\\a.m3u");
+}
+
 } // namespace
 } // namespace tunvera::platform::ui
 
