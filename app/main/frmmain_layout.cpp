@@ -43,6 +43,7 @@ frmMain::~frmMain() {
     cPlayer1.SetEventSink(nullptr);
     // The tray may outlive the window.
     services_.tray.Set_Handler({});
+    services_.tray.Set_Menu(nullptr);
     // The device table outlives the window; leave no file open in it.
     cPlayer1.MediaReset();
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/qttrayicon.h"
 
 #include <QCursor>
+#include <QMenu>
 
 namespace tunvera::platform::ui {
 
@@ -12,6 +13,10 @@ QtTrayIcon::QtTrayIcon() {
                          Activation activation = Activation::LeftClick;
                          switch (reason) {
                          case QSystemTrayIcon::Context:
+                             // The tray shows the icon's menu itself: at the press on an
+                             // XEmbed tray, where the host wants it on a StatusNotifierItem
+                             // one (the pointer's last known place is stale on Wayland).
+                             if (icon_.contextMenu()) return;
                              activation = Activation::RightButtonPress;
                              break;
                          case QSystemTrayIcon::DoubleClick:
@@ -59,6 +64,10 @@ bool QtTrayIcon::Notify(Message message, const QIcon& icon, const QString& tip) 
 
 void QtTrayIcon::Set_Handler(Handler handler) {
     handler_ = std::move(handler);
+}
+
+void QtTrayIcon::Set_Menu(QMenu* menu) {
+    icon_.setContextMenu(menu);
 }
 
 } // namespace tunvera::platform::ui

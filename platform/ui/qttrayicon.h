@@ -14,6 +14,7 @@ public:
     bool IsAvailable() override;
     bool Notify(Message message, const QIcon& icon, const QString& tip) override;
     void Set_Handler(Handler handler) override;
+    void Set_Menu(QMenu* menu) override;
 
 private:
     QSystemTrayIcon icon_;

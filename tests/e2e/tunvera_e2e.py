@@ -25,10 +25,12 @@ import ctypes.util
 
 import mutagen.id3
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Gio, GLib
 
 DEADLINE = 30.0
 WAYLAND = os.environ.get("TUNVERA_E2E_DISPLAY") == "wayland"
+HERE = os.path.dirname(os.path.abspath(__file__))
+WATCHER = "org.kde.StatusNotifierWatcher"
 
 
 class Failure(Exception):
@@ -86,6 +88,41 @@ def tray_owned():
             display, x11.XInternAtom(display, b"_NET_SYSTEM_TRAY_S0", 0)) != 0
     finally:
         x11.XCloseDisplay(display)
+
+
+def bus_call(service, path, interface, method, signature=None, arguments=None):
+    """A call on the session bus; its reply's values."""
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+    reply = bus.call_sync(service, path, interface, method,
+                          GLib.Variant(signature, arguments) if signature else None, None,
+                          Gio.DBusCallFlags.NONE, 5000, None)
+    return reply.unpack() if reply else ()
+
+
+def bus_property(service, path, interface, name):
+    return bus_call(service, path, "org.freedesktop.DBus.Properties", "Get", "(ss)",
+                    (interface, name))[0]
+
+
+def dbusmenu_rows(service, menu):
+    """A com.canonical.dbusmenu menu's rows as the pop-up menu's rows (caption, enabled,
+    checked), a separator '-'; and each caption's item id."""
+    _, (_, _, children) = bus_call(service, menu, "com.canonical.dbusmenu", "GetLayout",
+                                   "(iias)", (0, -1, []))
+    rows, ids = [], {}
+    for item, properties, _ in children:
+        if not properties.get("visible", True):
+            continue
+        if properties.get("type") == "separator":
+            rows.append("-")
+            continue
+        # A mnemonic is marked with "_" and a real underscore doubled.
+        label = properties.get("label", "").replace("__", "\0").replace("_", "").replace(
+            "\0", "_")
+        rows.append((label, properties.get("enabled", True),
+                     properties.get("toggle-state", 0) == 1))
+        ids[label] = item
+    return rows, ids
 
 
 def geometry(window):
@@ -333,6 +370,13 @@ class Session:
             ["trayer", "--edge", "top", "--align", "left", "--widthtype", "pixel", "--width",
              "200", "--height", "30"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.wait("a system tray", lambda: self.tray.poll() is None and tray_owned())
+
+    def start_sni_host(self):
+        """A StatusNotifierItem tray (a KDE Plasma or AppIndicator panel) on the session bus."""
+        self.tray = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "sni_host.py")])
+        self.wait("a StatusNotifierItem host", lambda: bus_call(
+            "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            "NameHasOwner", "(s)", (WATCHER,))[0])
 
     def tray_icon(self):
         """The box of the program's icon: the program's window inside the tray's panel."""
@@ -1052,6 +1096,49 @@ def flow_names(s):
     s.answer("mp3 file search", "OK")
     s.click("Exit (Return to Player)", manager, "push button")
     s.wait("the main window shown", lambda: s.shown(s.main))
+    s.exit()
+
+
+def flow_tray_sni(s):
+    """A StatusNotifierItem tray (KDE Plasma, GNOME's AppIndicator): the pop-up menu reaches the
+    panel over D-Bus with its captions and states, its items act when the panel clicks them,
+    and the window comes back when the tray goes away."""
+    tone(os.path.join(s.music, "a.mp3"), "Alpha", "Ann", 30)
+    s.start_sni_host()
+    s.start(os.path.join(s.music, "a.mp3"))
+    s.wait_playing("Alpha")
+    s.click("Send to Tray", s.main)
+    s.wait("the main window hidden", lambda: not s.shown(s.main))
+    item = s.wait("the icon registered", lambda: bus_property(
+        WATCHER, "/StatusNotifierWatcher", WATCHER, "RegisteredStatusNotifierItems"))[0]
+    service, path = item.split("/", 1)
+    menu = bus_property(service, "/" + path, "org.kde.StatusNotifierItem", "Menu")
+    if menu == "/NO_DBUSMENU":
+        raise Failure("the icon offers no menu")
+    rows, ids = dbusmenu_rows(service, menu)
+    if rows != tray_menu("STATUS: Playing"):
+        raise Failure(f"the panel's menu is {rows}")
+
+    def click(caption):
+        bus_call(service, menu, "com.canonical.dbusmenu", "Event", "(isvu)",
+                 (ids[caption], "clicked", GLib.Variant("s", ""), 0))
+    click("Pause")
+    s.wait_stream("corked", lambda st: st["corked"])
+    s.wait("the panel's menu paused", lambda: dbusmenu_rows(service, menu)[0] == tray_menu(
+        "STATUS: Paused", paused=True))
+    if s.shown(s.main):
+        raise Failure("Pause from the panel showed the main window")
+    click("Restore")
+    s.wait("the main window shown", lambda: s.shown(s.main))
+    s.step("restored")
+
+    # The panel ends while the window is in the tray: the window comes back.
+    s.click("Send to Tray", s.main)
+    s.wait("the main window hidden", lambda: not s.shown(s.main))
+    s.tray.terminate()
+    s.tray.wait()
+    s.wait("the main window back without a tray", lambda: s.shown(s.main))
+    s.step("tray gone")
     s.exit()
 
 
