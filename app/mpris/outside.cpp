@@ -2,6 +2,7 @@
 
 #include "app/mpris/mpris.h"
 #include "app/playlist/m3u.h"
+#include "app/playlist/playlistfiles.h"
 #include "platform/drives/drives.h"
 
 #include <QDBusConnection>
@@ -27,6 +28,39 @@ void Play_From_Outside(app::shared::MainPlayer& player, const QString& hostPath)
         player.Play_Playlist_File(path);
     else
         player.Play_Audio_File(path);
+}
+
+void Play_From_Outside(app::shared::MainPlayer& player, const QStringList& hostPaths) {
+    if (hostPaths.isEmpty()) return;
+    if (hostPaths.size() == 1) {
+        Play_From_Outside(player, hostPaths.front());
+        return;
+    }
+    const auto exists = [](const QString& path) {
+        const auto host = platform::drives::ToHostPath(path.toStdString());
+        return host && QFileInfo(QString::fromStdString(host->string())).isFile();
+    };
+    QStringList queue;
+    for (const QString& hostPath : hostPaths) {
+        // A file on no drive stays as given: its turn shows the missing-file message.
+        const auto windows = platform::drives::ToWindowsPath(hostPath.toStdString());
+        const QString path = windows ? QString::fromStdString(*windows) : hostPath;
+        if (windows && app::playlist::Is_Playlist_Name(path)) {
+            if (const auto entries = app::playlist::Read_Playlist_Paths(path, exists))
+                queue << *entries;
+        } else {
+            queue << path;
+        }
+    }
+    if (queue.isEmpty()) return;
+    // As many as the play queue holds.
+    constexpr qsizetype kQueueLimit = 32767;
+    if (queue.size() > kQueueLimit) queue.resize(kQueueLimit);
+    player.cmdStop_Click();
+    player.Set_Queue(queue);
+    if (player.Shuffle_On()) player.Shuffle();
+    player.Set_Current_File(player.Queue().front());
+    player.cmdPlay_Click();
 }
 
 bool Hand_Over(const QString& hostPath) {

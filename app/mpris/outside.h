@@ -5,6 +5,7 @@
 #include "app/shared/mainplayer.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tunvera::app::mpris {
 
@@ -15,6 +16,9 @@ QString Argument_Path(const QString& argument);
 // Plays a host file as Select Audio File would, or a playlist as Select Playlist would. A
 // host path on no drive reaches the tag check as it is, which shows the missing-file message.
 void Play_From_Outside(app::shared::MainPlayer& player, const QString& hostPath);
+// Several files or playlists play in the order given, as one queue, the way Select Playlist
+// plays a playlist's entries; a playlist among them brings its entries where it stands.
+void Play_From_Outside(app::shared::MainPlayer& player, const QStringList& hostPaths);
 
 // Hands a host file to the Tunvera that already runs; false when none answers on the bus.
 bool Hand_Over(const QString& hostPath);

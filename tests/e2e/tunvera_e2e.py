@@ -1142,6 +1142,37 @@ def flow_tray_sni(s):
     s.exit()
 
 
+def flow_command_line(s):
+    """--help and --version answer on the terminal without a display; a missing file gives
+    its message; two files play one after the other."""
+    env = s.environment()
+    # No display at all: a window or a message box could not open.
+    for name in ("DISPLAY", "WAYLAND_DISPLAY"):
+        env.pop(name, None)
+    env["QT_QPA_PLATFORM"] = "xcb"
+    for option, expected in (("--help", ("Usage: ", "--version", "[file or playlist...]")),
+                             ("-h", ("Usage: ",)), ("--version", ("tunvera ",)),
+                             ("-v", ("tunvera ",)), ("a.mp3 --version", ("tunvera ",))):
+        done = subprocess.run([s.tunvera, *option.split()], env=env, capture_output=True,
+                              text=True, timeout=DEADLINE)
+        if (done.returncode != 0 or not done.stdout.startswith(expected[0]) or done.stderr
+                or not all(part in done.stdout for part in expected)):
+            raise Failure(f"'tunvera {option}' ended with {done.returncode}, printed "
+                          f"{done.stdout!r}, {done.stderr!r}")
+
+    s.start(os.path.join(s.music, "lost.mp3"))
+    s.answer("ERROR: can not locate source file", "OK")
+    s.exit()
+
+    for name, title in zip("ab", ("Alpha", "Beta")):
+        tone(os.path.join(s.music, f"{name}.mp3"), title, "Ann", 3)
+    s.start(os.path.join(s.music, "a.mp3"), os.path.join(s.music, "b.mp3"))
+    s.wait_playing("Alpha")
+    s.wait_playing("Beta")
+    s.wait_title("Tunvera  --  STATUS: End of Playlist")
+    s.exit()
+
+
 FLOWS = {name[5:]: f for name, f in globals().items() if name.startswith("flow_")}
 
 
