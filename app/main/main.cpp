@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     // A failed check has shown its message; the program ends at once.
     if (!window.Form_Load()) return 0;
     tunvera::app::mpris::Mpris mpris(window.Face());
+    new tunvera::app::mpris::File_Drop(&window, window.Face());
     if (!files.isEmpty())
         QTimer::singleShot(0, &window,
                            [&] { tunvera::app::mpris::Play_From_Outside(window.Face(), files); });

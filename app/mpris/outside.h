@@ -4,6 +4,7 @@
 
 #include "app/shared/mainplayer.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -22,5 +23,16 @@ void Play_From_Outside(app::shared::MainPlayer& player, const QStringList& hostP
 
 // Hands a host file to the Tunvera that already runs; false when none answers on the bus.
 bool Hand_Over(const QString& hostPath);
+
+// MP3 files and playlists dropped on a window (and its controls) play as Play_From_Outside
+// plays them; a drop of anything else is refused while it is dragged.
+class File_Drop : public QObject {
+public:
+    File_Drop(QWidget* window, app::shared::MainPlayer& player);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    app::shared::MainPlayer& player_;
+};
 
 } // namespace tunvera::app::mpris
