@@ -21,8 +21,8 @@ protected:
             urls << QUrl::fromLocalFile(QString::fromStdString(world.Host(path).string()));
         data.setUrls(urls);
         const QPointF at(window->width() / 2.0, window->height() - 20.0);
-        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &data,
-                              Qt::LeftButton, {});
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                              {});
         QApplication::sendEvent(window.get(), &enter);
         if (!enter.isAccepted()) return false;
         QDropEvent drop(at, enter.dropAction(), &data, Qt::LeftButton, {});

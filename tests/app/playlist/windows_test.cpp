@@ -57,8 +57,8 @@ QStringList CutOff(QWidget* window) {
             const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin);
             const int width = metrics.horizontalAdvance(Drawn(button->text()));
             if (width + margin > inside.width())
-                cut << Where(button) + QString(" needs %1 px, has %2").arg(width + margin).arg(
-                                           inside.width());
+                cut << Where(button) +
+                           QString(" needs %1 px, has %2").arg(width + margin).arg(inside.width());
         } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
             QStyleOptionButton option;
             option.initFrom(box);
@@ -71,11 +71,9 @@ QStringList CutOff(QWidget* window) {
         } else if (auto* label = qobject_cast<QLabel*>(control)) {
             if (label->text().isEmpty()) continue;
             const QRect inside = label->contentsRect();
-            const QRect needed =
-                metrics.boundingRect(inside.left(), inside.top(), inside.width(), 10000,
-                                     label->alignment() | (label->wordWrap() ? Qt::TextWordWrap
-                                                                             : 0),
-                                     label->text());
+            const QRect needed = metrics.boundingRect(
+                inside.left(), inside.top(), inside.width(), 10000,
+                label->alignment() | (label->wordWrap() ? Qt::TextWordWrap : 0), label->text());
             if (needed.width() > inside.width() || needed.height() > inside.height())
                 cut << Where(label) + QString(" needs %1x%2 px, has %3x%4")
                                           .arg(needed.width())
@@ -113,8 +111,8 @@ QStringList Misnamed(QWidget* window) {
             wrong << Where(control) + " is called \"" + called + "\"";
         // An empty label in a group box is known by the group's title until it shows a text.
         auto* label = qobject_cast<QLabel*>(control);
-        auto* group = control->parentWidget() ? qobject_cast<QGroupBox*>(control->parentWidget())
-                                              : nullptr;
+        auto* group =
+            control->parentWidget() ? qobject_cast<QGroupBox*>(control->parentWidget()) : nullptr;
         if (label && called != label->text() &&
             !(label->text().isEmpty() && group && called == group->title()))
             wrong << Where(control) + " is called \"" + called + "\", not by its text";
