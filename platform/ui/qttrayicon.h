@@ -20,6 +20,10 @@ private:
     QSystemTrayIcon icon_;
     Handler handler_;
     qint64 iconKey_ = 0;
+    // A StatusNotifierItem tray's watcher owns its name on the session bus; Qt's yes while it
+    // does, kept until the watcher comes or goes.
+    bool watcherThere_ = false;
+    bool watcherSaidYes_ = false;
 };
 
 } // namespace tunvera::platform::ui
