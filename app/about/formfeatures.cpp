@@ -3,6 +3,7 @@
 #include "app/about/formfeatures.h"
 
 #include "app/about/fonts.h"
+#include "platform/widgets/captions.h"
 #include "platform/widgets/twips.h"
 
 #include <QCloseEvent>
@@ -15,14 +16,12 @@ using platform::widgets::Place;
 form_Features::form_Features(QWidget* owner, const std::string& betaTesterAddress)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), owner_(owner) {
     setObjectName("form_Features");
-    setAccessibleName("Tunvera - Features");
     setWindowTitle("Tunvera - Features");
     setFixedSize(platform::widgets::Pixels(6315), platform::widgets::Pixels(9390));
     setFont(SansSerifBold(9.75));
 
     const auto label = [this](const char* name, int top, int height, const QString& caption) {
         auto* control = Make<QLabel>(this, name, platform::widgets::Shown(caption));
-        control->setAccessibleName(control->text());
         control->setWordWrap(true);
         control->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         Place(control, 240, top, 5775, height);
@@ -57,8 +56,8 @@ form_Features::form_Features(QWidget* owner, const std::string& betaTesterAddres
         label("Label12", 6840, 495, "9. This program will NEVER erase or delete any MP3 file.");
 
     Command1 = Make<QPushButton>(this, "Command1", "O.K.");
-    Command1->setAccessibleName("O.K.");
     Place(Command1, 4680, 8880, 1335, 375);
+    platform::widgets::FitCaptions(this);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
 

@@ -3,6 +3,7 @@
 #include "app/about/frmabout.h"
 
 #include "app/about/fonts.h"
+#include "platform/widgets/captions.h"
 #include "platform/widgets/twips.h"
 
 #include <QCloseEvent>
@@ -17,7 +18,6 @@ using platform::widgets::Place;
 QLabel* Label(QWidget* parent, const char* name, const QString& caption, double points, int left,
               int top, int width, int height) {
     auto* label = Make<QLabel>(parent, name, caption);
-    label->setAccessibleName(caption.isEmpty() ? QString(name) : caption);
     label->setFont(SansSerifBold(points));
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -27,7 +27,6 @@ QLabel* Label(QWidget* parent, const char* name, const QString& caption, double 
 
 QPushButton* Button(QWidget* parent, const char* name, const char* caption, int top) {
     auto* button = Make<QPushButton>(parent, name, caption);
-    button->setAccessibleName(caption);
     Place(button, 6600, top, 1125, 375);
     return button;
 }
@@ -49,7 +48,6 @@ frmAbout::frmAbout(QWidget* owner, Documents& documents, std::function<bool()> t
                          Qt::MSWindowsFixedSizeDialogHint),
       owner_(owner), documents_(documents), takePopUpActive_(std::move(takePopUpActive)) {
     setObjectName("frmAbout");
-    setAccessibleName("Tunvera");
     setWindowTitle("Tunvera");
     setFixedSize(platform::widgets::Pixels(7935), platform::widgets::Pixels(6255));
     setFont(SansSerifBold(8.25));
@@ -69,7 +67,6 @@ frmAbout::frmAbout(QWidget* owner, Documents& documents, std::function<bool()> t
     Label8->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     frame_Email = Make<QGroupBox>(this, "frame_Email", "Contact Via E-mail:");
-    frame_Email->setAccessibleName("Contact Via E-mail:");
     frame_Email->setFont(SansSerifBold(9.75));
     Place(frame_Email, 240, 3240, 6175, 2745);
     Label7 = Label(frame_Email, "Label7", kContactText, 9.75, 360, 360, 5535, 1455);
@@ -84,6 +81,7 @@ frmAbout::frmAbout(QWidget* owner, Documents& documents, std::function<bool()> t
     for (QPushButton* other : {cmd_License, cmd_Contact})
         other->setAutoDefault(false);
     cmdOK->setDefault(true);
+    platform::widgets::FitCaptions(this);
 
     connect(cmd_License, &QPushButton::clicked, this, [this] { cmd_License_Click(); });
     connect(cmd_Contact, &QPushButton::clicked, this, [this] { cmd_Contact_Click(); });

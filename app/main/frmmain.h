@@ -262,6 +262,8 @@ private:
     bool unloaded_ = false;
     // True while a command the user started runs; see Connect_Controls.
     bool commandRunning_ = false;
+    // Sent to the tray at least once: a hidden window's way back is the tray's menu.
+    bool sentToTray_ = false;
 
     class Face_;
     std::shared_ptr<Face_> face_;

@@ -3,6 +3,7 @@
 #include "app/main/frmmain.h"
 #include "app/main/timeline.h"
 #include "app/volume/volumesliders.h"
+#include "platform/widgets/captions.h"
 #include "platform/widgets/limitededits.h"
 #include "platform/widgets/positionslider.h"
 #include "platform/widgets/twips.h"
@@ -31,6 +32,7 @@ frmMain::frmMain(const Services& services)
     buildControls();
     buildTagControls();
     buildPopUp();
+    FitCaptions(this);
     connectControls();
     cPlayer1.SetEventSink(this);
 }
@@ -41,6 +43,7 @@ frmMain::~frmMain() {
     cPlayer1.SetEventSink(nullptr);
     // The tray may outlive the window.
     services_.tray.Set_Handler({});
+    services_.tray.Set_Menu(nullptr);
     // The device table outlives the window; leave no file open in it.
     cPlayer1.MediaReset();
 }
@@ -85,7 +88,7 @@ void frmMain::buildControls() {
     Label4->setFont(pitch);
     sld = new PositionSlider(this);
     sld->setObjectName("sld");
-    sld->setAccessibleName("sld");
+    NameBy(sld, "Position");
     sld->setTickPosition(QSlider::TicksBelow);
     Place(sld, 240, 3495, 8475, 435);
     sld->setRange(0, 10);
@@ -117,10 +120,8 @@ void frmMain::buildControls() {
         bold.setBold(true);
         label->setFont(bold);
     }
-    label_System_Volume->setAccessibleName("System Volume:");
-    label_MP3_Volume->setAccessibleName("MP3 Volume:");
-    Slider1->setAccessibleName("Slider1");
-    Slider2->setAccessibleName("Slider2");
+    NameBy(Slider1, "MP3 Volume");
+    NameBy(Slider2, "System Volume");
     volumeForm_ = std::make_unique<app::volume::frmAudioPlayer>(
         services_.boxes, services_.volumes, app::volume::MainVolumeSliders{Slider1, Slider2, this});
 
@@ -171,30 +172,30 @@ void frmMain::buildTagControls() {
     label_LinkTo = row("Link to:", "label_LinkTo", 10560, 7440, 4500);
 
     // Each edit control lies exactly over the label it is filled from.
-    const auto box = [this](const char* name, int limit, QLabel* over) -> QLineEdit* {
-        auto* edit = new LimitedLineEdit(limit, this);
+    // Each is named by the caption beside the label it covers.
+    const auto box = [this](const char* name, const char* caption, int limit,
+                            QLabel* over) -> QLineEdit* {
+        auto* edit = NameBy(new LimitedLineEdit(limit, this), caption);
         edit->setObjectName(name);
-        edit->setAccessibleName(name);
         edit->setGeometry(over->geometry());
         edit->hide();
         return edit;
     };
-    text_Artist = box("text_Artist", 64, label_Artist);
-    text_Title = box("text_Title", 64, label_Title);
-    text_Album = box("text_Album", 64, label_Album);
-    text_Year = box("text_Year", 4, label_Year);
-    text_Track = box("text_Track", 2, label_Track);
-    text_Original_Artist = box("text_Original_Artist", 55, label_OriginalArtist);
-    Text_Original_Composer = box("Text_Original_Composer", 55, label_Composer);
-    text_Copyright = box("text_Copyright", 55, label_Copyright);
-    Text_Encoded = box("Text_Encoded", 55, label_EncodedBy);
-    text_Link = box("text_Link", 55, label_LinkTo);
-    text_Comments = new LimitedTextEdit(220, this);
+    text_Artist = box("text_Artist", "Artist", 64, label_Artist);
+    text_Title = box("text_Title", "Title", 64, label_Title);
+    text_Album = box("text_Album", "Album", 64, label_Album);
+    text_Year = box("text_Year", "Year", 4, label_Year);
+    text_Track = box("text_Track", "Track #", 2, label_Track);
+    text_Original_Artist = box("text_Original_Artist", "Org. Artist", 55, label_OriginalArtist);
+    Text_Original_Composer = box("Text_Original_Composer", "Composer", 55, label_Composer);
+    text_Copyright = box("text_Copyright", "Copyright", 55, label_Copyright);
+    Text_Encoded = box("Text_Encoded", "Encoded By", 55, label_EncodedBy);
+    text_Link = box("text_Link", "Link to", 55, label_LinkTo);
+    text_Comments = NameBy(new LimitedTextEdit(220, this), "Comment");
     text_Comments->setObjectName("text_Comments");
-    text_Comments->setAccessibleName("text_Comments");
     text_Comments->setGeometry(label_Comment->geometry());
     text_Comments->hide();
-    combo_Gerne = Make<QComboBox>(this, "combo_Gerne");
+    combo_Gerne = NameBy(Make<QComboBox>(this, "combo_Gerne"), "Genre");
     combo_Gerne->setGeometry(label_Genre->geometry());
     combo_Gerne->hide();
 }

@@ -24,7 +24,6 @@ void frmMain::buildPopUp() {
     setWindowIcon(Image1);
     POP_UP = new QMenu(this);
     POP_UP->setObjectName("POP_UP");
-    POP_UP->setAccessibleName("POP_UP");
     const auto item = [this](QAction*& member, const char* name, const QString& caption,
                              void (frmMain::*handler)()) {
         member = POP_UP->addAction(caption);
@@ -62,6 +61,7 @@ void frmMain::buildPopUp() {
     line(nothing6, "nothing6");
     item(Continue, "Continue", "Continue", nullptr);
     item(AdjustVolume, "AdjustVolume", "Adjust Volume", &frmMain::AdjustVolume_Click);
+    services_.tray.Set_Menu(POP_UP);
 }
 
 void frmMain::cmd_Send_to_Tray_Click() {
@@ -73,6 +73,7 @@ void frmMain::cmd_Send_to_Tray_Click() {
         return;
     }
     Tray_Icon(0);
+    sentToTray_ = true;
     hide();
 }
 
@@ -82,6 +83,9 @@ void frmMain::Tray_Icon(int message) {
 
 void frmMain::Timer5_Timer() {
     Tray_Icon(1);
+    // The tray went away (its panel ended, the desktop changed) and took the way back along.
+    if (sentToTray_ && !isVisible() && Restore->isEnabled() && !services_.tray.IsAvailable())
+        Restore_Click();
 }
 
 void frmMain::Subclass1_MsgEvent(platform::ui::TrayIcon::Activation activation, QPoint cursor) {

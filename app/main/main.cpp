@@ -1,5 +1,6 @@
 // Tunvera: the main window, after the machine has passed its start-up checks.
 
+#include "app/main/commandline.h"
 #include "app/main/frmmain.h"
 #include "app/mpris/mpris.h"
 #include "app/mpris/outside.h"
@@ -17,6 +18,8 @@
 #include <QTimer>
 
 int main(int argc, char** argv) {
+    // Answered on the terminal, before anything needs a display.
+    if (const auto code = tunvera::app::main::Answer_Usage_Or_Version(argc, argv)) return *code;
     // The player's parts load while the window is built.
     const std::jthread sound = tunvera::platform::mci::Load_In_Background();
     tunvera::platform::ui::Prepare_Display();
@@ -37,18 +40,22 @@ int main(int argc, char** argv) {
     window.setPlaylistManager([&boxes, &dialogs](tunvera::app::shared::MainPlayer& main) {
         return new tunvera::app::playlist::form_Playlist(main, boxes, dialogs);
     });
-    // A file given to a second start goes to the copy that runs; without a file, or when that
-    // copy does not answer, the start-up check tells that one runs already.
-    const QStringList arguments = QApplication::arguments().mid(1);
-    const QString file =
-        arguments.isEmpty() ? QString() : tunvera::app::mpris::Argument_Path(arguments.front());
-    if (!file.isEmpty() && system.AnotherInstanceRunning() && tunvera::app::mpris::Hand_Over(file))
+    const auto line = tunvera::app::main::Read_Command_Line(QApplication::arguments());
+    if (line.exitCode) return *line.exitCode;
+    QStringList files;
+    for (const QString& argument : line.files)
+        files << tunvera::app::mpris::Argument_Path(argument);
+    // A file given to a second start goes to the copy that runs (the first of several); without
+    // a file, or when that copy does not answer, the start-up check tells that one runs already.
+    if (!files.isEmpty() && system.AnotherInstanceRunning() &&
+        tunvera::app::mpris::Hand_Over(files.front()))
         return 0;
     // A failed check has shown its message; the program ends at once.
     if (!window.Form_Load()) return 0;
     tunvera::app::mpris::Mpris mpris(window.Face());
-    if (!file.isEmpty())
+    new tunvera::app::mpris::File_Drop(&window, window.Face());
+    if (!files.isEmpty())
         QTimer::singleShot(0, &window,
-                           [&] { tunvera::app::mpris::Play_From_Outside(window.Face(), file); });
+                           [&] { tunvera::app::mpris::Play_From_Outside(window.Face(), files); });
     return QApplication::exec();
 }

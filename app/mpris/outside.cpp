@@ -2,12 +2,16 @@
 
 #include "app/mpris/mpris.h"
 #include "app/playlist/m3u.h"
+#include "app/playlist/playlistfiles.h"
 #include "platform/drives/drives.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QUrl>
+#include <QWidget>
 
 namespace tunvera::app::mpris {
 
@@ -27,6 +31,95 @@ void Play_From_Outside(app::shared::MainPlayer& player, const QString& hostPath)
         player.Play_Playlist_File(path);
     else
         player.Play_Audio_File(path);
+}
+
+void Play_From_Outside(app::shared::MainPlayer& player, const QStringList& hostPaths) {
+    if (hostPaths.isEmpty()) return;
+    if (hostPaths.size() == 1) {
+        Play_From_Outside(player, hostPaths.front());
+        return;
+    }
+    const auto exists = [](const QString& path) {
+        const auto host = platform::drives::ToHostPath(path.toStdString());
+        return host && QFileInfo(QString::fromStdString(host->string())).isFile();
+    };
+    QStringList queue;
+    for (const QString& hostPath : hostPaths) {
+        // A file on no drive stays as given: its turn shows the missing-file message.
+        const auto windows = platform::drives::ToWindowsPath(hostPath.toStdString());
+        const QString path = windows ? QString::fromStdString(*windows) : hostPath;
+        if (windows && app::playlist::Is_Playlist_Name(path)) {
+            if (const auto entries = app::playlist::Read_Playlist_Paths(path, exists))
+                queue << *entries;
+        } else {
+            queue << path;
+        }
+    }
+    if (queue.isEmpty()) return;
+    // As many as the play queue holds.
+    constexpr qsizetype kQueueLimit = 32767;
+    if (queue.size() > kQueueLimit) queue.resize(kQueueLimit);
+    player.cmdStop_Click();
+    player.Set_Queue(queue);
+    if (player.Shuffle_On()) player.Shuffle();
+    player.Set_Current_File(player.Queue().front());
+    player.cmdPlay_Click();
+}
+
+namespace {
+
+// The host paths of a drag that holds only local MP3 files and playlists; empty otherwise.
+QStringList Dropped_Files(const QMimeData* data) {
+    QStringList paths;
+    if (!data || !data->hasUrls()) return paths;
+    for (const QUrl& url : data->urls()) {
+        const QString path = url.toLocalFile();
+        const QFileInfo file(path);
+        if (path.isEmpty() || !file.isFile() ||
+            !(file.suffix().compare("mp3", Qt::CaseInsensitive) == 0 ||
+              app::playlist::Is_Playlist_Name(file.fileName())))
+            return {};
+        paths << path;
+    }
+    return paths;
+}
+
+} // namespace
+
+File_Drop::File_Drop(QWidget* window, app::shared::MainPlayer& player)
+    : QObject(window), player_(player) {
+    window->setAcceptDrops(true);
+    window->installEventFilter(this);
+}
+
+bool File_Drop::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (!Dropped_Files(drag->mimeData()).isEmpty() &&
+            (drag->possibleActions() & Qt::CopyAction)) {
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+        } else {
+            drag->ignore();
+        }
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QStringList paths = Dropped_Files(drop->mimeData());
+        if (paths.isEmpty()) return false;
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        // The drag's source waits for the answer: the files play once it has had it.
+        QMetaObject::invokeMethod(
+            this, [this, paths] { Play_From_Outside(player_, paths); }, Qt::QueuedConnection);
+        return true;
+    }
+    default:
+        return QObject::eventFilter(watched, event);
+    }
 }
 
 bool Hand_Over(const QString& hostPath) {

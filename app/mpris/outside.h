@@ -4,7 +4,9 @@
 
 #include "app/shared/mainplayer.h"
 
+#include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace tunvera::app::mpris {
 
@@ -15,8 +17,22 @@ QString Argument_Path(const QString& argument);
 // Plays a host file as Select Audio File would, or a playlist as Select Playlist would. A
 // host path on no drive reaches the tag check as it is, which shows the missing-file message.
 void Play_From_Outside(app::shared::MainPlayer& player, const QString& hostPath);
+// Several files or playlists play in the order given, as one queue, the way Select Playlist
+// plays a playlist's entries; a playlist among them brings its entries where it stands.
+void Play_From_Outside(app::shared::MainPlayer& player, const QStringList& hostPaths);
 
 // Hands a host file to the Tunvera that already runs; false when none answers on the bus.
 bool Hand_Over(const QString& hostPath);
+
+// MP3 files and playlists dropped on a window (and its controls) play as Play_From_Outside
+// plays them; a drop of anything else is refused while it is dragged.
+class File_Drop : public QObject {
+public:
+    File_Drop(QWidget* window, app::shared::MainPlayer& player);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    app::shared::MainPlayer& player_;
+};
 
 } // namespace tunvera::app::mpris

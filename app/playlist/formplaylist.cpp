@@ -3,6 +3,7 @@
 #include "app/playlist/formplaylist.h"
 
 #include "platform/fso/error.h"
+#include "platform/widgets/captions.h"
 #include "platform/widgets/twips.h"
 
 #include <QCoreApplication>
@@ -13,16 +14,23 @@ namespace tunvera::app::playlist {
 
 using platform::widgets::CaptionedButton;
 using platform::widgets::Make;
+using platform::widgets::NameBy;
 using platform::widgets::Place;
 
 namespace {
 
+// A caption over a list or box, which is known by its words and labelled by it.
 QLabel* Caption(QWidget* parent, const char* name, const QString& text, int left, int top,
                 int width) {
     auto* label = Make<QLabel>(parent, name, text);
-    label->setAccessibleName(text);
     Place(label, left, top, width, 255);
     return label;
+}
+
+template <class Control>
+Control* Labelled(Control* control, QLabel* label, const QString& words) {
+    label->setBuddy(control);
+    return NameBy(control, words);
 }
 
 } // namespace
@@ -32,7 +40,6 @@ form_Playlist::form_Playlist(app::shared::MainPlayer& main, platform::ui::Messag
     : QWidget(main.Window()), main_(main), boxes_(boxes), dialogs_(dialogs), fso_(boxes),
       drive_(boxes) {
     setObjectName("form_Playlist");
-    setAccessibleName("form_Playlist");
     setWindowTitle("Tunvera - mp3 Playlist Manager - v1.0");
     // No close, minimise or maximise box: the way back is Exit.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -43,6 +50,7 @@ form_Playlist::form_Playlist(app::shared::MainPlayer& main, platform::ui::Messag
     bold.setBold(true);
     setFont(bold);
     Build_Controls();
+    platform::widgets::FitCaptions(this);
     cPlayer1.SetEventSink(this);
     selections = new form_Playlist_Selected(this);
     selections->Returned = [this] {
@@ -66,26 +74,31 @@ form_Playlist::~form_Playlist() {
 }
 
 void form_Playlist::Build_Controls() {
-    Caption(this, "Label_Drive", "Selected Drive:", 120, 120, 3600);
-    Drive1 = Make<platform::widgets::DriveListBox>(this, "Drive1", source_);
+    QLabel* label = Caption(this, "Label_Drive", "Selected Drive:", 120, 120, 3600);
+    Drive1 = Labelled(Make<platform::widgets::DriveListBox>(this, "Drive1", source_), label,
+                      label->text());
     Place(Drive1, 120, 375, 3600, 330);
-    Caption(this, "Label_Folder", "Selected Folder:", 120, 800, 3600);
-    Dir1 = Make<platform::widgets::DirListBox>(this, "Dir1", source_);
+    label = Caption(this, "Label_Folder", "Selected Folder:", 120, 800, 3600);
+    Dir1 = Labelled(Make<platform::widgets::DirListBox>(this, "Dir1", source_), label,
+                    label->text());
     Place(Dir1, 120, 1055, 3600, 2850);
-    Caption(this, "Label_Path", "Current Folder Path:", 120, 4000, 3600);
-    text_Folder_Sel = Make<QPlainTextEdit>(this, "text_Folder_Sel");
+    label = Caption(this, "Label_Path", "Current Folder Path:", 120, 4000, 3600);
+    text_Folder_Sel = Labelled(Make<QPlainTextEdit>(this, "text_Folder_Sel"), label, label->text());
     text_Folder_Sel->setReadOnly(true);
     Place(text_Folder_Sel, 120, 4255, 3600, 690);
-    Caption(this, "Label_Library", "Library Folders:", 120, 5040, 3600);
-    list_Library_Folders = Make<QListWidget>(this, "list_Library_Folders");
+    label = Caption(this, "Label_Library", "Library Folders:", 120, 5040, 3600);
+    list_Library_Folders =
+        Labelled(Make<QListWidget>(this, "list_Library_Folders"), label, label->text());
     Place(list_Library_Folders, 120, 5295, 3600, 2600);
     cmd_Scan = CaptionedButton(this, "cmd_Scan", "Scan for .mp3/.m3u files", 120, 8040, 3600);
 
-    Caption(this, "Label_Files", ".mp3/ .m3u files in the folder:   (Multi-item select is enabled)",
-            3900, 120, 7400);
+    label = Caption(this, "Label_Files",
+                    ".mp3/ .m3u files in the folder:   (Multi-item select is enabled)", 3900, 120,
+                    7400);
     Caption(this, "Label_DoubleClick",
             "(Double left mouse click on item to select it for test play)", 3900, 375, 7400);
-    File1 = Make<platform::widgets::FileListBox>(this, "File1", source_);
+    File1 = Labelled(Make<platform::widgets::FileListBox>(this, "File1", source_), label,
+                     ".mp3/ .m3u files in the folder");
     Place(File1, 3900, 660, 4245, 4380);
     cmd_ADD = CaptionedButton(this, "cmd_ADD", "Add", 3900, 5160, 1275);
     cmd_Clear = CaptionedButton(this, "cmd_Clear", "Clear Selected", 5235, 5160, 1575);
@@ -93,7 +106,6 @@ void form_Playlist::Build_Controls() {
 
     frame_Playlist_Management = Make<QGroupBox>(this, "frame_Playlist_Management");
     frame_Playlist_Management->setTitle("Playlist Management:");
-    frame_Playlist_Management->setAccessibleName("Playlist Management:");
     Place(frame_Playlist_Management, 8340, 600, 2970, 3300);
     cmd_VALIDATE =
         CaptionedButton(frame_Playlist_Management, "cmd_VALIDATE", "VALIDATE", 240, 360, 2490);
@@ -106,7 +118,6 @@ void form_Playlist::Build_Controls() {
 
     frame_player = Make<QGroupBox>(this, "frame_player");
     frame_player->setTitle("Mp3 Preview Player");
-    frame_player->setAccessibleName("Mp3 Preview Player");
     Place(frame_player, 3900, 5880, 7410, 2580);
     label_FileName = Make<QLabel>(frame_player, "label_FileName");
     Place(label_FileName, 180, 360, 7050, 300);

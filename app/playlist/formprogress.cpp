@@ -1,16 +1,17 @@
 #include "app/playlist/formprogress.h"
 
+#include "platform/widgets/captions.h"
 #include "platform/widgets/twips.h"
 
 namespace tunvera::app::playlist {
 
 using platform::widgets::Make;
+using platform::widgets::NameBy;
 using platform::widgets::Place;
 
 Progress_Window::Progress_Window(QWidget* owner, const char* name, const char* note, bool& flag)
     : QWidget(owner), flag_(&flag) {
     setObjectName(name);
-    setAccessibleName(name);
     // A title bar for the caption, without buttons; not in the task bar.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(platform::widgets::Pixels(6855), platform::widgets::Pixels(2760));
@@ -19,7 +20,8 @@ Progress_Window::Progress_Window(QWidget* owner, const char* name, const char* n
     bold.setBold(true);
     setFont(bold);
 
-    ProgressBar1 = Make<QProgressBar>(this, "ProgressBar1");
+    // Known by the count under it.
+    ProgressBar1 = NameBy(Make<QProgressBar>(this, "ProgressBar1"), "folders processed");
     Place(ProgressBar1, 240, 240, 6375, 375);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setRange(0, 1);
@@ -32,7 +34,11 @@ Progress_Window::Progress_Window(QWidget* owner, const char* name, const char* n
 }
 
 QPushButton* Progress_Window::Cancel_Button(const char* name, const char* caption) {
-    return platform::widgets::CaptionedButton(this, name, caption, 2400, 2100, 2055, 450);
+    QPushButton* button =
+        platform::widgets::CaptionedButton(this, name, caption, 2400, 2100, 2055, 450);
+    // The last control of the window.
+    platform::widgets::FitCaptions(this);
+    return button;
 }
 
 void Progress_Window::Show_Counts(int processed, int found) {

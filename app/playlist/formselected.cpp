@@ -1,5 +1,6 @@
 #include "app/playlist/formselected.h"
 
+#include "platform/widgets/captions.h"
 #include "platform/widgets/twips.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@ namespace tunvera::app::playlist {
 
 using platform::widgets::CaptionedButton;
 using platform::widgets::Make;
+using platform::widgets::NameBy;
 using platform::widgets::Pixels;
 using platform::widgets::Place;
 
@@ -51,7 +53,6 @@ QFont Bold(QFont font, double points) {
 // The pop-ups of the manager: fixed, without title-bar buttons, not in the task bar.
 void Pop_Up(QWidget* window, const char* name, const QString& caption, int width, int height) {
     window->setObjectName(name);
-    window->setAccessibleName(name);
     window->setWindowTitle(caption);
     window->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     window->setFixedSize(Pixels(width), Pixels(height));
@@ -63,18 +64,17 @@ void Pop_Up(QWidget* window, const char* name, const QString& caption, int width
 form_Playlist_Selected::form_Playlist_Selected(QWidget* owner) : QWidget(owner) {
     Pop_Up(this, "form_Playlist_Selected", "Tunvera - PlayList Selections", 13020, 7200);
     Label1 = Make<QLabel>(this, "Label1", "Playlist:");
-    Label1->setAccessibleName("Playlist:");
     Place(Label1, 240, 120, 1000, 300);
     label_Playlist_Name = Make<QLabel>(this, "label_Playlist_Name");
     Place(label_Playlist_Name, 1300, 120, 11400, 300);
-    list_Playlist = Make<QListWidget>(this, "list_Playlist");
+    list_Playlist = NameBy(Make<QListWidget>(this, "list_Playlist"), Label1->text());
     list_Playlist->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_Playlist->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_Playlist->setFont(Bold(font(), 9.75));
     Place(list_Playlist, kListLeft, 480, kListWidth, 4500);
     list_Playlist->viewport()->setMouseTracking(true);
     list_Playlist->viewport()->installEventFilter(this);
-    FlatScrollBar1 = Make<QScrollBar>(this, "FlatScrollBar1", Qt::Horizontal);
+    FlatScrollBar1 = NameBy(Make<QScrollBar>(this, "FlatScrollBar1", Qt::Horizontal), Label1->text());
     Place(FlatScrollBar1, kListLeft, 5000, kListWidth, 255);
     // The strip the list slides under when it is scrolled to the left.
     Frame2 = Make<QFrame>(this, "Frame2");
@@ -83,7 +83,6 @@ form_Playlist_Selected::form_Playlist_Selected(QWidget* owner) : QWidget(owner) 
 
     frame_Selected = Make<QGroupBox>(this, "frame_Selected");
     frame_Selected->setTitle("Selected Items:");
-    frame_Selected->setAccessibleName("Selected Items:");
     Place(frame_Selected, 120, 5400, 10200, 1000);
     cmd_Clear = CaptionedButton(frame_Selected, "cmd_Clear", "Clear Playlist", 120, 360, 1800);
     cmd_Clear_Selected =
@@ -98,6 +97,7 @@ form_Playlist_Selected::form_Playlist_Selected(QWidget* owner) : QWidget(owner) 
     Place(text_Test, 0, 0, kTestWidth, 600);
     text_Test->setVisible(false);
     Frame2->raise();
+    platform::widgets::FitCaptions(this);
 
     connect(cmd_Clear, &QPushButton::clicked, this, [this] { cmd_Clear_Click(); });
     connect(cmd_Clear_Selected, &QPushButton::clicked, this,
@@ -253,10 +253,10 @@ form_NEW_Playlist_name::form_NEW_Playlist_name(QWidget* owner) : QWidget(owner) 
     Pop_Up(this, "form_NEW_Playlist_name", "New Playlist Name", 6600, 3300);
     frame_Name = Make<QGroupBox>(this, "frame_Name");
     frame_Name->setTitle("Playlist Name:");
-    frame_Name->setAccessibleName("Playlist Name:");
     Place(frame_Name, 120, 120, 6360, 1200);
     text_Playlist_Name =
-        Make<platform::widgets::LimitedTextEdit>(frame_Name, "text_Playlist_Name", 128);
+        NameBy(Make<platform::widgets::LimitedTextEdit>(frame_Name, "text_Playlist_Name", 128),
+               frame_Name->title());
     text_Playlist_Name->setFont(Bold(font(), 9.75));
     Place(text_Playlist_Name, 120, 330, 6120, 720);
     text_Playlist_Name->installEventFilter(this);
@@ -270,6 +270,7 @@ form_NEW_Playlist_name::form_NEW_Playlist_name(QWidget* owner) : QWidget(owner) 
             [this] { text_Playlist_Name_Change(); });
     connect(cmd_OK, &QPushButton::clicked, this, [this] { cmd_OK_Click(); });
     connect(cmd_cancel, &QPushButton::clicked, this, [this] { cmd_cancel_Click(); });
+    platform::widgets::FitCaptions(this);
     Name_Valid = true;
     text_Playlist_Name->clear();
 }

@@ -1,6 +1,7 @@
 #include "app/volume/frmaudioplayer.h"
 
 #include "app/volume/volumesliders.h"
+#include "platform/widgets/captions.h"
 #include "platform/widgets/twips.h"
 
 #include <QCloseEvent>
@@ -17,14 +18,14 @@ using platform::widgets::Slider;
 const QString kScaleCaption = "   0%         10%        20%         30%         40%        50%  "
                               "      60%         70%         80%         90%      100%";
 
-QSlider* VolumeSlider(QWidget* parent, const char* name, int top, int largeChange,
-                      int smallChange) {
+QSlider* VolumeSlider(QWidget* parent, const char* name, const char* label, int top,
+                      int largeChange, int smallChange) {
     QSlider* slider = Slider(parent, name, 240, top, 7215, 675);
     slider->setRange(0, 65535);
     slider->setTickInterval(6553);
     slider->setPageStep(largeChange);
     slider->setSingleStep(smallChange);
-    slider->setAccessibleName(name);
+    platform::widgets::NameBy(slider, label);
     return slider;
 }
 
@@ -39,7 +40,6 @@ QLabel* Scale(QWidget* parent, const char* name, int top) {
                            (scale->width() - natural) / kScaleCaption.size());
     scale->setFont(pitch);
     scale->setText(kScaleCaption);
-    scale->setAccessibleName(kScaleCaption);
     return scale;
 }
 
@@ -63,18 +63,16 @@ frmAudioPlayer::frmAudioPlayer(platform::ui::MessageBoxes& boxes, platform::audi
     resize(7665 / kTwipsPerPixel, 4200 / kTwipsPerPixel);
 
     label_System_Volume = Label(this, "label_System_Volume", "System Volume:", 240, 240, 6855, 255);
-    Slider2 = VolumeSlider(this, "Slider2", 480, 5, 1);
+    Slider2 = VolumeSlider(this, "Slider2", "System Volume", 480, 5, 1);
     Label2 = Scale(this, "Label2", 1200);
     label_MP3_Volume = Label(this, "label_MP3_Volume", "Mp3 Player Volume:", 240, 1800, 6855, 255);
-    Slider1 = VolumeSlider(this, "Slider1", 2160, 6500, 650);
+    Slider1 = VolumeSlider(this, "Slider1", "MP3 Volume", 2160, 6500, 650);
     Label3 = Scale(this, "Label3", 2880);
     cmd_Exit = Button(this, "cmd_Exit", "Exit", 5760, 3360, 1095, 495);
     for (QWidget* control :
          std::initializer_list<QWidget*>{label_System_Volume, label_MP3_Volume, cmd_Exit})
         control->setFont(Bold(this));
-    label_System_Volume->setAccessibleName("System Volume:");
-    label_MP3_Volume->setAccessibleName("Mp3 Player Volume:");
-    cmd_Exit->setAccessibleName("Exit");
+    platform::widgets::FitCaptions(this);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");

@@ -1,10 +1,30 @@
 #include "platform/ui/qttrayicon.h"
 
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
+#include <QMenu>
 
 namespace tunvera::platform::ui {
+namespace {
+
+const QString kWatcher = "org.kde.StatusNotifierWatcher";
+
+} // namespace
 
 QtTrayIcon::QtTrayIcon() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        watcherThere_ = bus.interface()->isServiceRegistered(kWatcher);
+        auto* watcher = new QDBusServiceWatcher(kWatcher, bus,
+                                                QDBusServiceWatcher::WatchForOwnerChange, &icon_);
+        QObject::connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, &icon_,
+                         [this](const QString&, const QString&, const QString& owner) {
+                             watcherThere_ = !owner.isEmpty();
+                             watcherSaidYes_ = false;
+                         });
+    }
     QObject::connect(&icon_, &QSystemTrayIcon::activated, &icon_,
                      [this](QSystemTrayIcon::ActivationReason reason) {
                          if (!handler_) return;
@@ -12,6 +32,10 @@ QtTrayIcon::QtTrayIcon() {
                          Activation activation = Activation::LeftClick;
                          switch (reason) {
                          case QSystemTrayIcon::Context:
+                             // The tray shows the icon's menu itself: at the press on an
+                             // XEmbed tray, where the host wants it on a StatusNotifierItem
+                             // one (the pointer's last known place is stale on Wayland).
+                             if (icon_.contextMenu()) return;
                              activation = Activation::RightButtonPress;
                              break;
                          case QSystemTrayIcon::DoubleClick:
@@ -28,7 +52,12 @@ QtTrayIcon::QtTrayIcon() {
 }
 
 bool QtTrayIcon::IsAvailable() {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    // The window asks every second while it is in the tray. With a StatusNotifierItem watcher
+    // on the bus Qt asks it and waits for the answer (10 ms, or a hung panel's time), so a yes
+    // is kept while the same watcher is there; an XEmbed tray is asked each time.
+    if (!watcherThere_) return QSystemTrayIcon::isSystemTrayAvailable();
+    if (!watcherSaidYes_) watcherSaidYes_ = QSystemTrayIcon::isSystemTrayAvailable();
+    return watcherSaidYes_;
 }
 
 bool QtTrayIcon::Notify(Message message, const QIcon& icon, const QString& tip) {
@@ -59,6 +88,10 @@ bool QtTrayIcon::Notify(Message message, const QIcon& icon, const QString& tip) 
 
 void QtTrayIcon::Set_Handler(Handler handler) {
     handler_ = std::move(handler);
+}
+
+void QtTrayIcon::Set_Menu(QMenu* menu) {
+    icon_.setContextMenu(menu);
 }
 
 } // namespace tunvera::platform::ui

@@ -1,6 +1,8 @@
 #pragma once
-// Placing controls by the twips their windows were drawn in, 15 to a pixel, and naming them
-// so that tests and assistive tools find each control by its name.
+// Placing controls by the twips their windows were drawn in, 15 to a pixel. Object names are for
+// the code; what a screen reader says is what a person reads: a caption or a label's text
+// (Qt's own accessible name, which follows the text), or for a slider, list or edit box the
+// label it stands under (`NameBy`).
 
 #include <QLabel>
 #include <QPushButton>
@@ -21,13 +23,20 @@ inline void Place(QWidget* widget, int left, int top, int width, int height) {
     widget->setGeometry(Pixels(left), Pixels(top), Pixels(width), Pixels(height));
 }
 
-// A control of `parent` with its object name; its accessible name is that name until a
-// caption gives it another.
+// A control of `parent` with its object name.
 template <class Control, class... Args>
 Control* Make(QWidget* parent, const char* name, Args&&... args) {
     auto* control = new Control(std::forward<Args>(args)..., parent);
     control->setObjectName(name);
-    control->setAccessibleName(name);
+    return control;
+}
+
+// A control that shows no caption of its own is known by its label's words, without the colon.
+template <class Control>
+Control* NameBy(Control* control, QString label) {
+    label = label.trimmed();
+    if (label.endsWith(u':')) label.chop(1);
+    control->setAccessibleName(label.trimmed());
     return control;
 }
 
@@ -43,11 +52,10 @@ inline QPushButton* Button(QWidget* parent, const char* name, const char* captio
     return button;
 }
 
-// A button known by its caption, as the playlist manager's windows name theirs.
+// The playlist manager's windows draw their buttons a little lower.
 inline QPushButton* CaptionedButton(QWidget* parent, const char* name, const QString& caption,
                                     int left, int top, int width, int height = 420) {
     auto* button = Make<QPushButton>(parent, name, caption);
-    button->setAccessibleName(caption);
     Place(button, left, top, width, height);
     return button;
 }

@@ -25,10 +25,12 @@ import ctypes.util
 
 import mutagen.id3
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Gio, GLib
 
 DEADLINE = 30.0
 WAYLAND = os.environ.get("TUNVERA_E2E_DISPLAY") == "wayland"
+HERE = os.path.dirname(os.path.abspath(__file__))
+WATCHER = "org.kde.StatusNotifierWatcher"
 
 
 class Failure(Exception):
@@ -86,6 +88,41 @@ def tray_owned():
             display, x11.XInternAtom(display, b"_NET_SYSTEM_TRAY_S0", 0)) != 0
     finally:
         x11.XCloseDisplay(display)
+
+
+def bus_call(service, path, interface, method, signature=None, arguments=None):
+    """A call on the session bus; its reply's values."""
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+    reply = bus.call_sync(service, path, interface, method,
+                          GLib.Variant(signature, arguments) if signature else None, None,
+                          Gio.DBusCallFlags.NONE, 5000, None)
+    return reply.unpack() if reply else ()
+
+
+def bus_property(service, path, interface, name):
+    return bus_call(service, path, "org.freedesktop.DBus.Properties", "Get", "(ss)",
+                    (interface, name))[0]
+
+
+def dbusmenu_rows(service, menu):
+    """A com.canonical.dbusmenu menu's rows as the pop-up menu's rows (caption, enabled,
+    checked), a separator '-'; and each caption's item id."""
+    _, (_, _, children) = bus_call(service, menu, "com.canonical.dbusmenu", "GetLayout",
+                                   "(iias)", (0, -1, []))
+    rows, ids = [], {}
+    for item, properties, _ in children:
+        if not properties.get("visible", True):
+            continue
+        if properties.get("type") == "separator":
+            rows.append("-")
+            continue
+        # A mnemonic is marked with "_" and a real underscore doubled.
+        label = properties.get("label", "").replace("__", "\0").replace("_", "").replace(
+            "\0", "_")
+        rows.append((label, properties.get("enabled", True),
+                     properties.get("toggle-state", 0) == 1))
+        ids[label] = item
+    return rows, ids
 
 
 def geometry(window):
@@ -212,6 +249,7 @@ class Session:
 
     def start(self, *arguments):
         self.process = subprocess.Popen([self.tunvera, *arguments], env=self.environment())
+        self.known = {}
         self.main = self.window("Tunvera")
         self.step("started")
 
@@ -305,12 +343,19 @@ class Session:
         self.wait_stream("playing", lambda st: not st["corked"])
         self.step(f"playing {title}")
 
-    def check(self, name, on):
-        box = self.find(name, role="check box")
+    def setting(self, setting):
+        """The main window's check box "<setting> = ON" or "= OFF"."""
+        return self.wait(f"the check box '{setting}'", lambda: pyatspi.findDescendant(
+            self.main, lambda a: (a.name or "").startswith(setting + " = ") and
+            a.getRoleName() == "check box"))
+
+    def check(self, setting, on):
+        box = self.setting(setting)
         if box.getState().contains(pyatspi.STATE_CHECKED) != on:
-            self.click(name, role="check box")
-        self.wait(f"'{name}' {'on' if on else 'off'}",
-                  lambda: box.getState().contains(pyatspi.STATE_CHECKED) == on)
+            self.input.press(box)
+        shown = f"{setting} = {'ON' if on else 'OFF'}"
+        self.wait(f"'{shown}'", lambda: box.getState().contains(pyatspi.STATE_CHECKED) == on
+                  and box.name == shown)
 
     def wait_stream(self, what, test):
         return self.wait(f"a stream {what} (streams: {self.streams()})",
@@ -325,6 +370,13 @@ class Session:
             ["trayer", "--edge", "top", "--align", "left", "--widthtype", "pixel", "--width",
              "200", "--height", "30"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.wait("a system tray", lambda: self.tray.poll() is None and tray_owned())
+
+    def start_sni_host(self):
+        """A StatusNotifierItem tray (a KDE Plasma or AppIndicator panel) on the session bus."""
+        self.tray = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "sni_host.py")])
+        self.wait("a StatusNotifierItem host", lambda: bus_call(
+            "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            "NameHasOwner", "(s)", (WATCHER,))[0])
 
     def tray_icon(self):
         """The box of the program's icon: the program's window inside the tray's panel."""
@@ -345,7 +397,7 @@ class Session:
         """Pop-up menus are no children of the application in the accessibility tree: they are
         known by the events of their showing."""
         def shown(event):
-            if event.source is not None and event.source.name == "POP_UP":
+            if event.source is not None and event.source.getRoleName() == "popup menu":
                 self.menus.append(event.source)
         self.menu_listener = shown
         pyatspi.Registry.registerEventListener(shown, "object:state-changed:showing")
@@ -440,10 +492,10 @@ class Session:
             return True
         self.wait("the dialog to close", open_pressed)
 
-    def pop_up(self, name, title):
-        """A shown window of the program known by its object name (its accessible name) whose
-        title, as the display server holds it, is `title`."""
-        window = self.window(name)
+    def pop_up(self, title):
+        """A shown window of the program known by its title, as the accessibility tree and
+        the display server hold it."""
+        window = self.window(title)
         if WAYLAND:
             # Only the compositor holds a Wayland window's title, and weston tells no one.
             return window
@@ -485,7 +537,7 @@ class Session:
     def exit(self):
         """Exit: the program ends and leaves no stream, no lock file and no process."""
         pid = self.process.pid
-        self.click("cmd_Exit")
+        self.click("Exit", self.main, "push button")
         try:
             code = self.process.wait(DEADLINE)
         except subprocess.TimeoutExpired:
@@ -522,7 +574,7 @@ def pick_file(s, seconds):
     tone(os.path.join(s.music, "a.mp3"), "Alpha", "Ann", seconds)
     s.start()
     s.wait_title("Tunvera")
-    s.click("cmdPick")
+    s.click("Select Audio File to Play", s.main)
     s.choose_file("Open Audio File", "a.mp3")
 
 
@@ -532,13 +584,13 @@ def flow_open_file(s):
     s.wait_title("Tunvera  --  STATUS: Playing")
     s.wait_stream("playing", lambda st: not st["corked"])
     s.step("playing")
-    s.wait("the position to move", lambda: s.value("sld") > 0)
-    length = s.find("sld").queryValue().maximumValue
+    s.wait("the position to move", lambda: s.value("Position") > 0)
+    length = s.find("Position").queryValue().maximumValue
     if not 2900 <= length <= 3100:
         raise Failure(f"the slider's length is {length} ms")
     s.wait_title("Tunvera  --  STATUS: Stopped")
     s.step("ended")
-    if s.value("sld") != length:
+    if s.value("Position") != length:
         raise Failure(f"the position at the end is {s.value('sld')}, not {length}")
     if any(not st["corked"] for st in s.streams()):
         raise Failure(f"a stream still plays at the end: {s.streams()}")
@@ -549,7 +601,7 @@ def flow_pause(s):
     """Pick a file, hear it, pause it: its stream corks; Exit leaves no stream."""
     pick_file(s, 20)
     s.wait_playing("Alpha")
-    s.click("cmdPause")
+    s.click("Pause", s.main, "push button")
     s.wait_title("Tunvera  --  STATUS: Paused")
     s.wait_stream("corked", lambda st: st["corked"])
     s.step("paused")
@@ -567,41 +619,41 @@ def flow_playlist(s):
     with open(os.path.join(s.playlists, "list.m3u"), "w", newline="") as playlist:
         playlist.write("C:\\Music\\a.mp3\r\n..\\b.mp3\r\nC:\\Music\\c.mp3\r\n")
     s.start()
-    s.check("chk_Repeat", True)
-    s.click("cmd_Select_Playlist")
+    s.check("Repeat Play", True)
+    s.click("Select Playlist to Play", s.main)
     s.choose_file("Open", "list.m3u")
     s.wait_playing("Alpha")
-    s.click("cmd_Skip2NextSel")
+    s.click("Skip to Next Selection", s.main)
     s.wait_playing("Beta")
-    s.click("cmd_Skip2PrevSel")
+    s.click("Skip to Prev. Selection", s.main)
     s.wait_playing("Alpha")
     # Back from the first entry with repeat on wraps round to the last.
-    s.click("cmd_Skip2PrevSel")
+    s.click("Skip to Prev. Selection", s.main)
     s.wait_playing("Gamma")
     # Its end starts the list over.
     s.wait_playing("Alpha")
-    s.check("chk_Repeat", False)
-    s.click("cmd_Skip2NextSel")
+    s.check("Repeat Play", False)
+    s.click("Skip to Next Selection", s.main)
     s.wait_playing("Beta")
-    s.click("cmd_Skip2NextSel")
+    s.click("Skip to Next Selection", s.main)
     s.wait("'Gamma' playing", lambda: s.playing_title() == "Gamma")
     s.wait_title("Tunvera  --  STATUS: End of Playlist")
     s.step("end of playlist")
 
     # With shuffle, a round forward plays every file once, in some order.
-    s.check("chk_Shuffle", True)
-    s.click("cmd_Select_Playlist")
+    s.check("Shuffle Play", True)
+    s.click("Select Playlist to Play", s.main)
     s.choose_file("Open", "list.m3u")
     heard = [s.wait("a title", s.playing_title)]
     s.wait_playing(heard[0])
     for _ in range(2):
-        s.click("cmd_Skip2NextSel")
+        s.click("Skip to Next Selection", s.main)
         heard.append(s.wait("the next title", lambda: s.playing_title() not in heard and
                             s.playing_title()))
         s.wait_playing(heard[-1])
     if sorted(heard) != titles:
         raise Failure(f"a shuffled round played {heard}")
-    s.click("cmd_Skip2PrevSel")
+    s.click("Skip to Prev. Selection", s.main)
     s.wait("another title", lambda: s.playing_title() != heard[-1])
     s.wait_playing(s.playing_title())
     if len(s.streams()) != 1:
@@ -615,18 +667,18 @@ def flow_tag_edit(s):
     path = os.path.join(s.music, "a.mp3")
     pick_file(s, 12)
     s.wait_playing("Alpha")
-    s.wait("the position to pass 1 s", lambda: s.value("sld") > 1000)
-    s.click("cmd_Edit_MP3_Tag")
-    title = s.find("text_Title")
+    s.wait("the position to pass 1 s", lambda: s.value("Position") > 1000)
+    s.click("Edit MP3 Info Tag", s.main)
+    title = s.find("Title", s.main, "text")
     s.wait("the title in its edit box", lambda: title.getState().contains(
         pyatspi.STATE_SHOWING) and title.queryText().getText(0, -1) == "Alpha")
     s.input.replace_text(title, "Omega")
     s.wait("the new title typed", lambda: title.queryText().getText(0, -1) == "Omega")
     s.step("edited")
-    before = s.value("sld")
-    s.click("cmd_Save_MP3_Data")
+    before = s.value("Position")
+    s.click("Save MP3 Info Tag", s.main)
     s.wait_playing("Omega")
-    s.wait("the position to move on from the save", lambda: s.value("sld") > before + 500)
+    s.wait("the position to move on from the save", lambda: s.value("Position") > before + 500)
     if s.title() != "Tunvera  --  STATUS: Playing":
         raise Failure(f"after the save the caption is '{s.title()}'")
     tag = mutagen.id3.ID3(path)
@@ -640,15 +692,24 @@ def flow_volumes(s):
     is pressed): the sound server shows the output's volume and the program's stream volume."""
     pick_file(s, 20)
     s.wait_playing("Alpha")
-    for name, share in (("Slider2", 0.25), ("Slider1", 0.75)):
-        slider = s.find(name)
+    for name, share in (("System Volume", 0.25), ("MP3 Volume", 0.75)):
+        slider = s.find(name, s.main, "slider")
         s.input.slide(slider, share)
         s.wait(f"{name} near {share:.0%}", lambda: abs(
             slider.queryValue().currentValue / 65535 - share) < 0.05)
+        # Its label reads the value, and is called what it reads.
+        shown = f"{name}: {volume_percent(slider.queryValue().currentValue)}%"
+        s.find(shown, s.main, "label")
         s.step(f"{name} moved")
     s.wait(f"the output at about 25% (is {sink_volume()}%)", lambda: 20 <= sink_volume() <= 30)
     s.wait_stream("at about 75%", lambda st: 70 <= st["volume"] <= 80 and not st["corked"])
     s.exit()
+
+
+def volume_percent(value):
+    """A volume as its label shows it: in tenths of a per cent, cut, not rounded."""
+    tenths = int(value) * 1000 // 65536
+    return f"{tenths // 10}" + (f".{tenths % 10}" if tenths % 10 else "")
 
 
 def library(s, folder, names):
@@ -661,10 +722,14 @@ def library(s, folder, names):
     return d
 
 
+# The manager's file list, known by the words over it.
+FILES = ".mp3/ .m3u files in the folder"
+
+
 def open_manager(s):
     s.start()
-    s.click("Command1")
-    manager = s.pop_up("form_Playlist", "Tunvera - mp3 Playlist Manager - v1.0")
+    s.click("mp3 Playlist Manager", s.main)
+    manager = s.pop_up("Tunvera - mp3 Playlist Manager - v1.0")
     s.wait("the main window hidden", lambda: not s.main.getState().contains(
         pyatspi.STATE_SHOWING))
     s.step("manager")
@@ -679,22 +744,22 @@ def flow_manager(s):
     s.click("Scan for .mp3/.m3u files", manager)
     s.answer("mp3 file search", "OK")
     s.wait("the scan's library folders", lambda: any(
-        row.endswith("\\Rock") for row in s.rows("list_Library_Folders", manager)))
-    rock = next(row for row in s.rows("list_Library_Folders", manager) if row.endswith("\\Rock"))
-    s.pick_rows("list_Library_Folders", manager, rock)
-    s.wait("the folder's files", lambda: s.rows("File1", manager) == ["a.mp3", "b.mp3", "c.mp3"])
-    s.pick_rows("File1", manager, "a.mp3", "b.mp3", "c.mp3")
+        row.endswith("\\Rock") for row in s.rows("Library Folders", manager)))
+    rock = next(row for row in s.rows("Library Folders", manager) if row.endswith("\\Rock"))
+    s.pick_rows("Library Folders", manager, rock)
+    s.wait("the folder's files", lambda: s.rows(FILES, manager) == ["a.mp3", "b.mp3", "c.mp3"])
+    s.pick_rows(FILES, manager, "a.mp3", "b.mp3", "c.mp3")
     s.step("files selected")
     s.click("Add", manager, "push button")
-    selections = s.pop_up("form_Playlist_Selected", "Tunvera - PlayList Selections")
-    s.wait("three entries", lambda: len(s.rows("list_Playlist", selections)) == 3)
+    selections = s.pop_up("Tunvera - PlayList Selections")
+    s.wait("three entries", lambda: len(s.rows("Playlist", selections)) == 3)
     # c moves up above b, then a moves down below c: c, a, b.
-    s.pick_rows("list_Playlist", selections, "c.mp3")
+    s.pick_rows("Playlist", selections, "c.mp3")
     s.click("Move Up", selections, "push button")
-    s.wait("c second", lambda: s.rows("list_Playlist", selections)[1].startswith("c.mp3"))
-    s.pick_rows("list_Playlist", selections, "a.mp3")
+    s.wait("c second", lambda: s.rows("Playlist", selections)[1].startswith("c.mp3"))
+    s.pick_rows("Playlist", selections, "a.mp3")
     s.click("Move Down", selections, "push button")
-    order = lambda: [row.split()[0] for row in s.rows("list_Playlist", selections)]
+    order = lambda: [row.split()[0] for row in s.rows("Playlist", selections)]
     s.wait("the order c, a, b", lambda: order() == ["c.mp3", "a.mp3", "b.mp3"])
     s.step("reordered")
     s.click("Return", selections, "push button")
@@ -714,7 +779,7 @@ def flow_manager(s):
 
     s.click("OPEN", manager, "push button")
     s.choose_file("Open a Playlist File", "mix.m3u")
-    s.wait("the opened playlist's lines", lambda: s.rows("list_Playlist", selections) ==
+    s.wait("the opened playlist's lines", lambda: s.rows("Playlist", selections) ==
            [f"{root}\\Rock\\{name}.mp3" for name in "cab"])
     s.step("opened")
     s.click("Return", selections, "push button")
@@ -789,7 +854,7 @@ def flow_tray(s):
     s.watch_menus()
     s.start(playlist)
     s.wait_playing("Alpha")
-    s.click("cmd_Send_to_Tray")
+    s.click("Send to Tray", s.main)
     s.wait("the main window hidden", lambda: not s.shown(s.main))
     x, y, w, h = s.wait("the icon in the tray", s.tray_icon)
     s.step("in the tray")
@@ -814,8 +879,9 @@ def flow_tray(s):
     if s.shown(s.main) or not s.wait_stream("playing", lambda st: not st["corked"]):
         raise Failure("Continue did more than close the menu")
     s.choose("Repeat Play = OFF")
-    repeat = s.find("chk_Repeat", role="check box")
-    s.wait("'chk_Repeat' on", lambda: repeat.getState().contains(pyatspi.STATE_CHECKED))
+    repeat = s.setting("Repeat Play")
+    s.wait("'Repeat Play = ON'", lambda: repeat.getState().contains(pyatspi.STATE_CHECKED)
+           and repeat.name == "Repeat Play = ON")
     s.choose("Pause")
     s.wait_stream("corked", lambda st: st["corked"])
     s.wait_title("Tunvera  --  STATUS: Paused")
@@ -842,6 +908,7 @@ def flow_tray(s):
     # With no window manager to place it, it covers the tray: it is moved aside.
     run("xdotool", "windowmove", shown[0], "300", "300")
     s.wait("the volume window moved", lambda: geometry(shown[0])[1] >= 300)
+    expect_controls(volumes, VOLUME_CONTROLS)
     s.step("volume controls")
     s.choose("Restore")
     s.wait("the main window shown", lambda: s.shown(s.main))
@@ -850,6 +917,259 @@ def flow_tray(s):
     s.step("restored")
     if len(s.streams()) != 1:
         raise Failure(f"the program has not one stream but {s.streams()}")
+    s.exit()
+
+
+# What every control of a window is called, as (role, name): a caption, a label's text, the
+# label a slider, list or edit box stands under. A label shows its name and nothing else.
+CONTROLS = ("push button", "check box", "label", "slider", "text", "combo box", "list",
+            "list box", "table", "tree", "scroll bar", "progress bar", "panel", "page tab list")
+
+
+def controls(window):
+    """The shown controls of a window as (role, name), sorted; a label's text must be its
+    name."""
+    found = []
+
+    def walk(accessible):
+        for child in accessible:
+            if child is None or not child.getState().contains(pyatspi.STATE_SHOWING):
+                continue
+            role = child.getRoleName()
+            if role in CONTROLS:
+                found.append((role, child.name))
+                if role == "label":
+                    try:
+                        text = child.queryText().getText(0, -1)
+                    except NotImplementedError:
+                        text = child.name
+                    if text != child.name:
+                        raise Failure(f"the label '{child.name}' shows '{text}'")
+            if role not in ("list", "list box", "table", "tree"):
+                walk(child)
+    walk(window)
+    return sorted(found)
+
+
+def expect_controls(window, table):
+    """The window's controls are the table's; a name in the table that ends in "..." stands
+    for every name that starts with what comes before."""
+    found = controls(window)
+    missing = list(table)
+    extra = []
+    for role, name in found:
+        match = next((row for row in missing if row[0] == role and (
+            row[1] == name or row[1].endswith("...") and name.startswith(row[1][:-3]))), None)
+        if match:
+            missing.remove(match)
+        else:
+            extra.append((role, name))
+    if missing or extra:
+        raise Failure(f"'{window.name}': controls not found {missing}, unexpected {extra}")
+
+
+def buttons(*captions):
+    return [("push button", caption) for caption in captions]
+
+
+def labels(*texts):
+    return [("label", text) for text in texts]
+
+
+VOLUME_SCALE = ("   0%         10%        20%         30%         40%        50%        60%  "
+                "       70%         80%         90%      100%")
+RULER = ("    0%            10%           20%         30%           40%           50%          "
+         "60%           70%          80%           90%        100%")
+TIME_LINE = ("    0    0:00:00|    0:00:00|    0:00:00|     0:00:00|    0:00:00|    0:00:00|     "
+             "0:00:00|    0:00:00|     0:00:00|    0:00:00|")
+MAIN_CONTROLS = (
+    buttons("Select Audio File to Play", "Select Playlist to Play", "mp3 Playlist Manager",
+            "Play", "Pause", "Stop", "Exit", "Help", "About", "Skip to Prev. Selection",
+            "Skip to Next Selection", "Send to Tray", "Edit MP3 Info Tag", "Save MP3 Info Tag")
+    + [("check box", caption) for caption in (
+        "Repeat Play = OFF", "Shuffle Play = OFF", "Auto Capital Letters",
+        "Allow pesistance of Artist, Album, Year, Genre")]
+    + [("slider", name) for name in ("Position", "System Volume", "MP3 Volume")]
+    + labels("File Location:", RULER, TIME_LINE, "0:00:00", "/", "0:00:00",
+             "System Volume: 49.9%", "MP3 Volume: 49.9%", "Artist:", "Title:", "Album:", "Year:",
+             "Track #:")
+    # Five more of the tag's rows, beyond the window's right edge.
+    + labels("Org. Artist:", "Composer:", "Copyright:", "Encoded By:", "Link to:")
+    # No file yet: its place and the tag's twelve labels are empty.
+    + labels(*[""] * 13))
+
+
+ABOUT_CONTROLS = (
+    buttons("License", "Contact", "OK")
+    + labels("Tunvera", "Version: 1.00.00", "A no-frills MP3 player...", "BUILD: 2008.02.02"))
+FEATURES_CONTROLS = buttons("O.K.") + labels(
+    "Features List:", "1. Basic no frills player. ", "2. Very Low System Resource Demand.",
+    "3. Edit the Mp3 information tag while the music is playing. (except on network drives and "
+    "DVD/CD-Rom drives.)",
+    "4. Use the MP3 & M3U playlist manager to create you own custom playlists.",
+    "5. The program will hide in the System Applet tray where you can control all the basic "
+    "functions from its pop-up menu.",
+    "6. This program makes zero (0) registry entries in the System Registry.",
+    "7. An internet connection is not required.                 (except to purchase the "
+    "product)",
+    "8. Pro-rated upgrade to next maojor version....",
+    "9. This program will NEVER erase or delete any MP3 file.")
+MANAGER_CONTROLS = (
+    buttons("Scan for .mp3/.m3u files", "Add", "Clear Selected", "View Playlist", "VALIDATE",
+            "NEW", "OPEN", "SAVE", "PLAY", "Exit (Return to Player)", "Stop", "Play", "Pause")
+    + labels("Selected Drive:", "Selected Folder:", "Current Folder Path:", "Library Folders:",
+             ".mp3/ .m3u files in the folder:   (Multi-item select is enabled)",
+             "(Double left mouse click on item to select it for test play)")
+    # Empty, they are known by the group they stand in, as Qt names a group's controls.
+    + labels("Mp3 Preview Player", "Mp3 Preview Player")
+    # On Linux Qt calls a drop-down list by its value (the drive shown); its label is in its
+    # "labelled by" relation.
+    + [("combo box", "c:"), ("list", "Selected Folder"),
+       ("text", "Current Folder Path"), ("list", "Library Folders"), ("list", FILES),
+       ("panel", "Playlist Management:"), ("panel", "Mp3 Preview Player")])
+SELECTIONS_CONTROLS = (
+    buttons("Clear Playlist", "Clear Selected", "Move Up", "Move Down", "Remove Selected",
+            "Return")
+    + labels("Playlist:", "")
+    + [("list", "Playlist"), ("scroll bar", "Playlist"), ("panel", "Selected Items:")])
+NAME_CONTROLS = (buttons("O.K.", "Cancel") + labels("")
+                 + [("panel", "Playlist Name:"), ("text", "Playlist Name")])
+VOLUME_CONTROLS = (
+    buttons("Exit")
+    # The labels' design captions give way to the volumes at once.
+    + labels("System Volume: 49.9%", "MP3 Volume: 49.9%", VOLUME_SCALE, VOLUME_SCALE)
+    + [("slider", "System Volume"), ("slider", "MP3 Volume")])
+
+
+def labelled_by(accessible):
+    return [target.name for relation in accessible.getRelationSet()
+            if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+            for target in (relation.getTarget(i) for i in range(relation.getNTargets()))]
+
+
+def flow_names(s):
+    """Every window a person opens from the main window and the manager, as a screen reader
+    reads it."""
+    library(s, "Rock", "a")
+    s.start()
+    expect_controls(s.main, MAIN_CONTROLS)
+    s.step("main window")
+    s.click("About", s.main, "push button")
+    about = s.wait("the About window", lambda: next(
+        w for w in s.windows() if w.name == "Tunvera" and w != s.main and s.shown(w)))
+    expect_controls(about, ABOUT_CONTROLS)
+    s.step("about")
+    s.click("OK", about, "push button")
+    s.wait("About closed", lambda: not s.shown(about))
+    # A double click on the window's face opens the Features.
+    if not WAYLAND:
+        box = s.main.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        run("xdotool", "mousemove", str(box.x + 6), str(box.y + box.height - 6), "click",
+            "--repeat", "2", "--delay", "80", "1")
+        features = s.window("Tunvera - Features")
+        expect_controls(features, FEATURES_CONTROLS)
+        s.step("features")
+        s.click("O.K.", features, "push button")
+        s.wait("Features closed", lambda: not s.shown(features))
+
+    s.click("mp3 Playlist Manager", s.main)
+    manager = s.pop_up("Tunvera - mp3 Playlist Manager - v1.0")
+    expect_controls(manager, MANAGER_CONTROLS)
+    drives = labelled_by(s.find("c:", manager, "combo box"))
+    if drives != ["Selected Drive:"]:
+        raise Failure(f"the drive list is labelled by {drives}")
+    s.step("manager")
+    s.click("View Playlist", manager, "push button")
+    selections = s.pop_up("Tunvera - PlayList Selections")
+    expect_controls(selections, SELECTIONS_CONTROLS)
+    s.click("Return", selections, "push button")
+    s.click("NEW", manager, "push button")
+    name = s.pop_up("New Playlist Name")
+    expect_controls(name, NAME_CONTROLS)
+    s.click("Cancel", name, "push button")
+    s.wait("the name dialog closed", lambda: not s.shown(name))
+    # One of the program's message boxes.
+    s.click("Scan for .mp3/.m3u files", manager)
+    box = s.window("mp3 file search")
+    # Its buttons stand in a row of their own, which shows nothing to read.
+    expect_controls(box, buttons("OK") + labels("The scan is completed") + [("panel", "")])
+    s.answer("mp3 file search", "OK")
+    s.click("Exit (Return to Player)", manager, "push button")
+    s.wait("the main window shown", lambda: s.shown(s.main))
+    s.exit()
+
+
+def flow_tray_sni(s):
+    """A StatusNotifierItem tray (KDE Plasma, GNOME's AppIndicator): the pop-up menu reaches the
+    panel over D-Bus with its captions and states, its items act when the panel clicks them,
+    and the window comes back when the tray goes away."""
+    tone(os.path.join(s.music, "a.mp3"), "Alpha", "Ann", 30)
+    s.start_sni_host()
+    s.start(os.path.join(s.music, "a.mp3"))
+    s.wait_playing("Alpha")
+    s.click("Send to Tray", s.main)
+    s.wait("the main window hidden", lambda: not s.shown(s.main))
+    item = s.wait("the icon registered", lambda: bus_property(
+        WATCHER, "/StatusNotifierWatcher", WATCHER, "RegisteredStatusNotifierItems"))[0]
+    service, path = item.split("/", 1)
+    menu = bus_property(service, "/" + path, "org.kde.StatusNotifierItem", "Menu")
+    if menu == "/NO_DBUSMENU":
+        raise Failure("the icon offers no menu")
+    rows, ids = dbusmenu_rows(service, menu)
+    if rows != tray_menu("STATUS: Playing"):
+        raise Failure(f"the panel's menu is {rows}")
+
+    def click(caption):
+        bus_call(service, menu, "com.canonical.dbusmenu", "Event", "(isvu)",
+                 (ids[caption], "clicked", GLib.Variant("s", ""), 0))
+    click("Pause")
+    s.wait_stream("corked", lambda st: st["corked"])
+    s.wait("the panel's menu paused", lambda: dbusmenu_rows(service, menu)[0] == tray_menu(
+        "STATUS: Paused", paused=True))
+    if s.shown(s.main):
+        raise Failure("Pause from the panel showed the main window")
+    click("Restore")
+    s.wait("the main window shown", lambda: s.shown(s.main))
+    s.step("restored")
+
+    # The panel ends while the window is in the tray: the window comes back.
+    s.click("Send to Tray", s.main)
+    s.wait("the main window hidden", lambda: not s.shown(s.main))
+    s.tray.terminate()
+    s.tray.wait()
+    s.wait("the main window back without a tray", lambda: s.shown(s.main))
+    s.step("tray gone")
+    s.exit()
+
+
+def flow_command_line(s):
+    """--help and --version answer on the terminal without a display; a missing file gives
+    its message; two files play one after the other."""
+    env = s.environment()
+    # No display at all: a window or a message box could not open.
+    for name in ("DISPLAY", "WAYLAND_DISPLAY"):
+        env.pop(name, None)
+    env["QT_QPA_PLATFORM"] = "xcb"
+    for option, expected in (("--help", ("Usage: ", "--version", "[file or playlist...]")),
+                             ("-h", ("Usage: ",)), ("--version", ("tunvera ",)),
+                             ("-v", ("tunvera ",)), ("a.mp3 --version", ("tunvera ",))):
+        done = subprocess.run([s.tunvera, *option.split()], env=env, capture_output=True,
+                              text=True, timeout=DEADLINE)
+        if (done.returncode != 0 or not done.stdout.startswith(expected[0]) or done.stderr
+                or not all(part in done.stdout for part in expected)):
+            raise Failure(f"'tunvera {option}' ended with {done.returncode}, printed "
+                          f"{done.stdout!r}, {done.stderr!r}")
+
+    s.start(os.path.join(s.music, "lost.mp3"))
+    s.answer("ERROR: can not locate source file", "OK")
+    s.exit()
+
+    for name, title in zip("ab", ("Alpha", "Beta")):
+        tone(os.path.join(s.music, f"{name}.mp3"), title, "Ann", 3)
+    s.start(os.path.join(s.music, "a.mp3"), os.path.join(s.music, "b.mp3"))
+    s.wait_playing("Alpha")
+    s.wait_playing("Beta")
+    s.wait_title("Tunvera  --  STATUS: End of Playlist")
     s.exit()
 
 

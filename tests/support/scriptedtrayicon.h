@@ -27,6 +27,7 @@ public:
         return true;
     }
     void Set_Handler(Handler newHandler) override { handler = std::move(newHandler); }
+    void Set_Menu(QMenu* newMenu) override { menu = newMenu; }
 
     // The mouse on the icon, as the tray reports it.
     void Click(Activation activation, QPoint cursor = {100, 100}) {
@@ -34,6 +35,7 @@ public:
     }
 
     Handler handler;
+    QMenu* menu = nullptr;
 };
 
 } // namespace tunvera::test

@@ -5,6 +5,7 @@
 #include "scripteddocumentviewer.h"
 #include "scriptedmessageboxes.h"
 
+#include <QAccessible>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <string>
@@ -18,10 +19,15 @@ struct Caption {
     double points;
 };
 
+// What assistive tools call a control.
+QString Called(QWidget* control) {
+    return QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
+}
+
 std::string TextOf(QWidget* window, const char* name) {
     auto* label = window->findChild<QLabel*>(name);
     if (!label) return "<no label " + std::string(name) + ">";
-    EXPECT_EQ(label->accessibleName(), label->text()) << name;
+    EXPECT_EQ(Called(label), label->text()) << name;
     return label->text().toStdString();
 }
 
@@ -74,7 +80,7 @@ TEST_F(AboutTest, ShowsTheCaptionsFontsAndPlaces) {
          {std::tuple{about.cmd_License, "License", 216},
           std::tuple{about.cmd_Contact, "Contact", 336}, std::tuple{about.cmdOK, "OK", 376}}) {
         EXPECT_EQ(button->text(), caption);
-        EXPECT_EQ(button->accessibleName(), caption);
+        EXPECT_EQ(Called(button), caption);
         EXPECT_EQ(button->geometry(), QRect(440, top, 75, 25));
     }
     EXPECT_TRUE(about.cmdOK->isDefault());

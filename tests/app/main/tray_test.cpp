@@ -107,6 +107,24 @@ TEST_F(TrayTest, SendToTrayHidesTheWindowBehindAnIconThatOnlyARightPressOpens) {
     EXPECT_TRUE(tray.shown);
 }
 
+TEST_F(TrayTest, TheTrayHoldsTheMenuAndATrayThatGoesAwayGivesTheWindowBack) {
+    auto& w = Start();
+    // The tray shows the menu itself (and a StatusNotifierItem host lists it over D-Bus).
+    EXPECT_EQ(tray.menu, w.POP_UP);
+    QTest::mouseClick(w.cmd_Send_to_Tray, Qt::LeftButton);
+    ASSERT_FALSE(w.isVisible());
+    // While the manager is open the main window stays hidden: it comes back with the manager.
+    w.Restore->setEnabled(false);
+    tray.available = false;
+    w.Timer5_Timer();
+    EXPECT_FALSE(w.isVisible());
+    w.Restore->setEnabled(true);
+    ASSERT_TRUE(WaitFor([&] { return w.isVisible(); }, 3000));
+    // Back, it is not sent away again by the next refresh.
+    w.Timer5_Timer();
+    EXPECT_TRUE(w.isVisible());
+}
+
 TEST_F(TrayTest, SendToTrayWithoutASystemTrayKeepsTheWindowAndSaysSo) {
     tray.available = false;
     auto& w = Start();
