@@ -52,7 +52,8 @@ MciResult mciSendString(std::string_view command);
 
 // Loads the sound system and the parts that play an MP3 on a thread of its own, so that a
 // program can build its window meanwhile and the first open does not wait for them. The
-// loading is over when the returned thread has been joined (on its destruction).
+// loading is over when the returned thread has been joined (on its destruction). Called first
+// thing, it also gives the process's threads one heap (M_ARENA_MAX) before any of them starts.
 std::jthread Load_In_Background();
 
 } // namespace tunvera::platform::mci
