@@ -4,7 +4,9 @@
 #include "app/mpris/mpris.h"
 #include "app/mpris/outside.h"
 #include "app/playlist/formplaylist.h"
+#include "app/playlist/m3u.h"
 #include "platform/audio/volumes.h"
+#include "platform/drives/drives.h"
 #include "platform/mci/mci.h"
 #include "platform/system/system.h"
 #include "platform/ui/desktopdocumentviewer.h"
@@ -32,11 +34,6 @@ int main(int argc, char** argv) {
     tunvera::platform::audio::HostVolumes volumes;
     tunvera::platform::ui::DesktopDocumentViewer viewer;
     tunvera::platform::ui::QtTrayIcon tray;
-    tunvera::app::main::frmMain window({boxes, dialogs, system, volumes, viewer, tray});
-    QApplication::setWindowIcon(window.Image1);
-    window.setPlaylistManager([&boxes, &dialogs](tunvera::app::shared::MainPlayer& main) {
-        return new tunvera::app::playlist::form_Playlist(main, boxes, dialogs);
-    });
     // A file given to a second start goes to the copy that runs; without a file, or when that
     // copy does not answer, the start-up check tells that one runs already.
     const QStringList arguments = QApplication::arguments().mid(1);
@@ -44,6 +41,17 @@ int main(int argc, char** argv) {
         arguments.isEmpty() ? QString() : tunvera::app::mpris::Argument_Path(arguments.front());
     if (!file.isEmpty() && system.AnotherInstanceRunning() && tunvera::app::mpris::Hand_Over(file))
         return 0;
+    // The only copy: its file is opened and prerolled while the window is built, silent until
+    // the start-up checks have passed and it is played.
+    if (!file.isEmpty() && !system.AnotherInstanceRunning() &&
+        !tunvera::app::playlist::Is_Playlist_Name(file) &&
+        tunvera::platform::drives::ToWindowsPath(file.toStdString()))
+        tunvera::platform::mci::Prepare(file.toStdString());
+    tunvera::app::main::frmMain window({boxes, dialogs, system, volumes, viewer, tray});
+    QApplication::setWindowIcon(window.Image1);
+    window.setPlaylistManager([&boxes, &dialogs](tunvera::app::shared::MainPlayer& main) {
+        return new tunvera::app::playlist::form_Playlist(main, boxes, dialogs);
+    });
     // A failed check has shown its message; the program ends at once.
     if (!window.Form_Load()) return 0;
     tunvera::app::mpris::Mpris mpris(window.Face());
