@@ -5,7 +5,9 @@
 #include "app/mpris/mpris.h"
 #include "app/mpris/outside.h"
 #include "app/playlist/formplaylist.h"
+#include "app/playlist/m3u.h"
 #include "platform/audio/volumes.h"
+#include "platform/drives/drives.h"
 #include "platform/mci/mci.h"
 #include "platform/system/system.h"
 #include "platform/ui/desktopdocumentviewer.h"
@@ -35,11 +37,6 @@ int main(int argc, char** argv) {
     tunvera::platform::audio::HostVolumes volumes;
     tunvera::platform::ui::DesktopDocumentViewer viewer;
     tunvera::platform::ui::QtTrayIcon tray;
-    tunvera::app::main::frmMain window({boxes, dialogs, system, volumes, viewer, tray});
-    QApplication::setWindowIcon(window.Image1);
-    window.setPlaylistManager([&boxes, &dialogs](tunvera::app::shared::MainPlayer& main) {
-        return new tunvera::app::playlist::form_Playlist(main, boxes, dialogs);
-    });
     const auto line = tunvera::app::main::Read_Command_Line(QApplication::arguments());
     if (line.exitCode) return *line.exitCode;
     QStringList files;
@@ -50,6 +47,17 @@ int main(int argc, char** argv) {
     if (!files.isEmpty() && system.AnotherInstanceRunning() &&
         tunvera::app::mpris::Hand_Over(files.front()))
         return 0;
+    // The only copy: its first file is opened and prerolled while the window is built, silent
+    // until the start-up checks have passed and it is played.
+    if (!files.isEmpty() && !system.AnotherInstanceRunning() &&
+        !tunvera::app::playlist::Is_Playlist_Name(files.front()) &&
+        tunvera::platform::drives::ToWindowsPath(files.front().toStdString()))
+        tunvera::platform::mci::Prepare(files.front().toStdString());
+    tunvera::app::main::frmMain window({boxes, dialogs, system, volumes, viewer, tray});
+    QApplication::setWindowIcon(window.Image1);
+    window.setPlaylistManager([&boxes, &dialogs](tunvera::app::shared::MainPlayer& main) {
+        return new tunvera::app::playlist::form_Playlist(main, boxes, dialogs);
+    });
     // A failed check has shown its message; the program ends at once.
     if (!window.Form_Load()) return 0;
     tunvera::app::mpris::Mpris mpris(window.Face());

@@ -1,23 +1,30 @@
 #!/usr/bin/env bash
-# Tunvera beside other players on this machine. Each in turn plays the same 128 kbit/s MP3 for
-# the same time into the same PulseAudio sink, on the same X display, with one home folder:
-# tunvera, Audacious and Qmmp (their Debian packages, with their windows) and mpg123. For each:
-# the CPU seconds and the peak resident memory of its process, the time from its start until
-# its stream appears in the sound server (first sound) and until its window is shown. Then the
-# floor of the parts Tunvera is made of, measured the same way: GStreamer's own player
-# (gst-launch-1.0 playbin) and a bare Qt 6 window (tunvera-bench-barewindow).
+# Tunvera beside other players on this machine, each playing the same 128 kbit/s MP3 for the
+# same time into the same PulseAudio sink, on the same X display, with one home folder.
+#
+# Handed the file: tunvera FILE, Audacious and Qmmp (their Debian packages, with their windows)
+# and mpg123. A person's flow: the player started bare, the file picked in its own open dialog
+# (driven with the keyboard and pointer, as a person would), played, then the player ended:
+# tunvera and Audacious. The floor of the parts Tunvera is made of: a bare Qt 6 window
+# (tunvera-bench-barewindow) and the leanest GStreamer pipeline that plays the file, less the
+# libraries the two share; GStreamer's own player (gst-launch-1.0 playbin) beside them.
+#
+# For each: CPU seconds and peak resident memory of its process, the time from its start until
+# its first stream that is not corked (first sound) and until its window is shown, best of two
+# runs.
 # Usage: bench/peers/peers.sh [folder holding tunvera and tunvera-bench-barewindow]
-#        (TUNVERA_BENCH_SECONDS, default 60)
+#        (TUNVERA_BENCH_SECONDS of play, default 30)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 bin=${1:-$root/build/bin}
-seconds=${TUNVERA_BENCH_SECONDS:-60}
+seconds=${TUNVERA_BENCH_SECONDS:-30}
 for program in tunvera tunvera-bench-barewindow; do
     [ -x "$bin/$program" ] || { echo "peers.sh: no $program in $bin (build it first)" >&2; exit 1; }
 done
 
 missing=()
-for package in audacious qmmp mpg123 gstreamer1.0-tools xdotool; do
+for package in audacious qmmp mpg123 gstreamer1.0-tools gstreamer1.0-plugins-good \
+    gstreamer1.0-plugins-ugly xdotool; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' ||
         missing+=("$package")
 done
@@ -35,70 +42,160 @@ session_dirs+=("$work")
 sox -n -r 44100 -c 2 -b 16 "$work/source.wav" synth $((seconds + 30)) sine 440 vol 0.3
 lame --silent --cbr -b 128 "$work/source.wav" "$work/song.mp3"
 rm "$work/source.wav"
+home=$work/home
 
 now_us() { echo $((${EPOCHREALTIME/./})); }
-has_stream() { pactl list sink-inputs 2>/dev/null | grep -q "application.process.id = \"$1\""; }
+# A stream of the process that is not corked: opening a file for its length may leave a corked
+# one for a moment, which is not sound.
+sounding() {
+    pactl list sink-inputs 2>/dev/null | awk -v pid="application.process.id = \"$1\"" '
+        /^Sink Input/ { open = 0 } /Corked: no/ { open = 1 }
+        index($0, pid) && open { found = 1 } END { exit !found }'
+}
+# window PID TITLE-PATTERN: its shown window of that title.
+window() { xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n 1; }
 has_window() { xdotool search --onlyvisible --pid "$1" >/dev/null 2>&1; }
+has_titled() { [ -n "$(window "$1" "$2")" ]; }
+# until SECONDS COMMAND...: runs the command every 20 ms until it succeeds.
+until_true() {
+    local end=$(($(now_us) + $1 * 1000000))
+    shift
+    until "$@"; do
+        [ "$(now_us)" -lt "$end" ] || return 1
+        sleep 0.02
+    done
+}
+typed() { # window, text: the keyboard's focus on the window, the text typed, then Return
+    xdotool windowfocus --sync "$1"
+    xdotool type --delay 10 "$2"
+    sleep 0.3
+    xdotool key Return
+}
 
-# measure NAME WINDOWED SOUNDING COMMAND...:
-#   prints "NAME cpu-seconds peak-KiB first-sound-ms window-ms"
-measure() {
-    local name=$1 windowed=$2 sounding=$3 start pid sound=- shown=- hz now
-    shift 3
-    mkdir -p "$work/home/runtime" && chmod 700 "$work/home/runtime"
-    rm -f "$work/home/runtime/tunvera.lock"
+# How a person picks the file in each player's open dialog (PID of the started player).
+pick_tunvera() { # the main window's Select Audio File to Play, then the file's path typed
+    local main dialog X Y WIDTH HEIGHT SCREEN
+    until_true 20 has_titled "$1" '^Tunvera' || return 1
+    main=$(window "$1" '^Tunvera')
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    xdotool mousemove $((X + 108)) $((Y + 24)) click 1
+    until_true 20 has_titled "$1" '^Open Audio File$' || return 1
+    dialog=$(window "$1" '^Open Audio File$')
+    typed "$dialog" "$work/song.mp3"
+}
+pick_audacious() { # Open Files (Ctrl+O), in the folder it used last; a "/" opens its location
+    local dialog
+    until_true 20 has_titled "$1" 'Audacious$' || return 1
+    xdotool windowfocus --sync "$(window "$1" 'Audacious$')"
+    xdotool key ctrl+o
+    until_true 20 has_titled "$1" '^Open Files$' || return 1
+    dialog=$(window "$1" '^Open Files$')
+    xdotool windowfocus --sync "$dialog"
+    xdotool type /
+    sleep 0.5
+    typed "$dialog" "${work#/}/song.mp3"
+}
+
+# run NAME WINDOWED SOUNDING PICK COMMAND...: one run, "NAME cpu-seconds peak-KiB first-sound-ms
+# window-ms". PICK is a pick_ function for a person's flow (first sound then counts from the
+# pick), or -. The process's file-backed resident memory by file goes to $work/NAME.maps.
+run() {
+    local name=$1 windowed=$2 sounding=$3 pick=$4 start pid sound=- shown=- now played
+    shift 4
+    mkdir -p "$home/runtime" && chmod 700 "$home/runtime"
+    rm -f "$home/runtime/tunvera.lock"
+    # Audacious takes up its last playlist and resumes it; each run starts without one, and
+    # its open dialog in the folder of the file, as after a first pick there.
+    rm -rf "$home/.config/audacious/playlists" "$home/.config/audacious/playlist-state"
+    mkdir -p "$home/.config/audacious"
+    touch "$home/.config/audacious/config"
+    sed -i '/^filesel_path=/d; /^\[audgui\]$/d' "$home/.config/audacious/config"
+    printf '[audgui]\nfilesel_path=%s\n' "$work" >>"$home/.config/audacious/config"
     start=$(now_us)
-    HOME="$work/home" XDG_RUNTIME_DIR="$work/home/runtime" XDG_CONFIG_HOME="$work/home/.config" \
+    HOME="$home" XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home/.config" \
         "$@" >"$work/$name.log" 2>&1 &
     pid=$!
+    if [ "$pick" != - ]; then
+        "$pick" "$pid" || { echo "peers.sh: $name: the file could not be picked" >&2; return 1; }
+        start=$(now_us)
+    fi
     while :; do
         now=$(now_us)
-        [ "$sounding" = no ] || [ "$sound" != - ] || ! has_stream "$pid" || sound=$(((now - start) / 1000))
+        [ "$sounding" = no ] || [ "$sound" != - ] || ! sounding "$pid" || sound=$(((now - start) / 1000))
         [ "$windowed" = no ] || [ "$shown" != - ] || ! has_window "$pid" || shown=$(((now - start) / 1000))
         if { [ "$sounding" = no ] || [ "$sound" != - ]; } &&
             { [ "$windowed" = no ] || [ "$shown" != - ]; }; then break; fi
         kill -0 "$pid" 2>/dev/null || { echo "peers.sh: $name ended early (see $work/$name.log)" >&2; return 1; }
         [ $((now - start)) -lt 30000000 ] || { echo "peers.sh: $name made no sound in 30 s" >&2; break; }
-        sleep 0.01
+        sleep 0.02
     done
-    sleep $((seconds - (($(now_us) - start) / 1000000)))
+    [ "$pick" = - ] || shown=-
+    played=$(($(now_us) - start))
+    [ "$played" -ge $((seconds * 1000000)) ] ||
+        sleep "$(awk -v us=$((seconds * 1000000 - played)) 'BEGIN { print us / 1e6 }')"
+    local hz cpu peak
     hz=$(getconf CLK_TCK)
     # Its own and its waited-for children's CPU time, and the high-water mark of its memory.
-    local cpu peak
     cpu=$(awk -v hz="$hz" '{ printf "%.2f", ($14 + $15 + $16 + $17) / hz }' "/proc/$pid/stat")
     peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
+    awk '/^[0-9a-f]+-[0-9a-f]+ / { file = $6 } /^Rss:/ && file ~ /^\// { kib[file] += $2 }
+        END { for (f in kib) print f, kib[f] }' "/proc/$pid/smaps" >"$work/$name.maps"
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     echo "$name $cpu $peak $sound $shown"
 }
 
-# A first, short run of each fills the caches a player keeps in its home folder (GStreamer's
-# plugin registry, fonts, settings), as any start after the first finds them.
+# measure: as run, twice; the lesser of each figure (the run less disturbed by the machine's
+# other work).
+measure() {
+    { run "$@" && run "$@"; } | awk '
+        { for (i = 2; i <= 5; i++) if (NR == 1 || ($i != "-" && $i + 0 < v[i] + 0)) v[i] = $i }
+        END { if (NR == 2) print $1, v[2], v[3], v[4], v[5] }'
+}
+
+lean_pipeline=(gst-launch-1.0 -q filesrc "location=$work/song.mp3" ! mpegaudioparse !
+    mpg123audiodec ! audioconvert ! audioresample ! pulsesink)
 results=$work/results
 all() {
-    measure tunvera yes yes env TUNVERA_DRIVES="C=$work" "$bin/tunvera" "$work/song.mp3"
-    measure audacious yes yes audacious "$work/song.mp3"
-    measure qmmp yes yes qmmp "$work/song.mp3"
-    measure mpg123 no yes mpg123 -q -o pulse "$work/song.mp3"
-    measure gst-playbin no yes gst-launch-1.0 -q playbin "uri=file://$work/song.mp3"
-    measure qt-window yes no "$bin/tunvera-bench-barewindow"
+    measure tunvera yes yes - env TUNVERA_DRIVES="C=$work" "$bin/tunvera" "$work/song.mp3"
+    measure audacious yes yes - audacious "$work/song.mp3"
+    measure qmmp yes yes - qmmp "$work/song.mp3"
+    measure mpg123 no yes - mpg123 -q -o pulse "$work/song.mp3"
+    measure tunvera-flow yes yes pick_tunvera env TUNVERA_DRIVES="C=$work" "$bin/tunvera"
+    measure audacious-flow yes yes pick_audacious audacious
+    measure gst-playbin no yes - gst-launch-1.0 -q playbin "uri=file://$work/song.mp3"
+    measure gst-lean no yes - "${lean_pipeline[@]}"
+    measure qt-window yes no - "$bin/tunvera-bench-barewindow"
 }
+# A first, short run of each fills the caches a player keeps in its home folder (GStreamer's
+# plugin registry, fonts, settings), as any start after the first finds them.
 ( seconds=3; all ) >/dev/null
 all >"$results"
 
-awk -v s="$seconds" '
+# The libraries the two parts share are counted once: what both hold of a file, the lesser.
+shared=$(awk 'NR == FNR { a[$1] = $2; next } $1 in a { s += ($2 < a[$1] ? $2 : a[$1]) }
+    END { print s + 0 }' "$work/gst-lean.maps" "$work/qt-window.maps")
+
+awk -v s="$seconds" -v shared="$shared" '
     { name[NR] = $1; cpu[NR] = $2; peak[NR] = $3; sound[NR] = $4; shown[NR] = $5; row[$1] = NR }
+    function r(a, b) { return (b > 0) ? sprintf("%.2fx", a / b) : "-" }
     END {
-        printf "%-12s %8s %9s %14s %12s\n", s " s", "CPU s", "peak MiB", "first sound ms", "window ms"
+        printf "%s s of play, best of two runs each\n", s
+        printf "%-15s %8s %9s %14s %10s\n", "", "CPU s", "peak MiB", "first sound ms", "window ms"
         for (i = 1; i <= NR; i++)
-            printf "%-12s %8.2f %9.1f %14s %12s\n", name[i], cpu[i], peak[i] / 1024, sound[i], shown[i]
-        t = row["tunvera"]; m = row["mpg123"]
-        printf "\ntunvera / mpg123: CPU %.2fx, first sound %.2fx\n", cpu[t] / cpu[m], sound[t] / sound[m]
-        for (i = 1; i <= NR; i++) if (name[i] == "audacious" || name[i] == "qmmp")
-            printf "tunvera / %s: CPU %.2fx, peak memory %.2fx\n", name[i], cpu[t] / cpu[i], peak[t] / peak[i]
-        g = row["gst-playbin"]; q = row["qt-window"]
-        printf "\nthe parts alone, GStreamer'"'"'s player + a bare Qt window: CPU %.2f s, %.2fx mpg123\n",
-            cpu[g] + cpu[q], (cpu[g] + cpu[q]) / cpu[m]
-        printf "GStreamer'"'"'s player alone: CPU %.2fx mpg123, first sound %.2fx mpg123\n",
-            cpu[g] / cpu[m], sound[g] / sound[m]
+            printf "%-15s %8.2f %9.1f %14s %10s\n", name[i], cpu[i], peak[i] / 1024, sound[i], shown[i]
+        g = row["gst-lean"]; q = row["qt-window"]
+        floor = peak[g] + peak[q] - shared
+        printf "%-15s %8.2f %9.1f   (a bare Qt window + gst-lean, less %.1f MiB of libraries both hold)\n",
+            "floor", cpu[g] + cpu[q], floor / 1024, shared / 1024
+        t = row["tunvera"]; a = row["audacious"]; m = row["mpg123"]
+        f = row["tunvera-flow"]; af = row["audacious-flow"]
+        printf "\ntunvera FILE / audacious FILE: first sound %s, window %s\n",
+            r(sound[t], sound[a]), r(shown[t], shown[a])
+        printf "tunvera FILE / mpg123: CPU %s, first sound %s\n", r(cpu[t], cpu[m]), r(sound[t], sound[m])
+        printf "a person'"'"'s flow, tunvera / audacious: CPU %s, peak memory %s\n",
+            r(cpu[f], cpu[af]), r(peak[f], peak[af])
+        printf "a person'"'"'s flow, tunvera / the floor: peak memory %s\n", r(peak[f], floor)
+        printf "a person'"'"'s flow, first sound after the pick: tunvera %s ms, audacious %s ms\n",
+            sound[f], sound[af]
     }' "$results"

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <gst/gst.h>
+#include <malloc.h>
 #include <utility>
 
 namespace tunvera::platform::mci {
@@ -19,6 +20,10 @@ bool GStreamerReady() {
 } // namespace
 
 std::jthread Load_In_Background() {
+    // One heap for the whole process: GStreamer's streaming threads, the sound server's and the
+    // toolkit's would each get a heap of their own, every one holding pages of its own, for a
+    // player whose threads hardly ever allocate at once.
+    mallopt(M_ARENA_MAX, 1);
     return std::jthread([] {
         if (!GStreamerReady()) return;
         // What playbin loads for an MP3 on the default output, tag or none.

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -158,6 +160,17 @@ public:
         return {device.Stop(), {}};
     }
 
+    // The file is opened on a thread of its own for an "open" of it that comes soon.
+    void Prepare(const std::filesystem::path& file) {
+        const double level = audio::StreamLevel(audio::WaveOutVolume());
+        auto device = std::async(std::launch::async, [file, level] {
+            int error = 0;
+            return Device::Open(file, level, &error);
+        });
+        std::lock_guard lock(mutex_);
+        prepared_ = Prepared{file, std::move(device)};
+    }
+
 private:
     std::vector<Entry>::iterator Find(std::string_view name) {
         const std::string key = AsciiLower(name);
@@ -194,11 +207,18 @@ private:
         // The file that the closed device had chained and that sounds already: taken over,
         // once its data has reached the output (until then GStreamer speaks of the old one).
         std::unique_ptr<Device> device;
+        // A device opened ahead serves this open only, and only for its own file.
+        auto prepared = std::exchange(prepared_, std::nullopt);
         if (parked && parked->Successor() == *host && parked->SuccessorArrived())
             device = Device::Adopt(std::move(parked), *host, level, &error);
         else {
             parked.reset(); // silent before the new file is prerolled
-            device = Device::Open(*host, level, &error);
+            if (prepared && prepared->file == *host) device = prepared->device.get();
+            prepared.reset();
+            if (device)
+                device->SetLevel(level);
+            else
+                device = Device::Open(*host, level, &error);
         }
         if (!device) return Fail(error);
         const int id = FreeId();
@@ -253,19 +273,33 @@ private:
 
     static constexpr auto kParkedAtMost = std::chrono::milliseconds(200);
 
+    struct Prepared {
+        std::filesystem::path file;
+        std::future<std::unique_ptr<Device>> device; // waited for when it goes
+    };
+
     std::mutex mutex_;
     std::vector<Entry> entries_;
+    std::optional<Prepared> prepared_;
     std::unique_ptr<Stream> parked_;
     unsigned parkings_ = 0;
     std::condition_variable_any wake_;
     std::jthread reaper_; // last: stopped before the rest goes
 };
 
+DeviceTable& Table() {
+    static DeviceTable table;
+    return table;
+}
+
 } // namespace
 
 MciResult mciSendString(std::string_view command) {
-    static DeviceTable table;
-    return table.Handle(command);
+    return Table().Handle(command);
+}
+
+void Prepare(const std::filesystem::path& file) {
+    Table().Prepare(file);
 }
 
 } // namespace tunvera::platform::mci

@@ -12,6 +12,7 @@
 // a stop or pause, another file, a changed or withdrawn cue, "close all" with no such open)
 // plays as without a cue, and nothing of the cued file stays audible.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -50,9 +51,15 @@ struct MciResult {
 // Handles one command string. File names are Windows-form paths on the drive map.
 MciResult mciSendString(std::string_view command);
 
+// Opens a file (a host path) ahead, on a thread of its own, while the program gets ready: the
+// next "open" takes that device, prerolled and silent, if it names this file, and opens its
+// own otherwise. Nothing sounds before a "play".
+void Prepare(const std::filesystem::path& file);
+
 // Loads the sound system and the parts that play an MP3 on a thread of its own, so that a
 // program can build its window meanwhile and the first open does not wait for them. The
-// loading is over when the returned thread has been joined (on its destruction).
+// loading is over when the returned thread has been joined (on its destruction). Called first
+// thing, it also gives the process's threads one heap (M_ARENA_MAX) before any of them starts.
 std::jthread Load_In_Background();
 
 } // namespace tunvera::platform::mci

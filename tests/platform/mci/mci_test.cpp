@@ -1,6 +1,7 @@
 // The MCI device table with real MP3 files playing into the sound server.
 
 #include "platform/mci/mci.h"
+#include "pactl.h"
 #include "testsupport.h"
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -17,6 +19,7 @@ namespace {
 using namespace tunvera::platform;
 using namespace tunvera::platform::mci;
 using tunvera::test::MakeMp3;
+using tunvera::test::Pactl;
 using tunvera::test::TempDir;
 using tunvera::test::ToBytes;
 using tunvera::test::WriteBytes;
@@ -38,6 +41,27 @@ bool Eventually(const std::function<bool()>& done, double seconds = 10) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return done();
+}
+
+// This process's streams on the sound server: their indexes, and whether each is corked.
+struct ServerStream {
+    long index;
+    bool corked;
+};
+std::vector<ServerStream> OwnStreams() {
+    const std::string all = Pactl({"list", "sink-inputs"});
+    const std::string pid = "application.process.id = \"" + std::to_string(getpid()) + "\"";
+    const std::string head = "Sink Input #";
+    std::vector<ServerStream> streams;
+    for (std::size_t start = all.find(head); start != std::string::npos;) {
+        const std::size_t next = all.find(head, start + 1);
+        const std::string block = all.substr(start, next - start);
+        if (block.find(pid) != std::string::npos)
+            streams.push_back({std::stol(block.substr(head.size())),
+                               block.find("Corked: yes") != std::string::npos});
+        start = next;
+    }
+    return streams;
 }
 
 class MciTest : public testing::Test {
@@ -240,6 +264,32 @@ TEST_F(MciTest, CloseAllClosesEveryDeviceAndTheNextOpenTakesTheAlias) {
     EXPECT_EQ(Reply("open \"C:\\one.mp3\" alias med"), "1");
     EXPECT_NEAR(Number("status med length"), 1000, 60);
     EXPECT_EQ(Reply("close all"), "");
+}
+
+TEST_F(MciTest, AFileOpenedAheadIsTakenSilentByTheOpenThatNamesItAndDroppedByAnother) {
+    // Taken: the open keeps the prerolled stream, which stays corked until the play.
+    Prepare(dir->path() / "three.mp3");
+    ASSERT_TRUE(Eventually([] { return OwnStreams().size() == 1; }));
+    const ServerStream ahead = OwnStreams().front();
+    EXPECT_TRUE(ahead.corked);
+    EXPECT_EQ(Reply("open \"C:\\three.mp3\" alias med"), "1");
+    EXPECT_NEAR(Number("status med length"), 3000, 60);
+    ASSERT_EQ(OwnStreams().size(), 1u);
+    EXPECT_EQ(OwnStreams().front().index, ahead.index);
+    EXPECT_TRUE(OwnStreams().front().corked);
+    Reply("play med");
+    EXPECT_TRUE(Eventually([] { return !OwnStreams().empty() && !OwnStreams().front().corked; }));
+    ASSERT_TRUE(Eventually([] { return Number("status med position") > 0; }));
+    Reply("close all");
+
+    // Dropped: another file's open builds its own stream and the one opened ahead goes.
+    Prepare(dir->path() / "one.mp3");
+    ASSERT_TRUE(Eventually([] { return OwnStreams().size() == 1; }));
+    const long other = OwnStreams().front().index;
+    EXPECT_EQ(Reply("open \"C:\\three.mp3\" alias med"), "1");
+    EXPECT_NEAR(Number("status med length"), 3000, 60);
+    ASSERT_TRUE(Eventually([] { return OwnStreams().size() == 1; }));
+    EXPECT_NE(OwnStreams().front().index, other);
 }
 
 TEST_F(MciTest, SysinfoCountsTheOpenDevices) {
