@@ -34,16 +34,11 @@ void frmMain::textChange(QLineEdit* box) {
 }
 
 void frmMain::enableEditing(bool editing) {
-    cmd_Edit_MP3_Tag->setEnabled(!editing);
-    cmd_Save_MP3_Data->setEnabled(editing);
-    for (QPushButton* button :
-         {cmdStop, cmdPlay, cmdPause, cmd_Skip2NextSel, cmd_Skip2PrevSel, Command1,
-          cmd_Select_Playlist, cmdPick, cmd_Send_to_Tray, cmd_Exit, cmd_About})
-        button->setEnabled(!editing);
+    model_.Set_Editing(editing);
 }
 
 void frmMain::cmd_Edit_MP3_Tag_Click() {
-    if (cmd_Save_MP3_Data->isEnabled()) {
+    if (model_.Editing()) {
         // Only after a save that could write nothing: the way back without saving.
         leaveEditing();
         return;
@@ -147,9 +142,7 @@ void frmMain::leaveEditing() {
 }
 
 void frmMain::cmd_Save_MP3_Data_Click() {
-    const std::int32_t pos = cPlayer1.MediaPosition();
-    cPlayer1.MediaStop();
-    cPlayer1.OpenMedia("");
+    const std::int32_t pos = model_.Release_File();
     const std::string path = Utf8(label_FileLocation->text());
     // Without the read-only attribute cleared nothing is written.
     bool written = changeReadOnly(path, false);
@@ -172,19 +165,16 @@ void frmMain::cmd_Save_MP3_Data_Click() {
     changeReadOnly(path, true);
     Resume_Timers();
     QCoreApplication::processEvents();
-    Current_File = label_FileLocation->text();
-    Show_Tag_Info();
-    cPlayer1.OpenMedia(path);
-    cPlayer1.MediaSeek(pos);
-    setStatus("STATUS: Playing");
+    const auto tag = Show_Tag(label_FileLocation->text());
+    model_.Reopen_At(QString::fromStdString(path), pos, tag);
     QCoreApplication::processEvents();
-    if (Tag_Read_Failed) {
-        setFileLocation("");
+    if (!tag) {
+        model_.Set_Current_File("");
         return;
     }
     if (!written) {
         // Nothing was written: the edits stay for another try, and Edit leaves them.
-        cmd_Edit_MP3_Tag->setEnabled(true);
+        model_.Enable_Edit(true);
         return;
     }
     // The tags were written; a read-only mark that could not be set back was reported above.

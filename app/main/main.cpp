@@ -34,9 +34,10 @@ int main(int argc, char** argv) {
     tunvera::platform::ui::QtTrayIcon tray;
     tunvera::app::main::frmMain window({boxes, dialogs, system, volumes, viewer, tray});
     QApplication::setWindowIcon(window.Image1);
-    window.setPlaylistManager([&boxes, &dialogs](tunvera::app::shared::MainPlayer& main) {
-        return new tunvera::app::playlist::form_Playlist(main, boxes, dialogs);
-    });
+    window.setPlaylistManager(
+        [&boxes, &dialogs](tunvera::app::model::PlayerModel& main, QWidget* owner) {
+            return new tunvera::app::playlist::form_Playlist(main, owner, boxes, dialogs);
+        });
     // A file given to a second start goes to the copy that runs; without a file, or when that
     // copy does not answer, the start-up check tells that one runs already.
     const QStringList arguments = QApplication::arguments().mid(1);
@@ -46,9 +47,9 @@ int main(int argc, char** argv) {
         return 0;
     // A failed check has shown its message; the program ends at once.
     if (!window.Form_Load()) return 0;
-    tunvera::app::mpris::Mpris mpris(window.Face());
+    tunvera::app::mpris::Mpris mpris(window.Model());
     if (!file.isEmpty())
         QTimer::singleShot(0, &window,
-                           [&] { tunvera::app::mpris::Play_From_Outside(window.Face(), file); });
+                           [&] { tunvera::app::mpris::Play_From_Outside(window.Model(), file); });
     return QApplication::exec();
 }

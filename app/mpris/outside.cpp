@@ -16,7 +16,7 @@ QString Argument_Path(const QString& argument) {
     return QFileInfo(argument).absoluteFilePath();
 }
 
-void Play_From_Outside(app::shared::MainPlayer& player, const QString& hostPath) {
+void Play_From_Outside(app::model::PlayerModel& player, const QString& hostPath) {
     const auto windows = platform::drives::ToWindowsPath(hostPath.toStdString());
     if (!windows) {
         player.Play_Audio_File(hostPath);

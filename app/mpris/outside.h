@@ -2,7 +2,7 @@
 // Files from outside the program: named on the command line, handed over by a second start,
 // or opened through the desktop's media controls.
 
-#include "app/shared/mainplayer.h"
+#include "app/model/playermodel.h"
 
 #include <QString>
 
@@ -14,7 +14,8 @@ QString Argument_Path(const QString& argument);
 
 // Plays a host file as Select Audio File would, or a playlist as Select Playlist would. A
 // host path on no drive reaches the tag check as it is, which shows the missing-file message.
-void Play_From_Outside(app::shared::MainPlayer& player, const QString& hostPath);
+// A preview that holds the device ends first, as the manager's Stop ends it.
+void Play_From_Outside(app::model::PlayerModel& player, const QString& hostPath);
 
 // Hands a host file to the Tunvera that already runs; false when none answers on the bus.
 bool Hand_Over(const QString& hostPath);
