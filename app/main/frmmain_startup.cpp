@@ -61,6 +61,7 @@ bool frmMain::Form_Load() {
     QCoreApplication::processEvents();
 
     model_.Set_Current_File("");
+    label_FileLocation->setText(model_.Current_File());
     for (QLineEdit* box :
          {text_Artist, text_Title, text_Album, text_Year, text_Track, text_Original_Artist,
           Text_Original_Composer, text_Copyright, Text_Encoded, text_Link})

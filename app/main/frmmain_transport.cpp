@@ -35,9 +35,9 @@ void frmMain::connectModel() {
         if (chk_Repeat->checkState() != Qt::PartiallyChecked) chk_Repeat->setChecked(repeat);
         if (chk_Shuffle->checkState() != Qt::PartiallyChecked) chk_Shuffle->setChecked(shuffle);
     });
-    connect(&model_, &PlayerModel::Mp3_Volume_Changed, this, [this](int value) {
+    connect(&model_, &PlayerModel::Mp3_Volume_Changed, this, [this](int value, bool moved) {
         // From the media controls: both sliders take it and the device is written at once.
-        if (volumeForm_->Slider1->value() == value && Slider1->value() == value) return;
+        if (moved) return;
         Slider1->setValue(value);
         volumeForm_->Slider1->setValue(value);
         volumeForm_->Slider1_Scroll();

@@ -22,7 +22,7 @@ void frmMain::Slider1_Scroll() {
     if (!volumeForm_->isVisible()) volumeForm_->Slider1->setValue(Slider1->value());
     app::volume::Show_Volume(Slider1, label_MP3_Volume, "MP3 Volume: ", shownMp3Volume_);
     // The volume window's slider is the one that writes the device.
-    model_.Set_Mp3_Volume(volumeForm_->Slider1->value());
+    model_.Mp3_Volume_Moved(volumeForm_->Slider1->value());
     QCoreApplication::processEvents();
 }
 

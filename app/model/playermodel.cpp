@@ -19,7 +19,7 @@ void PlayerModel::DeviceLoan::Give_Back(bool resume) {
 }
 
 PlayerModel::PlayerModel(cadenzor::MciPort& port) : player_(port) {
-    player_.SetEventSink(this);
+    player_.SetEventSink(&events_);
 }
 
 PlayerModel::~PlayerModel() {
@@ -573,8 +573,12 @@ void PlayerModel::Show_Window() {
 
 std::unique_ptr<PlayerModel::DeviceLoan> PlayerModel::Borrow_Device() {
     Recall_Device();
-    player_.MediaPause();
-    const std::int32_t place = player_.MediaPosition();
+    // With no main file the device holds nothing of the main player's to pause.
+    std::int32_t place = 0;
+    if (!file_.isEmpty()) {
+        player_.MediaPause();
+        place = player_.MediaPosition();
+    }
     std::unique_ptr<DeviceLoan> loan(new DeviceLoan(*this, place, file_));
     loan_ = loan.get();
     Update_Poll();
@@ -611,7 +615,13 @@ void PlayerModel::Set_Mp3_Volume(int value) {
     value = std::clamp(value, 0, 65535);
     if (value == mp3Volume_) return;
     mp3Volume_ = value;
-    emit Mp3_Volume_Changed(value);
+    emit Mp3_Volume_Changed(value, false);
+}
+
+void PlayerModel::Mp3_Volume_Moved(int value) {
+    if (value == mp3Volume_) return;
+    mp3Volume_ = value;
+    emit Mp3_Volume_Changed(value, true);
 }
 
 void PlayerModel::Unload() {

@@ -27,7 +27,7 @@ inline const QString kStatusPaused = "STATUS: Paused";
 inline const QString kStatusStopped = "STATUS: Stopped";
 inline const QString kStatusEnd = "STATUS: End of Playlist";
 
-class PlayerModel : public QObject, private cadenzor::cPlayerEvents {
+class PlayerModel : public QObject {
     Q_OBJECT
 
 public:
@@ -174,9 +174,11 @@ public:
     std::unique_ptr<DeviceLoan> Borrow_Device();
     bool Lent() const { return loan_ != nullptr; }
 
-    // The MP3 volume, 0-65535: the window's slider and the media controls set it.
+    // The MP3 volume, 0-65535: the media controls set it, the window's sliders follow.
     int Mp3_Volume() const { return mp3Volume_; }
     void Set_Mp3_Volume(int value);
+    // The window's sliders have moved it: recorded and told, not sent back to them.
+    void Mp3_Volume_Moved(int value);
 
     // Stops everything as the program ends.
     void Unload();
@@ -219,11 +221,19 @@ signals:
     void Playlist_Selected(const QString& path);
     // The device is wanted back: the borrower ends its preview.
     void Device_Recalled();
-    void Mp3_Volume_Changed(int value);
+    // `moved`: by the window's own sliders.
+    void Mp3_Volume_Changed(int value, bool moved);
 
 private:
     bool Allowed(Control control) const;
-    void StopPlay() override;
+    // The device's end of a file (or any stop): the queue advances.
+    void StopPlay();
+    // The device's events; only StopPlay is heard.
+    struct Events : cadenzor::cPlayerEvents {
+        explicit Events(PlayerModel& model) : model_(model) {}
+        void StopPlay() override { model_.StopPlay(); }
+        PlayerModel& model_;
+    };
 
     void Do_Play();
     void Do_Stop();
@@ -253,6 +263,7 @@ private:
     void Loan_Ended(DeviceLoan& loan, bool resume);
     void Update_Poll();
 
+    Events events_{*this};
     cadenzor::cPlayer player_;
     View* view_ = nullptr;
     State state_ = State::Stopped;
