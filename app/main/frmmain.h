@@ -170,19 +170,19 @@ protected:
 
 private:
     // Layout and wiring (frmmain_layout.cpp).
-    void buildControls();
-    void buildTagControls();
-    void connectControls();
-    void buildPopUp();
+    void Build_Controls();
+    void Build_Tag_Controls();
+    void Connect_Controls();
+    void Build_Pop_Up();
 
     // Rendering the model (frmmain_transport.cpp).
-    void connectModel();
-    void showEnabled(const app::model::PlayerModel::Enabled& enabled);
-    void showStatus(const QString& status);
+    void Connect_Model();
+    void Show_Enabled(const app::model::PlayerModel::Enabled& enabled);
+    void Show_Status(const QString& status);
     // Slider range and tick spacing, total time and time line from the open file's length.
-    void showMediaLength(qint64 length);
+    void Show_Media_Length(qint64 length);
     // Timer1 runs while the model polls.
-    void showPolling(bool on);
+    void Show_Polling(bool on);
 
     // What the model asks of the window (frmmain_transport.cpp, frmmain_playlist.cpp).
     QString Choose_Audio_File() override;
@@ -199,25 +199,25 @@ private:
     void End_Program() override;
 
     // Tag display (frmmain_tags.cpp).
-    void clearTagLabels();
+    void Clear_Tag_Labels();
     void Fill_Genre_List(const brevimark::cMP3ID3v2& tag);
     void Track_Digits();
-    void showMissingFile();
+    void Show_Missing_File();
     // The tag as the labels show it.
-    app::model::PlayerModel::Track shownTag() const;
+    app::model::PlayerModel::Track Shown_Tag() const;
 
     // Both volume windows' sliders to half and one run of the four volume timers
     // (frmmain_volume.cpp).
-    void volumeStartUp();
+    void Volume_Start_Up();
 
     // Tag editing (frmmain_tagedit.cpp).
-    void textChange(QLineEdit* box);
-    void enableEditing(bool editing);
-    void showSaveError(int number, const std::string& description, const std::string& source);
-    app::tagsave::TagValues editedValues() const;
+    void Text_Change(QLineEdit* box);
+    void Enable_Editing(bool editing);
+    void Show_Save_Error(int number, const std::string& description, const std::string& source);
+    app::tagsave::TagValues Edited_Values() const;
     // Hides the edit boxes, keeping or emptying what chk_Allow says, and gives the buttons back.
-    void leaveEditing();
-    bool changeReadOnly(const std::string& path, bool set);
+    void Leave_Editing();
+    bool Change_Read_Only(const std::string& path, bool set);
 
     Services services_;
     app::fs::clsFSO fso_;

@@ -28,11 +28,11 @@ frmMain::frmMain(const Services& services)
     setFont(small);
 
     CommonDialog1.title = "Open Audio File";
-    buildControls();
-    buildTagControls();
-    buildPopUp();
-    connectControls();
-    connectModel();
+    Build_Controls();
+    Build_Tag_Controls();
+    Build_Pop_Up();
+    Connect_Controls();
+    Connect_Model();
 }
 
 frmMain::~frmMain() {
@@ -45,7 +45,7 @@ frmMain::~frmMain() {
     cPlayer1.MediaReset();
 }
 
-void frmMain::buildControls() {
+void frmMain::Build_Controls() {
     cmdPick = Button(this, "cmdPick", "Select Audio File to Play", 240, 120, 2775);
     cmd_Select_Playlist =
         Button(this, "cmd_Select_Playlist", "Select Playlist to Play", 3120, 120, 2775);
@@ -137,7 +137,7 @@ void frmMain::buildControls() {
     timer(Timer7, "Timer7", 100);
 }
 
-void frmMain::buildTagControls() {
+void frmMain::Build_Tag_Controls() {
     cmd_Edit_MP3_Tag = Button(this, "cmd_Edit_MP3_Tag", "Edit MP3 Info Tag", 6000, 6240, 2715, 420);
     cmd_Save_MP3_Data =
         Button(this, "cmd_Save_MP3_Data", "Save MP3 Info Tag", 6000, 6720, 2715, 420);
@@ -199,7 +199,7 @@ void frmMain::buildTagControls() {
     combo_Gerne->hide();
 }
 
-void frmMain::connectControls() {
+void frmMain::Connect_Controls() {
     // One command of the user at a time: the transport's handlers call the model's verbs, which
     // make a click that arrives while another command runs (a double click, a slow disk) wait
     // for it; the window's own commands run under the same guard.
@@ -229,7 +229,7 @@ void frmMain::connectControls() {
     connect(chk_Repeat, &QCheckBox::stateChanged, this, [this] { chk_Repeat_Click(); });
     connect(chk_Shuffle, &QCheckBox::stateChanged, this, [this] { chk_Shuffle_Click(); });
     for (QLineEdit* box : {text_Artist, text_Title, text_Album})
-        connect(box, &QLineEdit::textChanged, this, [this, box] { textChange(box); });
+        connect(box, &QLineEdit::textChanged, this, [this, box] { Text_Change(box); });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
     connect(Timer3, &QTimer::timeout, this, [this] { Timer3_Timer(); });

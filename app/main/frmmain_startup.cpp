@@ -33,8 +33,8 @@ bool frmMain::Form_Load() {
         return false;
     }
     // The model starts with the queue's end not reached and the transport disabled.
-    showEnabled(model_.Enabled_Now());
-    volumeStartUp();
+    Show_Enabled(model_.Enabled_Now());
+    Volume_Start_Up();
     if (system.AnotherInstanceRunning()) {
         boxes.Show({"Another Copy of 'Tunvera' is already running...",
                     "Only one instance of 'Tunvera is allowed"});
@@ -69,7 +69,7 @@ bool frmMain::Form_Load() {
     text_Comments->setPlainText("");
     Kept_Genre.clear();
     label_NETWORK->hide();
-    clearTagLabels();
+    Clear_Tag_Labels();
     Pop_Up_Active = false;
     Genre_List_Filled = false;
     return true;

@@ -29,17 +29,17 @@ void frmMain::Resume_Timers() {
 }
 
 void frmMain::Clear_Tag() {
-    clearTagLabels();
+    Clear_Tag_Labels();
 }
 
-void frmMain::clearTagLabels() {
+void frmMain::Clear_Tag_Labels() {
     for (QLabel* label : {label_Artist, label_Title, label_Album, label_Year, label_Track,
                           label_Comment, label_Genre, label_OriginalArtist, label_Composer,
                           label_Copyright, label_EncodedBy, label_LinkTo})
         label->setText("");
 }
 
-void frmMain::showMissingFile() {
+void frmMain::Show_Missing_File() {
     services_.boxes.Show({"ERROR: can not locate source file",
                           "An error has ocurred finding a sorce MP3 file\r\n"
                           "This error can occur when the source file\r\n"
@@ -84,7 +84,7 @@ void frmMain::Show_Tag_Info() {
     Suspend_Timers();
     Tag_Read_Failed = false;
     if (!fso_.File_Exist(Current_File.toStdString())) {
-        showMissingFile();
+        Show_Missing_File();
         Tag_Read_Failed = true;
         return;
     }
@@ -94,7 +94,7 @@ void frmMain::Show_Tag_Info() {
         tag->SetMP3File(fs::Host_Path(Current_File.toStdString()));
     } catch (const std::exception&) {
         // A file that exists but cannot be read is as good as missing for playing it.
-        showMissingFile();
+        Show_Missing_File();
         Tag_Read_Failed = true;
         return;
     }
@@ -125,10 +125,10 @@ std::optional<app::model::PlayerModel::Track> frmMain::Show_Tag(const QString& f
     Current_File = file;
     Show_Tag_Info();
     if (Tag_Read_Failed) return std::nullopt;
-    return shownTag();
+    return Shown_Tag();
 }
 
-app::model::PlayerModel::Track frmMain::shownTag() const {
+app::model::PlayerModel::Track frmMain::Shown_Tag() const {
     return {Current_File, label_Title->text(), label_Artist->text(), label_Album->text(), 0};
 }
 

@@ -13,20 +13,20 @@ namespace tunvera::app::main {
 
 using app::model::PlayerModel;
 
-void frmMain::connectModel() {
+void frmMain::Connect_Model() {
     model_.Set_View(this);
     connect(&model_, &PlayerModel::Status_Changed, this, [this](const QString& status) {
-        showStatus(status);
+        Show_Status(status);
     });
     connect(&model_, &PlayerModel::Enabled_Changed, this,
-            [this](const PlayerModel::Enabled& enabled) { showEnabled(enabled); });
+            [this](const PlayerModel::Enabled& enabled) { Show_Enabled(enabled); });
     connect(&model_, &PlayerModel::Pause_Caption_Changed, this,
             [this](bool resumes) { cmdPause->setText(resumes ? "Resume" : "Pause"); });
     connect(&model_, &PlayerModel::File_Changed, this,
             [this](const QString& file) { label_FileLocation->setText(file); });
     connect(&model_, &PlayerModel::Length_Known, this,
-            [this](qint64 length) { showMediaLength(length); });
-    connect(&model_, &PlayerModel::Polling_Changed, this, [this](bool on) { showPolling(on); });
+            [this](qint64 length) { Show_Media_Length(length); });
+    connect(&model_, &PlayerModel::Polling_Changed, this, [this](bool on) { Show_Polling(on); });
     connect(&model_, &PlayerModel::Rewound, this, [this] { sld->setValue(0); });
     connect(&model_, &PlayerModel::Queue_Changed, this,
             [this](const QStringList& queue) { formPlay_->SetEntries(queue); });
@@ -45,12 +45,12 @@ void frmMain::connectModel() {
     });
 }
 
-void frmMain::showStatus(const QString& status) {
+void frmMain::Show_Status(const QString& status) {
     Statusx->setText(status);
     setWindowTitle("Tunvera  --  " + status);
 }
 
-void frmMain::showEnabled(const PlayerModel::Enabled& e) {
+void frmMain::Show_Enabled(const PlayerModel::Enabled& e) {
     cmdPlay->setEnabled(e.play);
     cmdPause->setEnabled(e.pause);
     cmdStop->setEnabled(e.stop);
@@ -66,14 +66,14 @@ void frmMain::showEnabled(const PlayerModel::Enabled& e) {
     Restore->setEnabled(e.restore);
 }
 
-void frmMain::showPolling(bool on) {
+void frmMain::Show_Polling(bool on) {
     if (on)
         Timer1->start();
     else
         Timer1->stop();
 }
 
-void frmMain::showMediaLength(qint64 length) {
+void frmMain::Show_Media_Length(qint64 length) {
     sld->setMaximum(static_cast<int>(length));
     sld->setTickInterval(static_cast<int>(std::nearbyint(length / 10.0)));
     lblTotal->setText(QString::fromStdString(

@@ -19,7 +19,7 @@ QIcon Program_Icon() {
 
 } // namespace
 
-void frmMain::buildPopUp() {
+void frmMain::Build_Pop_Up() {
     Image1 = Program_Icon();
     setWindowIcon(Image1);
     POP_UP = new QMenu(this);

@@ -8,7 +8,7 @@
 
 namespace tunvera::app::main {
 
-void frmMain::volumeStartUp() {
+void frmMain::Volume_Start_Up() {
     volumeForm_->Form_Load();
     for (QSlider* slider : {volumeForm_->Slider1, volumeForm_->Slider2, Slider1, Slider2})
         slider->setValue(32767);

@@ -324,6 +324,9 @@ bool PlayerModel::Do_Play_Audio_File(const QString& path) {
     Set_Current_File(path);
     Do_Stop();
     if (view_) view_->Clear_Tag();
+    // The chosen file, stopped, its tag not read yet: told as such, not as the one before.
+    track_ = Track{path, {}, {}, {}, 0};
+    emit Now_Playing_Changed(track_);
     const auto tag = Check_Current_File();
     if (!tag) return true;
     player_.OpenMedia(file_.toStdString());

@@ -101,10 +101,14 @@ public slots:
         mpris_.Later([this] { mpris_.Player().Outside_Stop(); });
     }
     void Next() {
-        mpris_.Later([this] { mpris_.Player().Skip_Next(); });
+        mpris_.Later([this] {
+            if (mpris_.Can_Go_Next()) mpris_.Player().Skip_Next();
+        });
     }
     void Previous() {
-        mpris_.Later([this] { mpris_.Player().Skip_Previous(); });
+        mpris_.Later([this] {
+            if (mpris_.Can_Go_Previous()) mpris_.Player().Skip_Previous();
+        });
     }
     void Seek(qlonglong offset) { (void)offset; }
     void SetPosition(const QDBusObjectPath& track, qlonglong position) {
@@ -148,6 +152,7 @@ Mpris::Mpris(PlayerModel& player) : player_(player) {
     connect(&player_, &PlayerModel::Status_Changed, this, [this] { Tell_Changes(); });
     connect(&player_, &PlayerModel::Enabled_Changed, this, [this] { Tell_Changes(); });
     connect(&player_, &PlayerModel::File_Changed, this, [this] { Tell_Changes(); });
+    connect(&player_, &PlayerModel::Queue_Changed, this, [this] { Tell_Changes(); });
     connect(&player_, &PlayerModel::Mp3_Volume_Changed, this, [this] { Tell_Changes(); });
     // A new track id only with the new file's own tag and length.
     connect(&player_, &PlayerModel::Now_Playing_Changed, this, [this] {
@@ -193,13 +198,14 @@ QVariantMap Mpris::Metadata() const {
     };
 }
 
-// Each follows the window's button that the verb stands for.
+// Each follows the window's button that the verb stands for. A skip in a queue of one only
+// pauses the file: not what a media key's Next or Previous means.
 bool Mpris::Can_Go_Next() const {
-    return player_.Enabled_Now().skips;
+    return player_.Enabled_Now().skips && player_.Queue().size() > 1;
 }
 
 bool Mpris::Can_Go_Previous() const {
-    return player_.Enabled_Now().skips;
+    return Can_Go_Next();
 }
 
 bool Mpris::Can_Play() const {
