@@ -172,6 +172,17 @@ void PlayerModel::Play_Queue(const QStringList& queue) {
     Command(Control::Always, [this, queue] { Do_Play_Queue(queue); });
 }
 
+void PlayerModel::Play_Handed_Queue(const QStringList& queue) {
+    if (queue.isEmpty()) return;
+    Command(Control::Always, [this, queue] {
+        Do_Stop();
+        Set_Queue(queue.mid(0, kMaxQueueEntries));
+        if (shuffle_) Shuffle();
+        Set_Current_File(queue_.front());
+        Do_Play();
+    });
+}
+
 // ---- the transport ----
 
 void PlayerModel::Set_Status(const QString& status, State state) {

@@ -131,6 +131,9 @@ public:
     void Play_Playlist_File(const QString& path);
     // The manager's PLAY: the queue as built, played from its head.
     void Play_Queue(const QStringList& queue);
+    // Several files handed in from outside: the file that plays stops, and they play as one
+    // queue from its head (shuffled first when shuffle is on).
+    void Play_Handed_Queue(const QStringList& queue);
     // The controls whose enabled state decides whether a command may run.
     enum class Control { Play, Pause, Stop, Skips, Edit, Save, Others, Always, MenuPause,
                          MenuResume, Restore, OutsideStop };

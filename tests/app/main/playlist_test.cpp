@@ -160,6 +160,23 @@ TEST_F(PlaylistTest, SkipBackFromTheFirstEntryWithRepeatWrapsToTheLast) {
     EXPECT_EQ(Queue(), QStringList({A(), B(), C()}));
 }
 
+// Files handed in together replace the queue: the file that plays stops, and the first of them
+// plays with the rest after it, unplayed.
+TEST_F(PlaylistTest, FilesHandedInTogetherPlayAsTheQueue) {
+    auto& w = Start();
+    MakePlaylist(8.0);
+    Choose(list);
+    QTest::mouseClick(w.cmd_Skip2NextSel, Qt::LeftButton);
+    ASSERT_EQ(Playing(), B());
+    w.Model().Play_Handed_Queue({C(), A()});
+    EXPECT_EQ(Queue(), QStringList({C(), A()}));
+    EXPECT_EQ(Playing(), C());
+    EXPECT_EQ(Status(), "STATUS: Playing");
+    EXPECT_EQ(w.cPlayer1.MediaStatus(), 1);
+    EXPECT_EQ(w.Model().Now_Playing().file, C());
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 TEST_F(PlaylistTest, SkipForwardInAQueueOfOneOnlyPauses) {
     auto& w = Start();
     const std::string song = Mp3("C:\\Lists\\one.mp3", 8.0);
