@@ -3,18 +3,10 @@
 // play queue, and the display and editing of the playing file's tag. One class; its work is
 // split by responsibility over the frmmain_*.cpp files.
 //
-// Where the program's state lives (some of it in widgets, because the handlers decide by them):
-//   current file        label_FileLocation's caption ("" for none)
-//   play queue          form_Play's list_Play, entry 0 playing, played entries marked "*"
-//   opened by Play      Play_Is_Active
-//   not stopped by Stop Timer1 running (the position poll)
-//   paused              cmdPause's caption "Resume"
-//   editing a tag       cmd_Save_MP3_Data enabled
-//   repeat, shuffle     chk_Repeat, chk_Shuffle checked
-//   status              Statusx's text and the window caption, set only by SetStatus
-//   end of the queue    Queue_End_Reached (set by a skip past the last unplayed entry)
-//   tray menu active    Pop_Up_Active (a skip or About started from the tray menu)
-//   a handler running   commandRunning_ (clicks arriving under it are dropped)
+// The player's state is not the window's: the player model (app/model) holds it, the window
+// renders it from the model's signals, and every handler of the transport, the queue and the
+// tray menu calls the model's verbs. The window keeps only what is its own: the tag shown and
+// edited, the tray menu's Pop_Up_Active, and its timers' pace.
 
 #include "app/about/documents.h"
 #include "app/about/formfeatures.h"
@@ -24,7 +16,7 @@
 #include "app/fs/clsfso.h"
 #include "app/main/formplay.h"
 #include "app/main/services.h"
-#include "app/shared/mainplayer.h"
+#include "app/model/playermodel.h"
 #include "app/tagsave/tagsave.h"
 #include "app/volume/frmaudioplayer.h"
 #include "playerctl/cplayer.h"
@@ -46,11 +38,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <random>
 
 namespace tunvera::app::main {
 
-class frmMain : public QWidget, private cadenzor::cPlayerEvents {
+class frmMain : public QWidget, private app::model::PlayerModel::View {
 public:
     explicit frmMain(const Services& services);
     ~frmMain() override;
@@ -74,9 +65,6 @@ public:
     void Timer3_Timer();
 
     void cmd_Select_Playlist_Click();
-    // What Select Audio File and Select Playlist do with the path their dialog gives.
-    bool playAudioFile(const QString& path);
-    void playPlaylistFile(const QString& path);
     void cmd_Skip2NextSel_Click();
     void cmd_Skip2PrevSel_Click();
     void Shuffle();
@@ -128,24 +116,26 @@ public:
     bool aboutLoaded() const { return aboutForm_ != nullptr; }
     bool featuresLoaded() const { return featuresForm_ != nullptr; }
 
-    // What the other windows see of this one (frmmain_face.cpp).
-    app::shared::MainPlayer& Face();
+    // The player this window renders; what the other windows, the tray and the desktop drive.
+    app::model::PlayerModel& Model() { return model_; }
     // "mp3 Playlist Manager": `make` creates the manager, owned by this window, on first use.
-    void setPlaylistManager(std::function<QWidget*(app::shared::MainPlayer&)> make);
+    void setPlaylistManager(std::function<QWidget*(app::model::PlayerModel&, QWidget*)> make);
     void Command1_Click();
     QWidget* playlistManager() const { return playlistManager_; }
 
-    bool Play_Is_Active = false;
     bool Pop_Up_Active = false;
-    QString PlayList_File_Sel;
     QString Current_File;
     bool Tag_Read_Failed = false;
-    bool Queue_End_Reached = false;
     bool Genre_List_Filled = false;
     // The genre kept from the last save made with chk_Allow checked.
     QString Kept_Genre;
 
-    cadenzor::cPlayer cPlayer1;
+private:
+    app::model::PlayerModel model_;
+
+public:
+    // The model's device.
+    cadenzor::cPlayer& cPlayer1;
     brevimark::cMP3Tags cMP3Tags1;
 
     QPushButton *cmdPick, *cmdPlay, *cmdStop, *cmdPause, *cmd_Exit;
@@ -180,61 +170,56 @@ protected:
 
 private:
     // Layout and wiring (frmmain_layout.cpp).
-    void buildControls();
-    void buildTagControls();
-    void connectControls();
-    void buildPopUp();
-    // Runs a handler as one command of the user (see Connect_Controls).
-    void runCommand(void (frmMain::*handler)());
+    void Build_Controls();
+    void Build_Tag_Controls();
+    void Connect_Controls();
+    void Build_Pop_Up();
 
-    // Transport (frmmain_transport.cpp).
-    void setStatus(const QString& status);
-    // label_FileLocation's caption, told to the listeners (frmmain_face.cpp).
-    void setFileLocation(const QString& path);
-    void tellStatus(const QString& status);
-    void tellPlaylistSelected(const QString& path);
-    void lendPlayer(bool lent);
-    void enableTransport(bool on);
-    // Slider range and tick spacing, total time and time line from the open file's length;
-    // false, with nothing changed, for a length the slider cannot take (0: not playable).
-    bool showMediaLength();
-    void showCorruptMedia();
-    // Select Audio File; false when the chosen file was reported unplayable.
-    bool selectAudioFile();
-    // The tag check before the current file opens; a file that fails it stops being current.
-    bool checkCurrentFile();
+    // Rendering the model (frmmain_transport.cpp).
+    void Connect_Model();
+    void Show_Enabled(const app::model::PlayerModel::Enabled& enabled);
+    void Show_Status(const QString& status);
+    // Slider range and tick spacing, total time and time line from the open file's length.
+    void Show_Media_Length(qint64 length);
+    // Timer1 runs while the model polls.
+    void Show_Polling(bool on);
 
-    // Play queue (frmmain_playlist.cpp).
-    void StopPlay() override;
-    QStringList playQueue() const { return formPlay_->Entries(); }
-    void setPlayQueue(const QStringList& queue) { formPlay_->SetEntries(queue); }
-    std::optional<QStringList> readPlaylist(const QString& path);
-    void playHead(const QStringList& queue);
-    double Next_Random();
+    // What the model asks of the window (frmmain_transport.cpp, frmmain_playlist.cpp).
+    QString Choose_Audio_File() override;
+    QString Choose_Playlist_File() override;
+    std::optional<app::model::PlayerModel::Track> Show_Tag(const QString& file) override;
+    void Clear_Tag() override;
+    bool Network_Marker(const QString& file) override;
+    void Show_Corrupt_Media() override;
+    void Show_Unreadable_Playlist(const QString& path) override;
+    bool File_Exists(const QString& path) override;
+    void Show_Window() override;
+    void Skipped() override;
+    void Restore_Window() override;
+    void End_Program() override;
 
     // Tag display (frmmain_tags.cpp).
-    void clearTagLabels();
+    void Clear_Tag_Labels();
     void Fill_Genre_List(const brevimark::cMP3ID3v2& tag);
     void Track_Digits();
-    void networkMarker();
-    void showMissingFile();
+    void Show_Missing_File();
+    // The tag as the labels show it.
+    app::model::PlayerModel::Track Shown_Tag() const;
 
     // Both volume windows' sliders to half and one run of the four volume timers
     // (frmmain_volume.cpp).
-    void volumeStartUp();
+    void Volume_Start_Up();
 
     // Tag editing (frmmain_tagedit.cpp).
-    void textChange(QLineEdit* box);
-    void enableEditing(bool editing);
-    void showSaveError(int number, const std::string& description, const std::string& source);
-    app::tagsave::TagValues editedValues() const;
+    void Text_Change(QLineEdit* box);
+    void Enable_Editing(bool editing);
+    void Show_Save_Error(int number, const std::string& description, const std::string& source);
+    app::tagsave::TagValues Edited_Values() const;
     // Hides the edit boxes, keeping or emptying what chk_Allow says, and gives the buttons back.
-    void leaveEditing();
-    bool changeReadOnly(const std::string& path, bool set);
+    void Leave_Editing();
+    bool Change_Read_Only(const std::string& path, bool set);
 
     Services services_;
-    bool playerLent_ = false;
-    bool pollWhenReturned_ = false;
     app::fs::clsFSO fso_;
     app::fs::cls_Drive drive_;
     app::fs::cls_File file_;
@@ -251,23 +236,17 @@ private:
     QStringList Genre_Names; // element g + 1 names genre g
     int Genre_Name_Count = 0;
     struct TimerStates {
-        bool timer1 = false, timer2 = false, timer3 = false, timer5 = false;
+        bool poll = false, timer2 = false, timer3 = false, timer5 = false;
     } savedTimers_;
     // Timer2 as the user knows it: on from start-up until the thumb is first let go. While the
     // thumb is not held the tip can only change with the slider's value, so the timer itself
     // runs only while the thumb is held, and value changes refresh the tip in between.
     bool timer2On_ = false;
     void Set_Timer2(bool on);
-    std::mt19937 random_;
     bool unloaded_ = false;
-    // True while a command the user started runs; see Connect_Controls.
-    bool commandRunning_ = false;
     // Sent to the tray at least once: a hidden window's way back is the tray's menu.
     bool sentToTray_ = false;
-
-    class Face_;
-    std::shared_ptr<Face_> face_;
-    std::function<QWidget*(app::shared::MainPlayer&)> makePlaylistManager_;
+    std::function<QWidget*(app::model::PlayerModel&, QWidget*)> makePlaylistManager_;
     QWidget* playlistManager_ = nullptr;
 };
 

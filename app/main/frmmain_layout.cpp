@@ -17,7 +17,7 @@ namespace tunvera::app::main {
 using namespace platform::widgets;
 
 frmMain::frmMain(const Services& services)
-    : cPlayer1(services.mci), services_(services), fso_(services.boxes), drive_(services.boxes),
+    : model_(services.mci), cPlayer1(model_.Device()), services_(services), fso_(services.boxes), drive_(services.boxes),
       formPlay_(std::make_unique<form_Play>()), documents_(services.boxes, services.viewer) {
     setObjectName("frmMain");
     setWindowTitle("Tunvera");
@@ -29,18 +29,18 @@ frmMain::frmMain(const Services& services)
     setFont(small);
 
     CommonDialog1.title = "Open Audio File";
-    buildControls();
-    buildTagControls();
-    buildPopUp();
+    Build_Controls();
+    Build_Tag_Controls();
+    Build_Pop_Up();
     FitCaptions(this);
-    connectControls();
-    cPlayer1.SetEventSink(this);
+    Connect_Controls();
+    Connect_Model();
 }
 
 frmMain::~frmMain() {
     // The manager listens to this window's face: it goes while the face is still there.
     delete playlistManager_;
-    cPlayer1.SetEventSink(nullptr);
+    model_.Set_View(nullptr);
     // The tray may outlive the window.
     services_.tray.Set_Handler({});
     services_.tray.Set_Menu(nullptr);
@@ -48,7 +48,7 @@ frmMain::~frmMain() {
     cPlayer1.MediaReset();
 }
 
-void frmMain::buildControls() {
+void frmMain::Build_Controls() {
     cmdPick = Button(this, "cmdPick", "Select Audio File to Play", 240, 120, 2775);
     cmd_Select_Playlist =
         Button(this, "cmd_Select_Playlist", "Select Playlist to Play", 3120, 120, 2775);
@@ -138,7 +138,7 @@ void frmMain::buildControls() {
     timer(Timer7, "Timer7", 100);
 }
 
-void frmMain::buildTagControls() {
+void frmMain::Build_Tag_Controls() {
     cmd_Edit_MP3_Tag = Button(this, "cmd_Edit_MP3_Tag", "Edit MP3 Info Tag", 6000, 6240, 2715, 420);
     cmd_Save_MP3_Data =
         Button(this, "cmd_Save_MP3_Data", "Save MP3 Info Tag", 6000, 6720, 2715, 420);
@@ -200,31 +200,37 @@ void frmMain::buildTagControls() {
     combo_Gerne->hide();
 }
 
-void frmMain::connectControls() {
-    // One command of the user at a time: handlers let pending events run, and a click that
-    // arrives then (a double click, a slow disk) is dropped instead of running a nested command
-    // over the half-done one.
-    const auto command = [this](QPushButton* button, void (frmMain::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] { runCommand(handler); });
+void frmMain::Connect_Controls() {
+    // One command of the user at a time: the transport's handlers call the model's verbs, which
+    // make a click that arrives while another command runs (a double click, a slow disk) wait
+    // for it; the window's own commands run under the same guard.
+    const auto verb = [this](QPushButton* button, void (frmMain::*handler)()) {
+        connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
     };
-    command(cmdPick, &frmMain::cmdPick_Click);
-    command(cmdPlay, &frmMain::cmdPlay_Click);
-    command(cmdStop, &frmMain::cmdStop_Click);
-    command(cmdPause, &frmMain::cmdPause_Click);
-    command(cmd_Select_Playlist, &frmMain::cmd_Select_Playlist_Click);
-    command(cmd_Skip2NextSel, &frmMain::cmd_Skip2NextSel_Click);
-    command(cmd_Skip2PrevSel, &frmMain::cmd_Skip2PrevSel_Click);
-    command(cmd_Edit_MP3_Tag, &frmMain::cmd_Edit_MP3_Tag_Click);
-    command(cmd_Save_MP3_Data, &frmMain::cmd_Save_MP3_Data_Click);
-    command(cmd_Send_to_Tray, &frmMain::cmd_Send_to_Tray_Click);
-    command(cmd_Help, &frmMain::cmd_Help_Click);
-    command(cmd_About, &frmMain::cmd_About_Click);
+    verb(cmdPick, &frmMain::cmdPick_Click);
+    verb(cmdPlay, &frmMain::cmdPlay_Click);
+    verb(cmdStop, &frmMain::cmdStop_Click);
+    verb(cmdPause, &frmMain::cmdPause_Click);
+    verb(cmd_Select_Playlist, &frmMain::cmd_Select_Playlist_Click);
+    verb(cmd_Skip2NextSel, &frmMain::cmd_Skip2NextSel_Click);
+    verb(cmd_Skip2PrevSel, &frmMain::cmd_Skip2PrevSel_Click);
+    using Control = app::model::PlayerModel::Control;
+    const auto command = [this](QPushButton* button, Control control, void (frmMain::*handler)()) {
+        connect(button, &QPushButton::clicked, this, [this, control, handler] {
+            model_.Command(control, [this, handler] { (this->*handler)(); });
+        });
+    };
+    command(cmd_Edit_MP3_Tag, Control::Edit, &frmMain::cmd_Edit_MP3_Tag_Click);
+    command(cmd_Save_MP3_Data, Control::Save, &frmMain::cmd_Save_MP3_Data_Click);
+    command(cmd_Send_to_Tray, Control::Others, &frmMain::cmd_Send_to_Tray_Click);
+    command(cmd_Help, Control::Always, &frmMain::cmd_Help_Click);
+    command(cmd_About, Control::Others, &frmMain::cmd_About_Click);
     connect(cmd_Exit, &QPushButton::clicked, this, [this] { cmd_Exit_Click(); });
     // As on Windows, a box set from code runs its click handler too (the tray menu sets them).
     connect(chk_Repeat, &QCheckBox::stateChanged, this, [this] { chk_Repeat_Click(); });
     connect(chk_Shuffle, &QCheckBox::stateChanged, this, [this] { chk_Shuffle_Click(); });
     for (QLineEdit* box : {text_Artist, text_Title, text_Album})
-        connect(box, &QLineEdit::textChanged, this, [this, box] { textChange(box); });
+        connect(box, &QLineEdit::textChanged, this, [this, box] { Text_Change(box); });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
     connect(Timer3, &QTimer::timeout, this, [this] { Timer3_Timer(); });
@@ -243,13 +249,6 @@ void frmMain::connectControls() {
     app::volume::Connect_Scroll(Slider2, this, [this] { Slider2_Scroll(); });
     Timer6->start();
     Timer7->start();
-}
-
-void frmMain::runCommand(void (frmMain::*handler)()) {
-    if (commandRunning_) return;
-    commandRunning_ = true;
-    (this->*handler)();
-    commandRunning_ = false;
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {

@@ -32,10 +32,9 @@ bool frmMain::Form_Load() {
                     Buttons::OkOnly, Icon::Information});
         return false;
     }
-    Queue_End_Reached = false;
-    for (QPushButton* button : {cmdStop, cmdPlay, cmdPause, cmd_Skip2NextSel, cmd_Skip2PrevSel})
-        button->setEnabled(false);
-    volumeStartUp();
+    // The model starts with the queue's end not reached and the transport disabled.
+    Show_Enabled(model_.Enabled_Now());
+    Volume_Start_Up();
     if (system.AnotherInstanceRunning()) {
         boxes.Show({"Another Copy of 'Tunvera' is already running...",
                     "Only one instance of 'Tunvera is allowed"});
@@ -61,8 +60,8 @@ bool frmMain::Form_Load() {
     cMP3Tags1.Init();
     QCoreApplication::processEvents();
 
-    setFileLocation("");
-    cmd_Edit_MP3_Tag->setEnabled(false);
+    model_.Set_Current_File("");
+    label_FileLocation->setText(model_.Current_File());
     for (QLineEdit* box :
          {text_Artist, text_Title, text_Album, text_Year, text_Track, text_Original_Artist,
           Text_Original_Composer, text_Copyright, Text_Encoded, text_Link})
@@ -70,9 +69,8 @@ bool frmMain::Form_Load() {
     text_Comments->setPlainText("");
     Kept_Genre.clear();
     label_NETWORK->hide();
-    clearTagLabels();
+    Clear_Tag_Labels();
     Pop_Up_Active = false;
-    Resumex->setEnabled(false);
     Genre_List_Filled = false;
     return true;
 }
@@ -80,8 +78,7 @@ bool frmMain::Form_Load() {
 void frmMain::Form_Unload() {
     if (unloaded_) return;
     unloaded_ = true;
-    Timer1->stop();
-    cPlayer1.EndPlay();
+    model_.Unload();
     featuresForm_.reset();
     formPlay_.reset();
     aboutForm_.reset();

@@ -23,7 +23,7 @@ QString frmMain::Auto_Capitals(const QString& t) const {
     return app::main::Auto_Capitals(t, chk_Auto_CAPS->isChecked());
 }
 
-void frmMain::textChange(QLineEdit* box) {
+void frmMain::Text_Change(QLineEdit* box) {
     const int cursor = box->cursorPosition();
     // Painting waits until the rewrite has settled.
     box->setUpdatesEnabled(false);
@@ -33,19 +33,14 @@ void frmMain::textChange(QLineEdit* box) {
     box->setUpdatesEnabled(true);
 }
 
-void frmMain::enableEditing(bool editing) {
-    cmd_Edit_MP3_Tag->setEnabled(!editing);
-    cmd_Save_MP3_Data->setEnabled(editing);
-    for (QPushButton* button :
-         {cmdStop, cmdPlay, cmdPause, cmd_Skip2NextSel, cmd_Skip2PrevSel, Command1,
-          cmd_Select_Playlist, cmdPick, cmd_Send_to_Tray, cmd_Exit, cmd_About})
-        button->setEnabled(!editing);
+void frmMain::Enable_Editing(bool editing) {
+    model_.Set_Editing(editing);
 }
 
 void frmMain::cmd_Edit_MP3_Tag_Click() {
-    if (cmd_Save_MP3_Data->isEnabled()) {
+    if (model_.Editing()) {
         // Only after a save that could write nothing: the way back without saving.
-        leaveEditing();
+        Leave_Editing();
         return;
     }
     const std::string d = Utf8(label_FileLocation->text().left(3));
@@ -62,7 +57,7 @@ void frmMain::cmd_Edit_MP3_Tag_Click() {
              "Not able to do MP3 tag info update to a CD-Rom Drive or Network Drive"});
         return;
     }
-    enableEditing(true);
+    Enable_Editing(true);
     if (chk_Allow->isChecked()) {
         if (!Kept_Genre.isEmpty())
             combo_Gerne->setCurrentIndex(combo_Gerne->findText(Kept_Genre, Qt::MatchExactly));
@@ -90,25 +85,25 @@ void frmMain::cmd_Edit_MP3_Tag_Click() {
     text_Artist->setFocus();
 }
 
-void frmMain::showSaveError(int number, const std::string& description, const std::string& source) {
+void frmMain::Show_Save_Error(int number, const std::string& description, const std::string& source) {
     services_.boxes.Show({"Tunvera", "MP3 file data save error " + std::to_string(number) + "\r\n" +
                                          description + "\r\nAt program location: " + source +
                                          "\r\n\r\nThis error is due to a corupption in the\r\n"
                                          "data storage area of the source file"});
 }
 
-bool frmMain::changeReadOnly(const std::string& path, bool set) {
+bool frmMain::Change_Read_Only(const std::string& path, bool set) {
     try {
         if (set ? file_.Attributes_SET_Any(path, "R") : file_.Attributes_CLR_Any(path, "R"))
             return true;
-        showSaveError(70, "Permission denied", kProgramSource);
+        Show_Save_Error(70, "Permission denied", kProgramSource);
     } catch (const platform::fso::Error& error) {
-        showSaveError(error.number(), error.description(), kProgramSource);
+        Show_Save_Error(error.number(), error.description(), kProgramSource);
     }
     return false;
 }
 
-app::tagsave::TagValues frmMain::editedValues() const {
+app::tagsave::TagValues frmMain::Edited_Values() const {
     app::tagsave::TagValues values;
     values.artist = Utf8(text_Artist->text());
     values.title = Utf8(text_Title->text());
@@ -125,7 +120,7 @@ app::tagsave::TagValues frmMain::editedValues() const {
     return values;
 }
 
-void frmMain::leaveEditing() {
+void frmMain::Leave_Editing() {
     combo_Gerne->hide();
     if (chk_Allow->isChecked()) {
         Kept_Genre = combo_Gerne->currentText();
@@ -142,53 +137,48 @@ void frmMain::leaveEditing() {
     }
     text_Comments->hide();
     text_Comments->setPlainText("");
-    enableEditing(false);
+    Enable_Editing(false);
     QCoreApplication::processEvents();
 }
 
 void frmMain::cmd_Save_MP3_Data_Click() {
-    const std::int32_t pos = cPlayer1.MediaPosition();
-    cPlayer1.MediaStop();
-    cPlayer1.OpenMedia("");
+    const std::int32_t pos = model_.Release_File();
     const std::string path = Utf8(label_FileLocation->text());
     // Without the read-only attribute cleared nothing is written.
-    bool written = changeReadOnly(path, false);
+    bool written = Change_Read_Only(path, false);
     Suspend_Timers();
     if (written) {
         try {
             const std::string host = fs::Host_Path(path);
             const auto v1 = cMP3Tags1.cID3v1();
             const auto v2 = cMP3Tags1.cID3v2();
-            app::tagsave::Save_Tags(v1.get(), v2.get(), host, editedValues(),
+            app::tagsave::Save_Tags(v1.get(), v2.get(), host, Edited_Values(),
                                     {[this](const app::tagsave::SaveError& e) {
-                                         showSaveError(e.number, e.description, e.source);
+                                         Show_Save_Error(e.number, e.description, e.source);
                                      },
                                      [] { QCoreApplication::processEvents(); }});
         } catch (const platform::fso::Error& error) {
-            showSaveError(error.number(), error.description(), kProgramSource);
+            Show_Save_Error(error.number(), error.description(), kProgramSource);
             written = false;
         }
     }
-    changeReadOnly(path, true);
+    Change_Read_Only(path, true);
     Resume_Timers();
     QCoreApplication::processEvents();
-    Current_File = label_FileLocation->text();
-    Show_Tag_Info();
-    cPlayer1.OpenMedia(path);
-    cPlayer1.MediaSeek(pos);
-    setStatus("STATUS: Playing");
+    const auto tag = Show_Tag(label_FileLocation->text());
+    model_.Reopen_At(QString::fromStdString(path), pos, tag);
     QCoreApplication::processEvents();
-    if (Tag_Read_Failed) {
-        setFileLocation("");
+    if (!tag) {
+        model_.Set_Current_File("");
         return;
     }
     if (!written) {
         // Nothing was written: the edits stay for another try, and Edit leaves them.
-        cmd_Edit_MP3_Tag->setEnabled(true);
+        model_.Enable_Edit(true);
         return;
     }
     // The tags were written; a read-only mark that could not be set back was reported above.
-    leaveEditing();
+    Leave_Editing();
 }
 
 } // namespace tunvera::app::main

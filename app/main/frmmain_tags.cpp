@@ -11,8 +11,9 @@
 namespace tunvera::app::main {
 
 void frmMain::Suspend_Timers() {
-    savedTimers_ = {Timer1->isActive(), timer2On_, Timer3->isActive(), Timer5->isActive()};
-    for (QTimer* timer : {Timer1, Timer3, Timer5})
+    savedTimers_ = {model_.Polling(), timer2On_, Timer3->isActive(), Timer5->isActive()};
+    model_.Set_Polling(false);
+    for (QTimer* timer : {Timer3, Timer5})
         timer->stop();
     Set_Timer2(false);
     QCoreApplication::processEvents();
@@ -20,21 +21,25 @@ void frmMain::Suspend_Timers() {
 
 void frmMain::Resume_Timers() {
     const auto resume = [](QTimer* timer, bool on) { on ? timer->start() : timer->stop(); };
-    resume(Timer1, savedTimers_.timer1);
+    model_.Set_Polling(savedTimers_.poll);
     Set_Timer2(savedTimers_.timer2);
     resume(Timer3, savedTimers_.timer3);
     resume(Timer5, savedTimers_.timer5);
     QCoreApplication::processEvents();
 }
 
-void frmMain::clearTagLabels() {
+void frmMain::Clear_Tag() {
+    Clear_Tag_Labels();
+}
+
+void frmMain::Clear_Tag_Labels() {
     for (QLabel* label : {label_Artist, label_Title, label_Album, label_Year, label_Track,
                           label_Comment, label_Genre, label_OriginalArtist, label_Composer,
                           label_Copyright, label_EncodedBy, label_LinkTo})
         label->setText("");
 }
 
-void frmMain::showMissingFile() {
+void frmMain::Show_Missing_File() {
     services_.boxes.Show({"ERROR: can not locate source file",
                           "An error has ocurred finding a sorce MP3 file\r\n"
                           "This error can occur when the source file\r\n"
@@ -42,7 +47,7 @@ void frmMain::showMissingFile() {
                           "has been 'deleted' from the location, or\r\n"
                           "has been 'renamed'.\r\n\r\n"
                           "PLAYLIST FILE: " +
-                              PlayList_File_Sel.toStdString() +
+                              model_.PlayList_File_Sel().toStdString() +
                               "\r\n"
                               "SOURCE FILE: " +
                               Current_File.toStdString() +
@@ -79,7 +84,7 @@ void frmMain::Show_Tag_Info() {
     Suspend_Timers();
     Tag_Read_Failed = false;
     if (!fso_.File_Exist(Current_File.toStdString())) {
-        showMissingFile();
+        Show_Missing_File();
         Tag_Read_Failed = true;
         return;
     }
@@ -89,7 +94,7 @@ void frmMain::Show_Tag_Info() {
         tag->SetMP3File(fs::Host_Path(Current_File.toStdString()));
     } catch (const std::exception&) {
         // A file that exists but cannot be read is as good as missing for playing it.
-        showMissingFile();
+        Show_Missing_File();
         Tag_Read_Failed = true;
         return;
     }
@@ -116,10 +121,21 @@ void frmMain::Show_Tag_Info() {
     QCoreApplication::processEvents();
 }
 
-void frmMain::networkMarker() {
-    const bool network = drive_.Is_Network_Drive(label_FileLocation->text().left(3).toStdString());
+std::optional<app::model::PlayerModel::Track> frmMain::Show_Tag(const QString& file) {
+    Current_File = file;
+    Show_Tag_Info();
+    if (Tag_Read_Failed) return std::nullopt;
+    return Shown_Tag();
+}
+
+app::model::PlayerModel::Track frmMain::Shown_Tag() const {
+    return {Current_File, label_Title->text(), label_Artist->text(), label_Album->text(), 0};
+}
+
+bool frmMain::Network_Marker(const QString& file) {
+    const bool network = drive_.Is_Network_Drive(file.left(3).toStdString());
     label_NETWORK->setVisible(network);
-    cmd_Edit_MP3_Tag->setEnabled(!network);
+    return network;
 }
 
 } // namespace tunvera::app::main

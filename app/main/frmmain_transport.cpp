@@ -1,4 +1,5 @@
-// The transport: Select Audio File, Play, Pause/Resume, Stop, and the position display.
+// The transport: Select Audio File, Play, Pause/Resume, Stop, and the position display, as the
+// player model runs them and this window shows them.
 
 #include "app/fs/username.h"
 #include "app/main/frmmain.h"
@@ -10,146 +11,126 @@
 
 namespace tunvera::app::main {
 
-void frmMain::setStatus(const QString& status) {
+using app::model::PlayerModel;
+
+void frmMain::Connect_Model() {
+    model_.Set_View(this);
+    connect(&model_, &PlayerModel::Status_Changed, this, [this](const QString& status) {
+        Show_Status(status);
+    });
+    connect(&model_, &PlayerModel::Enabled_Changed, this,
+            [this](const PlayerModel::Enabled& enabled) { Show_Enabled(enabled); });
+    connect(&model_, &PlayerModel::Pause_Caption_Changed, this,
+            [this](bool resumes) { cmdPause->setText(resumes ? "Resume" : "Pause"); });
+    connect(&model_, &PlayerModel::File_Changed, this,
+            [this](const QString& file) { label_FileLocation->setText(file); });
+    connect(&model_, &PlayerModel::Length_Known, this,
+            [this](qint64 length) { Show_Media_Length(length); });
+    connect(&model_, &PlayerModel::Polling_Changed, this, [this](bool on) { Show_Polling(on); });
+    connect(&model_, &PlayerModel::Rewound, this, [this] { sld->setValue(0); });
+    connect(&model_, &PlayerModel::Queue_Changed, this,
+            [this](const QStringList& queue) { formPlay_->SetEntries(queue); });
+    connect(&model_, &PlayerModel::Settings_Changed, this, [this](bool repeat, bool shuffle) {
+        // A grey box stays grey until the user sets it.
+        if (chk_Repeat->checkState() != Qt::PartiallyChecked) chk_Repeat->setChecked(repeat);
+        if (chk_Shuffle->checkState() != Qt::PartiallyChecked) chk_Shuffle->setChecked(shuffle);
+    });
+    connect(&model_, &PlayerModel::Mp3_Volume_Changed, this, [this](int value, bool moved) {
+        // From the media controls: both sliders take it and the device is written at once.
+        if (moved) return;
+        Slider1->setValue(value);
+        volumeForm_->Slider1->setValue(value);
+        volumeForm_->Slider1_Scroll();
+        Slider1_Scroll();
+    });
+}
+
+void frmMain::Show_Status(const QString& status) {
     Statusx->setText(status);
     setWindowTitle("Tunvera  --  " + status);
-    tellStatus(status);
 }
 
-void frmMain::enableTransport(bool on) {
-    for (QPushButton* button : {cmdStop, cmdPlay, cmdPause, cmd_Skip2NextSel, cmd_Skip2PrevSel})
-        button->setEnabled(on);
+void frmMain::Show_Enabled(const PlayerModel::Enabled& e) {
+    cmdPlay->setEnabled(e.play);
+    cmdPause->setEnabled(e.pause);
+    cmdStop->setEnabled(e.stop);
+    cmd_Skip2NextSel->setEnabled(e.skips);
+    cmd_Skip2PrevSel->setEnabled(e.skips);
+    cmd_Edit_MP3_Tag->setEnabled(e.edit);
+    cmd_Save_MP3_Data->setEnabled(e.save);
+    for (QPushButton* button : {Command1, cmd_Select_Playlist, cmdPick, cmd_Send_to_Tray, cmd_Exit,
+                                cmd_About})
+        button->setEnabled(e.others);
+    Pause->setEnabled(e.menuPause);
+    Resumex->setEnabled(e.menuResume);
+    Restore->setEnabled(e.restore);
 }
 
-bool frmMain::showMediaLength() {
-    const std::int32_t length = cPlayer1.MediaLength();
-    if (length <= 0) return false;
-    sld->setMaximum(length);
+void frmMain::Show_Polling(bool on) {
+    if (on)
+        Timer1->start();
+    else
+        Timer1->stop();
+}
+
+void frmMain::Show_Media_Length(qint64 length) {
+    sld->setMaximum(static_cast<int>(length));
     sld->setTickInterval(static_cast<int>(std::nearbyint(length / 10.0)));
-    lblTotal->setText(QString::fromStdString(cPlayer1.SecondsAsTimeString(MsToSeconds(length))));
+    lblTotal->setText(QString::fromStdString(
+        cPlayer1.SecondsAsTimeString(MsToSeconds(static_cast<std::int32_t>(length)))));
     label_TimeLine->setText(Build_Time_Line(label_TimeLine->text(), length));
-    return true;
 }
 
-bool frmMain::checkCurrentFile() {
-    Current_File = label_FileLocation->text();
-    Show_Tag_Info();
-    if (Tag_Read_Failed) setFileLocation("");
-    return !Tag_Read_Failed;
-}
-
-void frmMain::showCorruptMedia() {
+void frmMain::Show_Corrupt_Media() {
     services_.boxes.Show({"ERROR opening media", "Media is corrupt - unable to open"});
 }
 
-void frmMain::cmdPick_Click() {
-    selectAudioFile();
-}
-
-bool frmMain::selectAudioFile() {
-    std::string chosen;
+QString frmMain::Choose_Audio_File() {
     try {
         const std::string music = app::fs::Get_My_Music_Folder();
         if (!fso_.File_Exist(music)) fso_.Create_Dir_Struct(music);
         CommonDialog1.initialFolder = music;
         CommonDialog1.fileMustExist = true;
         CommonDialog1.filter = "mp3 audio files (*.mp3)|*.mp3";
-        chosen = services_.dialogs.Open(CommonDialog1);
-        if (QString::fromStdString(chosen).trimmed().isEmpty()) return true;
+        const QString chosen = QString::fromStdString(services_.dialogs.Open(CommonDialog1));
+        if (chosen.trimmed().isEmpty()) return {};
         CommonDialog1.fileName.clear();
+        return chosen;
     } catch (const std::exception&) {
-        return true;
+        return {};
     }
-    return playAudioFile(QString::fromStdString(chosen));
 }
 
-bool frmMain::playAudioFile(const QString& path) {
-    setFileLocation(path);
-    cmdStop_Click();
-    clearTagLabels();
-    if (!checkCurrentFile()) return true;
-    cPlayer1.OpenMedia(label_FileLocation->text().toStdString());
-    Play_Is_Active = false;
-    if (!showMediaLength()) {
-        showCorruptMedia();
-        return false;
-    }
-    cmdPlay_Click();
-    return true;
+void frmMain::cmdPick_Click() {
+    model_.Press_Select_Audio_File();
 }
 
 void frmMain::cmdPlay_Click() {
-    enableTransport(true);
-    setStatus("STATUS: Playing");
-    if (Play_Is_Active) return;
-    if (label_FileLocation->text().isEmpty()) {
-        // A chosen file already reported unplayable is not opened and reported again.
-        const bool playable = selectAudioFile();
-        if (label_FileLocation->text().isEmpty() || !playable) return;
-    }
-    if (!checkCurrentFile()) return;
-    networkMarker();
-    cPlayer1.OpenMedia(label_FileLocation->text().toStdString());
-    Play_Is_Active = true;
-    if (!showMediaLength()) {
-        // A file the system cannot open: told as on Select Audio File, and nothing plays.
-        // Stopped first, so that no position poll under the message box advances the queue.
-        cmdStop_Click();
-        showCorruptMedia();
-        return;
-    }
-    cPlayer1.MediaPlay();
-    Timer1->start();
+    model_.Press_Play();
 }
 
 void frmMain::cmdStop_Click() {
-    cmdPlay->setEnabled(true);
-    for (QPushButton* button : {cmdPause, cmd_Skip2NextSel, cmd_Skip2PrevSel})
-        button->setEnabled(false);
-    setStatus("STATUS: Stopped");
-    Play_Is_Active = false;
-    Timer1->stop();
-    cPlayer1.EndPlay();
-    sld->setValue(0);
+    model_.Press_Stop();
 }
 
 void frmMain::cmdPause_Click() {
-    // The caption is the pause state: the tray menu's Pause and Resume rely on deciding by it.
-    if (cmdPause->text() == "Pause") {
-        for (QPushButton* button : {cmdStop, cmdPlay, cmd_Skip2NextSel, cmd_Skip2PrevSel})
-            button->setEnabled(false);
-        cmdPause->setEnabled(true);
-        setStatus("STATUS: Paused");
-        Pause->setEnabled(false);
-        Resumex->setEnabled(true);
-        cmd_Edit_MP3_Tag->setEnabled(false);
-        cPlayer1.MediaPause();
-        cmdPause->setText("Resume");
-    } else if (cmdPause->text() == "Resume") {
-        enableTransport(true);
-        setStatus("STATUS: Playing");
-        Pause->setEnabled(true);
-        Resumex->setEnabled(false);
-        cmd_Edit_MP3_Tag->setEnabled(true);
-        cPlayer1.MediaPlay();
-        cmdPause->setText("Pause");
-    }
+    model_.Press_Pause();
 }
 
 void frmMain::Timer1_Timer() {
-    sld->setValue(cPlayer1.MediaPosition());
-    lblPos->setText(QString::fromStdString(
-        cPlayer1.SecondsAsTimeString(MsToSeconds(cPlayer1.MediaPosition()))));
+    sld->setValue(model_.Poll());
+    lblPos->setText(
+        QString::fromStdString(cPlayer1.SecondsAsTimeString(MsToSeconds(model_.Poll()))));
 }
 
 void frmMain::sld_MouseDown() {
-    Timer1->stop();
+    model_.Set_Polling(false);
     timer2On_ = true;
     Timer2->start();
 }
 
 void frmMain::sld_MouseUp() {
-    Timer1->start();
+    model_.Set_Polling(true);
     Set_Timer2(false);
 }
 
@@ -171,7 +152,7 @@ void frmMain::Timer2_Timer() {
 }
 
 void frmMain::sld_Click() {
-    cPlayer1.MediaSeek(sld->value());
+    model_.Seek(sld->value());
     Timer2_Timer();
 }
 

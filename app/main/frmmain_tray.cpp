@@ -19,17 +19,25 @@ QIcon Program_Icon() {
 
 } // namespace
 
-void frmMain::buildPopUp() {
+void frmMain::Build_Pop_Up() {
     Image1 = Program_Icon();
     setWindowIcon(Image1);
     POP_UP = new QMenu(this);
     POP_UP->setObjectName("POP_UP");
+    // The transport's items go straight to the model's verbs, which wait for a running
+    // command themselves; the others run as one command of their own.
     const auto item = [this](QAction*& member, const char* name, const QString& caption,
-                             void (frmMain::*handler)()) {
+                             void (frmMain::*handler)(), bool verb = false) {
         member = POP_UP->addAction(caption);
         member->setObjectName(name);
-        if (handler)
-            connect(member, &QAction::triggered, this, [this, handler] { runCommand(handler); });
+        if (!handler) return;
+        connect(member, &QAction::triggered, this, [this, handler, verb] {
+            if (verb)
+                (this->*handler)();
+            else
+                model_.Command(app::model::PlayerModel::Control::Always,
+                               [this, handler] { (this->*handler)(); });
+        });
     };
     const auto line = [this](QAction*& member, const char* name) {
         member = POP_UP->addSeparator();
@@ -39,20 +47,20 @@ void frmMain::buildPopUp() {
     line(nothing1, "nothing1");
     item(Statusx, "Statusx", "STATUS: Stopped", nullptr);
     line(nothing2, "nothing2");
-    item(SelectPlaylist, "SelectPlaylist", "Select Playlist ", &frmMain::cmd_Select_Playlist_Click);
-    item(SelectAudioFile, "SelectAudioFile", "Select Audio File", &frmMain::cmdPick_Click);
+    item(SelectPlaylist, "SelectPlaylist", "Select Playlist ", &frmMain::cmd_Select_Playlist_Click, true);
+    item(SelectAudioFile, "SelectAudioFile", "Select Audio File", &frmMain::cmdPick_Click, true);
     line(nothing3, "nothing3");
     item(Shufflex, "Shufflex", "Shuffle Play = OFF", &frmMain::Shufflex_Click);
     item(Repeat, "Repeat", "Repeat Play = OFF", &frmMain::Repeat_Click);
     for (QAction* setting : {Shufflex, Repeat})
         setting->setCheckable(true);
     line(nothing4, "nothing4");
-    item(Stopx, "Stopx", "Stop", &frmMain::cmdStop_Click);
-    item(Playx, "Playx", "Play", &frmMain::cmdPlay_Click);
-    item(Pause, "Pause", "Pause", &frmMain::Pause_Click);
-    item(Resumex, "Resumex", "Resume", &frmMain::Resumex_Click);
-    item(SkipPrev, "SkipPrev", "Skip to Prev Sel.", &frmMain::SkipPrev_Click);
-    item(SkipNext, "SkipNext", "Skip to Next Sel.", &frmMain::SkipNext_Click);
+    item(Stopx, "Stopx", "Stop", &frmMain::cmdStop_Click, true);
+    item(Playx, "Playx", "Play", &frmMain::cmdPlay_Click, true);
+    item(Pause, "Pause", "Pause", &frmMain::Pause_Click, true);
+    item(Resumex, "Resumex", "Resume", &frmMain::Resumex_Click, true);
+    item(SkipPrev, "SkipPrev", "Skip to Prev Sel.", &frmMain::SkipPrev_Click, true);
+    item(SkipNext, "SkipNext", "Skip to Next Sel.", &frmMain::SkipNext_Click, true);
     line(nothing5, "nothing5");
     item(Restore, "Restore", "Restore", &frmMain::Restore_Click);
     // Exit ends the program whatever runs, as the Exit button does.
@@ -106,17 +114,12 @@ void frmMain::Repeat_Click() {
 }
 
 void frmMain::Pause_Click() {
-    setStatus("STATUS: Paused");
-    Pause->setEnabled(false);
-    Resumex->setEnabled(true);
-    cmdPause_Click();
+    model_.Menu_Pause();
 }
 
 void frmMain::Resumex_Click() {
     Pause->setText("Pause");
-    Pause->setEnabled(true);
-    Resumex->setEnabled(false);
-    cmdPause_Click();
+    model_.Menu_Resume();
 }
 
 void frmMain::SkipPrev_Click() {
@@ -129,6 +132,14 @@ void frmMain::SkipNext_Click() {
     Pop_Up_Active = true;
     cmd_Skip2NextSel_Click();
     Pop_Up_Active = false;
+}
+
+void frmMain::Restore_Window() {
+    Restore_Click();
+}
+
+void frmMain::End_Program() {
+    cmd_Exit_Click();
 }
 
 void frmMain::Restore_Click() {

@@ -8,7 +8,7 @@
 
 namespace tunvera::app::main {
 
-void frmMain::volumeStartUp() {
+void frmMain::Volume_Start_Up() {
     volumeForm_->Form_Load();
     for (QSlider* slider : {volumeForm_->Slider1, volumeForm_->Slider2, Slider1, Slider2})
         slider->setValue(32767);
@@ -21,6 +21,8 @@ void frmMain::volumeStartUp() {
 void frmMain::Slider1_Scroll() {
     if (!volumeForm_->isVisible()) volumeForm_->Slider1->setValue(Slider1->value());
     app::volume::Show_Volume(Slider1, label_MP3_Volume, "MP3 Volume: ", shownMp3Volume_);
+    // The volume window's slider is the one that writes the device.
+    model_.Mp3_Volume_Moved(volumeForm_->Slider1->value());
     QCoreApplication::processEvents();
 }
 

@@ -55,15 +55,16 @@ int main(int argc, char** argv) {
         tunvera::platform::mci::Prepare(files.front().toStdString());
     tunvera::app::main::frmMain window({boxes, dialogs, system, volumes, viewer, tray});
     QApplication::setWindowIcon(window.Image1);
-    window.setPlaylistManager([&boxes, &dialogs](tunvera::app::shared::MainPlayer& main) {
-        return new tunvera::app::playlist::form_Playlist(main, boxes, dialogs);
-    });
+    window.setPlaylistManager(
+        [&boxes, &dialogs](tunvera::app::model::PlayerModel& main, QWidget* owner) {
+            return new tunvera::app::playlist::form_Playlist(main, owner, boxes, dialogs);
+        });
     // A failed check has shown its message; the program ends at once.
     if (!window.Form_Load()) return 0;
-    tunvera::app::mpris::Mpris mpris(window.Face());
-    new tunvera::app::mpris::File_Drop(&window, window.Face());
+    tunvera::app::mpris::Mpris mpris(window.Model());
+    new tunvera::app::mpris::File_Drop(&window, window.Model());
     if (!files.isEmpty())
         QTimer::singleShot(0, &window,
-                           [&] { tunvera::app::mpris::Play_From_Outside(window.Face(), files); });
+                           [&] { tunvera::app::mpris::Play_From_Outside(window.Model(), files); });
     return QApplication::exec();
 }

@@ -9,12 +9,13 @@
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <cmath>
 
 namespace tunvera::app::mpris {
 namespace {
 
-const QString kPlaying = "STATUS: Playing";
-const QString kPaused = "STATUS: Paused";
+using app::model::PlayerModel;
 
 class RootAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
@@ -38,10 +39,10 @@ public:
 
 public slots:
     void Raise() {
-        mpris_.Later([this] { mpris_.Player().Show_Main_Window(); });
+        mpris_.Later([this] { mpris_.Player().Raise(); });
     }
     void Quit() {
-        mpris_.Later([this] { mpris_.Player().Exit(); });
+        mpris_.Later([this] { mpris_.Player().Quit(); });
     }
 
 private:
@@ -55,7 +56,7 @@ class PlayerAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(double Rate READ One)
     Q_PROPERTY(double MinimumRate READ One)
     Q_PROPERTY(double MaximumRate READ One)
-    Q_PROPERTY(double Volume READ One)
+    Q_PROPERTY(double Volume READ Volume WRITE SetVolume)
     Q_PROPERTY(QVariantMap Metadata READ Metadata)
     Q_PROPERTY(qlonglong Position READ Position)
     Q_PROPERTY(bool CanGoNext READ CanGoNext)
@@ -69,8 +70,14 @@ public:
     explicit PlayerAdaptor(Mpris* mpris) : QDBusAbstractAdaptor(mpris), mpris_(*mpris) {}
     QString PlaybackStatus() const { return mpris_.Playback_Status(); }
     double One() const { return 1.0; }
+    double Volume() const { return mpris_.Volume(); }
+    void SetVolume(double volume) {
+        mpris_.Later([this, volume] { mpris_.Set_Volume(volume); });
+    }
     QVariantMap Metadata() const { return mpris_.Metadata(); }
-    qlonglong Position() const { return mpris_.Player().Now_Playing().position * 1000; }
+    qlonglong Position() const {
+        return mpris_.Player().Current_File().isEmpty() ? 0 : mpris_.Player().Position() * 1000LL;
+    }
     bool CanGoNext() const { return mpris_.Can_Go_Next(); }
     bool CanGoPrevious() const { return mpris_.Can_Go_Previous(); }
     bool CanPlay() const { return mpris_.Can_Play(); }
@@ -82,25 +89,25 @@ public:
 
 public slots:
     void Play() {
-        mpris_.Later([this] { mpris_.Play(); });
+        mpris_.Later([this] { mpris_.Player().Resume_Or_Play(); });
     }
     void Pause() {
-        mpris_.Later([this] { mpris_.Pause(); });
+        mpris_.Later([this] { mpris_.Player().Pause(); });
     }
     void PlayPause() {
-        mpris_.Later([this] { mpris_.Play_Pause(); });
+        mpris_.Later([this] { mpris_.Player().Play_Pause(); });
     }
     void Stop() {
-        mpris_.Later([this] { mpris_.Stop(); });
+        mpris_.Later([this] { mpris_.Player().Outside_Stop(); });
     }
     void Next() {
         mpris_.Later([this] {
-            if (mpris_.Can_Go_Next()) mpris_.Player().cmd_Skip2NextSel_Click();
+            if (mpris_.Can_Go_Next()) mpris_.Player().Skip_Next();
         });
     }
     void Previous() {
         mpris_.Later([this] {
-            if (mpris_.Can_Go_Previous()) mpris_.Player().cmd_Skip2PrevSel_Click();
+            if (mpris_.Can_Go_Previous()) mpris_.Player().Skip_Previous();
         });
     }
     void Seek(qlonglong offset) { (void)offset; }
@@ -130,29 +137,34 @@ private:
 
 } // namespace
 
-Mpris::Mpris(app::shared::MainPlayer& player) : player_(player) {
+Mpris::Mpris(PlayerModel& player) : player_(player) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
     new RootAdaptor(this);
-    new PlayerAdaptor(this);
+    auto* adaptor = new PlayerAdaptor(this);
     if (!bus.registerObject(kObjectPath, this, QDBusConnection::ExportAdaptors)) return;
     if (!bus.registerService(kService)) {
         bus.unregisterObject(kObjectPath);
         return;
     }
     registered_ = true;
-    told_ = {{"PlaybackStatus", Playback_Status()},
-             {"Metadata", Metadata()},
-             {"CanGoNext", Can_Go_Next()},
-             {"CanGoPrevious", Can_Go_Previous()},
-             {"CanPlay", Can_Play()},
-             {"CanPause", Can_Pause()}};
-    player_.Add_Listener(this);
+    told_ = Properties();
+    connect(&player_, &PlayerModel::Status_Changed, this, [this] { Tell_Changes(); });
+    connect(&player_, &PlayerModel::Enabled_Changed, this, [this] { Tell_Changes(); });
+    connect(&player_, &PlayerModel::File_Changed, this, [this] { Tell_Changes(); });
+    connect(&player_, &PlayerModel::Queue_Changed, this, [this] { Tell_Changes(); });
+    connect(&player_, &PlayerModel::Mp3_Volume_Changed, this, [this] { Tell_Changes(); });
+    // A new track id only with the new file's own tag and length.
+    connect(&player_, &PlayerModel::Now_Playing_Changed, this, [this] {
+        ++track_;
+        Tell_Changes();
+    });
+    connect(&player_, &PlayerModel::Position_Jumped, adaptor,
+            [adaptor](qint64 ms) { emit adaptor->Seeked(ms * 1000); });
 }
 
 Mpris::~Mpris() {
     if (!registered_) return;
-    player_.Remove_Listener(this);
     QDBusConnection bus = QDBusConnection::sessionBus();
     bus.unregisterService(kService);
     bus.unregisterObject(kObjectPath);
@@ -163,31 +175,33 @@ void Mpris::Later(std::function<void()> verb) {
 }
 
 QString Mpris::Playback_Status() const {
-    const QString status = player_.Status();
-    if (status == kPlaying) return "Playing";
-    if (status == kPaused) return "Paused";
+    switch (player_.Current_State()) {
+    case PlayerModel::State::Playing: return "Playing";
+    case PlayerModel::State::Paused: return "Paused";
+    case PlayerModel::State::Stopped: break;
+    }
     return "Stopped";
 }
 
 QVariantMap Mpris::Metadata() const {
-    const QString file = player_.Current_File();
-    if (file.isEmpty())
+    const PlayerModel::Track& track = player_.Now_Playing();
+    if (track.file.isEmpty())
         return {{"mpris:trackid", QVariant::fromValue(QDBusObjectPath(
                                       "/org/mpris/MediaPlayer2/TrackList/NoTrack"))}};
-    const auto shown = player_.Now_Playing();
-    QVariantMap metadata{
+    return {
         {"mpris:trackid",
          QVariant::fromValue(QDBusObjectPath("/org/tunvera/Track/" + QString::number(track_)))},
-        {"xesam:title", shown.title},
-        {"xesam:artist", shown.artist.isEmpty() ? QStringList() : QStringList{shown.artist}},
-        {"xesam:album", shown.album},
-        {"mpris:length", shown.length * 1000},
+        {"xesam:title", track.title},
+        {"xesam:artist", track.artist.isEmpty() ? QStringList() : QStringList{track.artist}},
+        {"xesam:album", track.album},
+        {"mpris:length", track.length * 1000},
     };
-    return metadata;
 }
 
+// Each follows the window's button that the verb stands for. A skip in a queue of one only
+// pauses the file: not what a media key's Next or Previous means.
 bool Mpris::Can_Go_Next() const {
-    return player_.Skips_Enabled() && player_.Queue().size() > 1;
+    return player_.Enabled_Now().skips && player_.Queue().size() > 1;
 }
 
 bool Mpris::Can_Go_Previous() const {
@@ -195,74 +209,43 @@ bool Mpris::Can_Go_Previous() const {
 }
 
 bool Mpris::Can_Play() const {
-    // Play without a current file would open the file dialog: not a thing to do from outside.
-    return !player_.Current_File().isEmpty();
+    // Play resumes a paused file by the Pause button; without a current file Play would open
+    // the file dialog: not a thing to do from outside.
+    const auto& enabled = player_.Enabled_Now();
+    if (player_.Current_State() == PlayerModel::State::Paused) return enabled.pause;
+    return enabled.play && !player_.Current_File().isEmpty();
 }
 
 bool Mpris::Can_Pause() const {
-    const QString status = player_.Status();
-    return status == kPlaying || status == kPaused;
+    return player_.Enabled_Now().pause;
 }
 
-// The Pause button toggles by its caption, so each verb presses it only when that caption
-// does what the verb asks.
-void Mpris::Play() {
-    const QString status = player_.Status();
-    if (status == kPaused && player_.Pause_Caption() == "Resume")
-        player_.cmdPause_Click();
-    else if (status != kPlaying && Can_Play())
-        player_.cmdPlay_Click();
+double Mpris::Volume() const {
+    return player_.Mp3_Volume() / 65535.0;
 }
 
-void Mpris::Pause() {
-    if (player_.Status() == kPlaying && player_.Pause_Caption() == "Pause")
-        player_.cmdPause_Click();
+void Mpris::Set_Volume(double volume) {
+    player_.Set_Mp3_Volume(static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * 65535.0)));
 }
 
-void Mpris::Play_Pause() {
-    if (player_.Status() == kPlaying)
-        Pause();
-    else
-        Play();
-}
-
-void Mpris::Stop() {
-    if (Can_Pause()) player_.cmdStop_Click();
-}
-
-void Mpris::Status_Changed(const QString& status) {
-    (void)status;
-    Tell_Changes();
-}
-
-void Mpris::Now_Playing_Changed(const QString& file) {
-    (void)file;
-    ++track_;
-    Tell_Changes();
+QVariantMap Mpris::Properties() const {
+    return {{"PlaybackStatus", Playback_Status()}, {"Metadata", Metadata()},
+            {"CanGoNext", Can_Go_Next()},          {"CanGoPrevious", Can_Go_Previous()},
+            {"CanPlay", Can_Play()},               {"CanPause", Can_Pause()},
+            {"Volume", Volume()}};
 }
 
 void Mpris::Tell_Changes() {
-    // The window tells a new file before its tag and length are shown: told once it settles.
-    if (tellPending_) return;
-    tellPending_ = true;
-    Later([this] {
-        tellPending_ = false;
-        const QVariantMap now{{"PlaybackStatus", Playback_Status()},
-                              {"Metadata", Metadata()},
-                              {"CanGoNext", Can_Go_Next()},
-                              {"CanGoPrevious", Can_Go_Previous()},
-                              {"CanPlay", Can_Play()},
-                              {"CanPause", Can_Pause()}};
-        QVariantMap changed;
-        for (auto it = now.begin(); it != now.end(); ++it)
-            if (told_.value(it.key()) != it.value()) changed.insert(it.key(), it.value());
-        told_ = now;
-        if (changed.isEmpty()) return;
-        QDBusMessage signal = QDBusMessage::createSignal(
-            kObjectPath, "org.freedesktop.DBus.Properties", "PropertiesChanged");
-        signal << QString("org.mpris.MediaPlayer2.Player") << changed << QStringList();
-        QDBusConnection::sessionBus().send(signal);
-    });
+    const QVariantMap now = Properties();
+    QVariantMap changed;
+    for (auto it = now.begin(); it != now.end(); ++it)
+        if (told_.value(it.key()) != it.value()) changed.insert(it.key(), it.value());
+    told_ = now;
+    if (changed.isEmpty()) return;
+    QDBusMessage signal = QDBusMessage::createSignal(kObjectPath, "org.freedesktop.DBus.Properties",
+                                                     "PropertiesChanged");
+    signal << QString("org.mpris.MediaPlayer2.Player") << changed << QStringList();
+    QDBusConnection::sessionBus().send(signal);
 }
 
 } // namespace tunvera::app::mpris

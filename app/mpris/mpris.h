@@ -1,9 +1,9 @@
 #pragma once
 // The transport on the session bus as the desktop's media controls expect it (MPRIS 2:
-// org.mpris.MediaPlayer2 and its .Player), driving the main player's own handlers so that the
-// window's buttons, captions and status stay true.
+// org.mpris.MediaPlayer2 and its .Player), driving the player model's verbs, so that the
+// window's buttons, captions and status stay true and its disabled buttons refuse here too.
 
-#include "app/shared/mainplayer.h"
+#include "app/model/playermodel.h"
 
 #include <QObject>
 #include <QVariantMap>
@@ -14,14 +14,14 @@ namespace tunvera::app::mpris {
 inline constexpr const char* kService = "org.mpris.MediaPlayer2.tunvera";
 inline constexpr const char* kObjectPath = "/org/mpris/MediaPlayer2";
 
-class Mpris : public QObject, private app::shared::MainPlayerListener {
+class Mpris : public QObject {
 public:
     // Registers on the session bus; without a bus, or with the name taken, it does nothing.
-    explicit Mpris(app::shared::MainPlayer& player);
+    explicit Mpris(app::model::PlayerModel& player);
     ~Mpris() override;
     bool Registered() const { return registered_; }
 
-    app::shared::MainPlayer& Player() { return player_; }
+    app::model::PlayerModel& Player() { return player_; }
     // Runs `verb` once the bus call has been answered, so that a message box it shows never
     // holds the caller.
     void Later(std::function<void()> verb);
@@ -32,21 +32,17 @@ public:
     bool Can_Go_Previous() const;
     bool Can_Play() const;
     bool Can_Pause() const;
-
-    void Play();
-    void Pause();
-    void Play_Pause();
-    void Stop();
+    // The MP3 volume as 0.0-1.0.
+    double Volume() const;
+    void Set_Volume(double volume);
 
 private:
-    void Status_Changed(const QString& status) override;
-    void Now_Playing_Changed(const QString& file) override;
     // Tells the bus the properties that differ from those told last.
     void Tell_Changes();
+    QVariantMap Properties() const;
 
-    app::shared::MainPlayer& player_;
+    app::model::PlayerModel& player_;
     bool registered_ = false;
-    bool tellPending_ = false;
     int track_ = 0;
     QVariantMap told_;
 };

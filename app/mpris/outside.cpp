@@ -20,7 +20,7 @@ QString Argument_Path(const QString& argument) {
     return QFileInfo(argument).absoluteFilePath();
 }
 
-void Play_From_Outside(app::shared::MainPlayer& player, const QString& hostPath) {
+void Play_From_Outside(app::model::PlayerModel& player, const QString& hostPath) {
     const auto windows = platform::drives::ToWindowsPath(hostPath.toStdString());
     if (!windows) {
         player.Play_Audio_File(hostPath);
@@ -33,7 +33,7 @@ void Play_From_Outside(app::shared::MainPlayer& player, const QString& hostPath)
         player.Play_Audio_File(path);
 }
 
-void Play_From_Outside(app::shared::MainPlayer& player, const QStringList& hostPaths) {
+void Play_From_Outside(app::model::PlayerModel& player, const QStringList& hostPaths) {
     if (hostPaths.isEmpty()) return;
     if (hostPaths.size() == 1) {
         Play_From_Outside(player, hostPaths.front());
@@ -55,15 +55,7 @@ void Play_From_Outside(app::shared::MainPlayer& player, const QStringList& hostP
             queue << path;
         }
     }
-    if (queue.isEmpty()) return;
-    // As many as the play queue holds.
-    constexpr qsizetype kQueueLimit = 32767;
-    if (queue.size() > kQueueLimit) queue.resize(kQueueLimit);
-    player.cmdStop_Click();
-    player.Set_Queue(queue);
-    if (player.Shuffle_On()) player.Shuffle();
-    player.Set_Current_File(player.Queue().front());
-    player.cmdPlay_Click();
+    player.Play_Handed_Queue(queue);
 }
 
 namespace {
@@ -86,7 +78,7 @@ QStringList Dropped_Files(const QMimeData* data) {
 
 } // namespace
 
-File_Drop::File_Drop(QWidget* window, app::shared::MainPlayer& player)
+File_Drop::File_Drop(QWidget* window, app::model::PlayerModel& player)
     : QObject(window), player_(player) {
     window->setAcceptDrops(true);
     window->installEventFilter(this);

@@ -2,7 +2,7 @@
 // Files from outside the program: named on the command line, handed over by a second start,
 // or opened through the desktop's media controls.
 
-#include "app/shared/mainplayer.h"
+#include "app/model/playermodel.h"
 
 #include <QObject>
 #include <QString>
@@ -16,10 +16,11 @@ QString Argument_Path(const QString& argument);
 
 // Plays a host file as Select Audio File would, or a playlist as Select Playlist would. A
 // host path on no drive reaches the tag check as it is, which shows the missing-file message.
-void Play_From_Outside(app::shared::MainPlayer& player, const QString& hostPath);
+// A preview that holds the device ends first, as the manager's Stop ends it.
+void Play_From_Outside(app::model::PlayerModel& player, const QString& hostPath);
 // Several files or playlists play in the order given, as one queue, the way Select Playlist
 // plays a playlist's entries; a playlist among them brings its entries where it stands.
-void Play_From_Outside(app::shared::MainPlayer& player, const QStringList& hostPaths);
+void Play_From_Outside(app::model::PlayerModel& player, const QStringList& hostPaths);
 
 // Hands a host file to the Tunvera that already runs; false when none answers on the bus.
 bool Hand_Over(const QString& hostPath);
@@ -28,11 +29,11 @@ bool Hand_Over(const QString& hostPath);
 // plays them; a drop of anything else is refused while it is dragged.
 class File_Drop : public QObject {
 public:
-    File_Drop(QWidget* window, app::shared::MainPlayer& player);
+    File_Drop(QWidget* window, app::model::PlayerModel& player);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    app::shared::MainPlayer& player_;
+    app::model::PlayerModel& player_;
 };
 
 } // namespace tunvera::app::mpris

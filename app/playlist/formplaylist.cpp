@@ -35,9 +35,9 @@ Control* Labelled(Control* control, QLabel* label, const QString& words) {
 
 } // namespace
 
-form_Playlist::form_Playlist(app::shared::MainPlayer& main, platform::ui::MessageBoxes& boxes,
-                             platform::ui::FileDialogs& dialogs)
-    : QWidget(main.Window()), main_(main), boxes_(boxes), dialogs_(dialogs), fso_(boxes),
+form_Playlist::form_Playlist(app::model::PlayerModel& main, QWidget* owner,
+                             platform::ui::MessageBoxes& boxes, platform::ui::FileDialogs& dialogs)
+    : QWidget(owner), main_(main), boxes_(boxes), dialogs_(dialogs), fso_(boxes),
       drive_(boxes) {
     setObjectName("form_Playlist");
     setWindowTitle("Tunvera - mp3 Playlist Manager - v1.0");
@@ -61,16 +61,22 @@ form_Playlist::form_Playlist(app::shared::MainPlayer& main, platform::ui::Messag
     // A playlist chosen in the main window before the manager was first opened.
     if (!main_.PlayList_File_Sel().isEmpty())
         selections->Add_Chosen(main_.PlayList_File_Sel().trimmed());
-    main_.Add_Listener(this);
+    connect(&main_, &app::model::PlayerModel::Playlist_Selected, this,
+            [this](const QString& path) { Playlist_Selected(path); });
+    // The main player wants its device back (a file from outside, the tray): the preview ends
+    // as Stop ends it.
+    connect(&main_, &app::model::PlayerModel::Device_Recalled, this, [this] {
+        cmd_Stop_Click();
+        loan_.reset();
+    });
     Form_Load();
 }
 
 form_Playlist::~form_Playlist() {
-    // The program closes: the preview ends. The main player may already be gone.
+    // The program closes: the preview ends.
     Timer1->stop();
     cPlayer1.EndPlay();
     cPlayer1.SetEventSink(nullptr);
-    main_.Remove_Listener(this);
 }
 
 void form_Playlist::Build_Controls() {
@@ -283,24 +289,11 @@ bool form_Playlist::Open_Preview(const QString& path) {
 }
 
 void form_Playlist::Save_Main_Place() {
-    cadenzor::cPlayer& main = main_.Player();
-    main.MediaPause();
-    savedMainPosition_ = main.MediaPosition();
-    savedMainFile_ = main_.Current_File();
-    main_.Lend_Player(true);
+    if (!loan_) loan_ = main_.Borrow_Device();
 }
 
 void form_Playlist::Restore_Main() {
-    // With nothing playing in the main window there is nothing to reopen.
-    if (!savedMainFile_.isEmpty()) {
-        cadenzor::cPlayer& main = main_.Player();
-        main.OpenMedia(savedMainFile_.toStdString());
-        main.MediaSeek(savedMainPosition_);
-        // A seek starts the device; the main player waits at its place until the manager is
-        // left.
-        main.MediaPause();
-    }
-    main_.Lend_Player(false);
+    loan_.reset();
 }
 
 void form_Playlist::File1_DblClick(const QString& name) {
@@ -360,7 +353,7 @@ void form_Playlist::StopPlay() {
 
 void form_Playlist::cmd_Exit_Click() {
     Timer1->stop();
-    main_.Set_Restore_Enabled(true);
+    main_.Set_Manager_Open(false);
     const bool pause = cmd_Pause->isEnabled(), play = cmd_Play->isEnabled(),
                stop = cmd_Stop->isEnabled();
     const bool untouched = !pause && !play && !stop;
@@ -369,26 +362,23 @@ void form_Playlist::cmd_Exit_Click() {
     if (!untouched && !loaded && !previewing) return;
     if (!untouched) {
         cPlayer1.EndPlay();
-        if (loaded) savedMainPosition_ = main_.Player().MediaPosition();
-        savedMainFile_ = main_.Current_File();
-        if (!savedMainFile_.isEmpty()) {
-            cadenzor::cPlayer& main = main_.Player();
-            main.OpenMedia(savedMainFile_.toStdString());
-            main.MediaSeek(savedMainPosition_);
-            main.MediaPlay();
-        }
+        // A file loaded but not playing: the main file stands at its place, which a new loan
+        // takes; otherwise the preview's loan keeps the place from before it.
+        if (!loan_) loan_ = main_.Borrow_Device();
+        loan_->Give_Back(true);
+        loan_.reset();
         for (QPushButton* button : {cmd_Pause, cmd_Play, cmd_Stop})
             button->setEnabled(false);
         if (cmd_Pause->text() == "Resume") cmd_Pause->setText("Pause");
     }
-    main_.Lend_Player(false);
+    loan_.reset();
     hide();
     setEnabled(false);
     previewFile_.clear();
     label_FileName->clear();
     label_TimeInfo->clear();
     cmd_Pause->setEnabled(false);
-    main_.Show_Main_Window();
+    main_.Show_Window();
 }
 
 void form_Playlist::Show_Missing_Source_Message() {

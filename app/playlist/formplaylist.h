@@ -8,7 +8,7 @@
 #include "app/playlist/formselected.h"
 #include "app/playlist/librarywalk.h"
 #include "app/playlist/listsource.h"
-#include "app/shared/mainplayer.h"
+#include "app/model/playermodel.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messageboxes.h"
 #include "platform/widgets/browselists.h"
@@ -33,12 +33,10 @@ namespace tunvera::app::playlist {
 inline const QString kMusicPattern = "*.mp3;*.m3u;*.m3u8";
 inline const QString kPlaylistPattern = "*.m3u;*.m3u8";
 
-class form_Playlist : public QWidget,
-                      private cadenzor::cPlayerEvents,
-                      private app::shared::MainPlayerListener {
+class form_Playlist : public QWidget, private cadenzor::cPlayerEvents {
 public:
-    // Loads the window and shows it, owned by the main window.
-    form_Playlist(app::shared::MainPlayer& main, platform::ui::MessageBoxes& boxes,
+    // Loads the window and shows it, owned by the main window `owner`, which renders `main`.
+    form_Playlist(app::model::PlayerModel& main, QWidget* owner, platform::ui::MessageBoxes& boxes,
                   platform::ui::FileDialogs& dialogs);
     ~form_Playlist() override;
 
@@ -101,8 +99,10 @@ private:
     void Show_Time();
     // Opens the preview; false, after saying so, when the file cannot be played.
     bool Open_Preview(const QString& path);
+    // Borrows the device unless a preview holds it already, so that the main file's place is
+    // the one from before the first preview.
     void Save_Main_Place();
-    // The main player's file opened again at its saved place, left not playing.
+    // The loan given back: the main file opened again at its saved place, left not playing.
     void Restore_Main();
     void Show_Device_Unavailable(const QString& drive);
     // Where the walk stands, in the drive, folder and file lists and the progress window, which
@@ -115,7 +115,7 @@ private:
     void Reset_Lists();
     // Shows, enables and focuses the manager again after one of its pop-ups.
     void Take_Over();
-    void Playlist_Selected(const QString& path) override;
+    void Playlist_Selected(const QString& path);
     // Makes sure the My Playlists folder exists and gives it; empty when it cannot be made.
     QString Playlists_Folder();
     void Show_File_Failure(const char* what, const QString& path);
@@ -128,7 +128,7 @@ private:
     QStringList Build_Playlists(const QStringList& folders);
     void Close_Validation(const QStringList& failures);
 
-    app::shared::MainPlayer& main_;
+    app::model::PlayerModel& main_;
     platform::ui::MessageBoxes& boxes_;
     platform::ui::FileDialogs& dialogs_;
     QString savePath_;
@@ -137,8 +137,8 @@ private:
     app::fs::cls_Drive drive_;
     std::array<QString, 27> Drive_Slots;
     QString previewFile_;
-    std::int32_t savedMainPosition_ = 0;
-    QString savedMainFile_;
+    // The main player's device, held while a preview has it.
+    std::unique_ptr<app::model::PlayerModel::DeviceLoan> loan_;
     QSet<QString> libraryFolders_;
     QElapsedTimer eventsRan_;
     // The walk that runs, for the timers that show it; null between walks.

@@ -49,6 +49,8 @@ void form_Playlist::Playlist_Selected(const QString& path) {
     selections->Add_Chosen(path.trimmed());
     selections->hide();
     hide();
+    // The manager is gone from the screen: the tray's Restore may bring the main window back.
+    main_.Set_Manager_Open(false);
 }
 
 void form_Playlist::cmd_ADD_Click() {
@@ -215,15 +217,11 @@ void form_Playlist::cmd_PLAYLIST_Click() {
             }
         }
     }
-    main_.Set_Queue(queue);
-    if (main_.Shuffle_On()) main_.Shuffle();
-    const QStringList queued = main_.Queue();
-    main_.Set_Current_File(queued.isEmpty() ? QString() : queued.front());
+    // The device goes back to the main player before its queue plays.
+    loan_.reset();
     hide();
     setEnabled(false);
-    main_.Set_Restore_Enabled(true);
-    main_.Show_Main_Window();
-    main_.cmdPlay_Click();
+    main_.Play_Queue(queue);
 }
 
 } // namespace tunvera::app::playlist

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     tunvera::platform::ui::DesktopDocumentViewer viewer;
     tunvera::platform::ui::QtTrayIcon tray;
     tunvera::app::main::frmMain window({boxes, dialogs, system, volumes, viewer, tray});
-    tunvera::app::playlist::form_Playlist manager(window.Face(), boxes, dialogs);
+    tunvera::app::playlist::form_Playlist manager(window.Model(), &window, boxes, dialogs);
 
     const auto start = std::chrono::steady_clock::now();
     manager.cmd_Scan_Click();

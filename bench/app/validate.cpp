@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     tunvera::platform::ui::DesktopDocumentViewer viewer;
     tunvera::platform::ui::QtTrayIcon tray;
     tunvera::app::main::frmMain window({boxes, dialogs, system, volumes, viewer, tray});
-    tunvera::app::playlist::form_Playlist manager(window.Face(), boxes, dialogs);
+    tunvera::app::playlist::form_Playlist manager(window.Model(), &window, boxes, dialogs);
 
     auto start = Clock::now();
     manager.cmd_VALIDATE_Click();

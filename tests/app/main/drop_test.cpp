@@ -43,7 +43,7 @@ protected:
 
 TEST_F(DropTest, DroppedFilesAndPlaylistsPlayAndOtherFilesAreRefused) {
     auto& w = Start();
-    new app::mpris::File_Drop(&w, w.Face());
+    new app::mpris::File_Drop(&w, w.Model());
     const std::string a = Mp3(MyMusic() + "\\a.mp3", 1.0);
     const std::string b = Mp3(MyMusic() + "\\b.mp3", 1.0);
     const std::string c = Mp3(MyMusic() + "\\c.mp3", 1.0);
@@ -65,7 +65,7 @@ TEST_F(DropTest, DroppedFilesAndPlaylistsPlayAndOtherFilesAreRefused) {
     // A playlist plays as Select Playlist plays it.
     ASSERT_TRUE(Drop({MyMusic() + "\\list.m3u8"}));
     ASSERT_TRUE(WaitFor([&] { return Shown() == world.Host(b); }));
-    EXPECT_EQ(world.Host(w.PlayList_File_Sel.toStdString()), world.Host(MyMusic() + "\\list.m3u8"));
+    EXPECT_EQ(world.Host(w.Model().PlayList_File_Sel().toStdString()), world.Host(MyMusic() + "\\list.m3u8"));
     EXPECT_EQ(QueueFiles(), (std::vector{world.Host(b), world.Host(c)}));
 
     // Several files at once play in order, as one queue.

@@ -47,7 +47,7 @@ TEST_F(PlaylistTest, PlaysEachEntryInTurnAndEndsThePlaylist) {
     EXPECT_EQ(dialogs.shown[0].filter, "m3u playlist files (*.m3u;*.m3u8)|*.m3u;*.m3u8");
     EXPECT_EQ(dialogs.shown[0].initialFolder, MyMusic() + "\\My Playlists");
     EXPECT_FALSE(dialogs.shown[0].fileMustExist);
-    EXPECT_EQ(w.PlayList_File_Sel.toStdString(), list);
+    EXPECT_EQ(w.Model().PlayList_File_Sel().toStdString(), list);
     EXPECT_EQ(Queue(), entries);
     EXPECT_EQ(Playing(), A());
     EXPECT_EQ(Status(), "STATUS: Playing");
@@ -125,7 +125,7 @@ TEST_F(PlaylistTest, SkipsForwardAndBackWithoutRepeat) {
 
     // Next from the last unplayed entry: the end of the queue; the next Next only stops.
     w.cmd_Skip2NextSel_Click();
-    EXPECT_TRUE(w.Queue_End_Reached);
+    EXPECT_TRUE(w.Model().Queue_End_Reached());
     EXPECT_EQ(Queue(), Played(entries));
     // Stop's own StopPlay event finds every entry played.
     EXPECT_EQ(Status(), "STATUS: End of Playlist");
@@ -137,7 +137,7 @@ TEST_F(PlaylistTest, SkipsForwardAndBackWithoutRepeat) {
 
     // Back from there replays the last file.
     w.cmd_Skip2PrevSel_Click();
-    EXPECT_FALSE(w.Queue_End_Reached);
+    EXPECT_FALSE(w.Model().Queue_End_Reached());
     EXPECT_EQ(Playing(), C());
     EXPECT_EQ(Queue(), QStringList({C(), "*" + A(), "*" + B()}));
     EXPECT_EQ(Status(), "STATUS: Playing");
@@ -158,6 +158,23 @@ TEST_F(PlaylistTest, SkipBackFromTheFirstEntryWithRepeatWrapsToTheLast) {
     w.cmd_Skip2NextSel_Click();
     EXPECT_EQ(Playing(), A());
     EXPECT_EQ(Queue(), QStringList({A(), B(), C()}));
+}
+
+// Files handed in together replace the queue: the file that plays stops, and the first of them
+// plays with the rest after it, unplayed.
+TEST_F(PlaylistTest, FilesHandedInTogetherPlayAsTheQueue) {
+    auto& w = Start();
+    MakePlaylist(8.0);
+    Choose(list);
+    QTest::mouseClick(w.cmd_Skip2NextSel, Qt::LeftButton);
+    ASSERT_EQ(Playing(), B());
+    w.Model().Play_Handed_Queue({C(), A()});
+    EXPECT_EQ(Queue(), QStringList({C(), A()}));
+    EXPECT_EQ(Playing(), C());
+    EXPECT_EQ(Status(), "STATUS: Playing");
+    EXPECT_EQ(w.cPlayer1.MediaStatus(), 1);
+    EXPECT_EQ(w.Model().Now_Playing().file, C());
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(PlaylistTest, SkipForwardInAQueueOfOneOnlyPauses) {
@@ -184,7 +201,7 @@ TEST_F(PlaylistTest, APlaylistThatCannotBeReadChangesNothing) {
         EXPECT_EQ(boxes.shown[0].text, "Unable to read the playlist file:\r\n" + unreadable);
         EXPECT_EQ(Queue(), entries);
         EXPECT_EQ(Playing(), A());
-        EXPECT_EQ(w.PlayList_File_Sel.toStdString(), list);
+        EXPECT_EQ(w.Model().PlayList_File_Sel().toStdString(), list);
         EXPECT_EQ(w.cPlayer1.MediaStatus(), 1);
     }
 }
@@ -234,7 +251,7 @@ TEST_F(PlaylistTest, AnEntryThatCannotBePlayedStopsTheQueueBeforeItsMessage) {
         EXPECT_EQ(Queue(), QStringList({"C:\\Lists\\noise.mp3", A(), "*" + A()}));
         EXPECT_EQ(Status(), "STATUS: Stopped");
         EXPECT_FALSE(w.Timer1->isActive());
-        EXPECT_FALSE(w.Play_Is_Active);
+        EXPECT_FALSE(w.Model().Play_Is_Active());
         EXPECT_NE(w.cPlayer1.MediaStatus(), 1);
     }
 }

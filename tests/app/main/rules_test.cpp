@@ -1,9 +1,9 @@
 // The main window's pure rules: time stamps and time line, capitals, genre numbers, track
 // digits, byte conversion, and the play queue's rotation, shuffle and skips back.
 
-#include "app/main/playqueue.h"
 #include "app/main/tagtext.h"
 #include "app/main/timeline.h"
+#include "app/model/playqueue.h"
 #include "playerctl/cplayer.h"
 #include "qtprint.h"
 
@@ -11,6 +11,8 @@
 
 namespace tunvera::app::main {
 namespace {
+
+using namespace app::model;
 
 TEST(TimeLine, FormatTimeStampWritesSevenCharacters) {
     const struct {

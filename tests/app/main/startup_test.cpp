@@ -141,8 +141,8 @@ TEST_F(MainWindowTest, StartsInTheStartState) {
     EXPECT_EQ(w.sld->toolTip(), "0:02:05");
     w.sld->setValue(0);
     EXPECT_EQ(w.Timer3->interval(), 1017);
-    EXPECT_FALSE(w.Queue_End_Reached);
-    EXPECT_FALSE(w.Play_Is_Active);
+    EXPECT_FALSE(w.Model().Queue_End_Reached());
+    EXPECT_FALSE(w.Model().Play_Is_Active());
     for (const char* hidden : {"text_Artist", "text_Comments", "combo_Gerne", "text_Link"})
         EXPECT_FALSE(w.findChild<QWidget*>(hidden)->isVisible()) << hidden;
     EXPECT_EQ(w.findChild<QPushButton*>("cmd_Skip2PrevSel")->text(), "Skip to Prev. Selection");

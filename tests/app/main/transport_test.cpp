@@ -28,7 +28,7 @@ TEST_F(MainWindowTest, PickPlayPauseResumeSeekStopAndPlayAgain) {
     EXPECT_EQ(w.windowTitle(), "Tunvera  --  STATUS: Playing");
     EXPECT_EQ(TransportButtons(), "11111");
     EXPECT_TRUE(w.cmd_Edit_MP3_Tag->isEnabled());
-    EXPECT_TRUE(w.Play_Is_Active);
+    EXPECT_TRUE(w.Model().Play_Is_Active());
     EXPECT_TRUE(w.Timer1->isActive());
     EXPECT_EQ(w.cPlayer1.MediaStatus(), 1);
     const int length = w.cPlayer1.MediaLength();
@@ -71,7 +71,7 @@ TEST_F(MainWindowTest, PickPlayPauseResumeSeekStopAndPlayAgain) {
     QTest::mouseClick(w.cmdStop, Qt::LeftButton);
     EXPECT_EQ(Status(), "STATUS: Stopped");
     EXPECT_EQ(TransportButtons(), "11000");
-    EXPECT_FALSE(w.Play_Is_Active);
+    EXPECT_FALSE(w.Model().Play_Is_Active());
     EXPECT_FALSE(w.Timer1->isActive());
     EXPECT_EQ(w.sld->value(), 0);
     EXPECT_EQ(w.cPlayer1.MediaStatus(), 0);
@@ -82,7 +82,7 @@ TEST_F(MainWindowTest, PickPlayPauseResumeSeekStopAndPlayAgain) {
     EXPECT_EQ(dialogs.shown.size(), 1u);
 
     // With an empty queue the end of the file only stops.
-    ASSERT_TRUE(WaitFor([&] { return !w.Play_Is_Active; }));
+    ASSERT_TRUE(WaitFor([&] { return !w.Model().Play_Is_Active(); }));
     EXPECT_EQ(Status(), "STATUS: Stopped");
     EXPECT_TRUE(boxes.shown.empty());
 }
@@ -117,7 +117,7 @@ TEST_F(MainWindowTest, AFileThatCannotBePlayedIsReportedAndNothingPlays) {
     w.cmdPlay_Click();
     EXPECT_EQ(Titles(), (std::vector<std::string>{"ERROR opening media", "ERROR opening media"}));
     EXPECT_EQ(Status(), "STATUS: Stopped");
-    EXPECT_FALSE(w.Play_Is_Active);
+    EXPECT_FALSE(w.Model().Play_Is_Active());
     EXPECT_FALSE(w.Timer1->isActive());
 }
 
@@ -140,7 +140,7 @@ TEST_F(MainWindowTest, FilesWithoutAnEncoderInfoFramePlayToTheirEnd) {
         EXPECT_NEAR(length, 1500, 90);
         EXPECT_EQ(w.label_TimeLine->text(),
                   app::main::Build_Time_Line(app::main::kTimeLineCaption, length));
-        ASSERT_TRUE(WaitFor([&] { return !w.Play_Is_Active; }));
+        ASSERT_TRUE(WaitFor([&] { return !w.Model().Play_Is_Active(); }));
         EXPECT_EQ(Status(), "STATUS: Stopped");
         EXPECT_TRUE(boxes.shown.empty());
     }

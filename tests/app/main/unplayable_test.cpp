@@ -15,7 +15,7 @@ TEST_F(MainWindowTest, PlayWithoutAFileReportsAnUnplayableChoiceOnce) {
     EXPECT_EQ(Titles(), std::vector<std::string>{"ERROR opening media"});
     EXPECT_EQ(w.label_FileLocation->text().toStdString(), bad);
     EXPECT_EQ(Status(), "STATUS: Stopped");
-    EXPECT_FALSE(w.Play_Is_Active);
+    EXPECT_FALSE(w.Model().Play_Is_Active());
     EXPECT_FALSE(w.Timer1->isActive());
 }
 

@@ -153,7 +153,7 @@ TEST_F(BuildingTest, AddSaveOpenAndPlayRoundTrip) {
     EXPECT_EQ(dialogs.shown.back().title, "Open a Playlist File");
     EXPECT_EQ(m.PlayList_File, "C:\\Saved\\mine.m3u");
     EXPECT_EQ(m.selections->label_Playlist_Name->text(), "C:\\Saved\\mine.m3u");
-    EXPECT_EQ(window->PlayList_File_Sel, "C:\\Saved\\mine.m3u");
+    EXPECT_EQ(window->Model().PlayList_File_Sel(), "C:\\Saved\\mine.m3u");
     EXPECT_EQ(m.selections->Entries(),
               (QStringList{"C:\\Music\\a.mp3", "C:\\Music\\b.mp3", "D:\\Lists\\near.mp3",
                            "C:\\Music\\gone.mp3", ""}));
@@ -293,7 +293,7 @@ TEST_F(OtherPlayersTest, SelectPlaylistAndAFileHandedOverPlayTheirFiles) {
               (QStringList{"C:\\Music\\AC|DC\\Live\\live.mp3", "C:\\Music\\Crush\\#1 Crush.mp3",
                            "http://radio.example/stream.mp3"}));
 
-    w.Face().Play_Playlist_File("C:\\Music\\lista.m3u8");
+    w.Model().Play_Playlist_File("C:\\Music\\lista.m3u8");
     EXPECT_EQ(Queue(), (QStringList{QString::fromUtf8("C:\\Music\\Ñandú\\canción.mp3"),
                                     QString::fromUtf8("C:\\Music\\Ñandú\\日本.mp3")}));
     EXPECT_TRUE(boxes.shown.empty());

@@ -214,6 +214,42 @@ TEST_F(ManagerTest, PreviewBorrowsTheDeviceAndGivesTheMainPlayerBackAtItsPlace) 
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+// A preview holds the device until it ends: a double-click while it plays keeps the main
+// file's place from before it, and a file handed in from outside ends the preview first, as
+// the manager's Stop does, and then plays.
+TEST_F(ManagerTest, APreviewKeepsTheMainPlaceAndEndsForAFileFromOutside) {
+    const std::string song = Mp3At("C:\\Main\\song.mp3", 8.0);
+    const std::string other = Mp3At("C:\\Main\\other.mp3", 5.0);
+    Mp3At("C:\\Try\\b.mp3", 6.0);
+    Mp3At("C:\\Try\\c.mp3", 6.0);
+    Start();
+    PlayMain(song);
+    const std::int32_t place = window->cPlayer1.MediaPosition();
+    auto& m = Open();
+    Browse(m, "C:\\Try");
+    DoubleClick(m, "b.mp3");
+    QTest::mouseClick(m.cmd_Play, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return m.cPlayer1.MediaPosition() > place + 1000; }));
+    DoubleClick(m, "c.mp3");
+    EXPECT_EQ(m.label_FileName->text(), "c.mp3");
+    EXPECT_GT(window->cPlayer1.MediaLength(), 7500);
+    EXPECT_NEAR(window->cPlayer1.MediaPosition(), place, 150);
+
+    QTest::mouseClick(m.cmd_Play, Qt::LeftButton);
+    ASSERT_TRUE(window->Model().Lent());
+    window->Model().Play_Audio_File(QString::fromStdString(other));
+    EXPECT_FALSE(window->Model().Lent());
+    EXPECT_EQ(Preview(m), "010");
+    EXPECT_FALSE(m.Timer1->isActive());
+    EXPECT_EQ(window->label_FileLocation->text().toStdString(), other);
+    EXPECT_EQ(window->Statusx->text(), "STATUS: Playing");
+    EXPECT_EQ(window->cPlayer1.MediaStatus(), 1);
+    EXPECT_LT(window->cPlayer1.MediaLength(), 5500);
+    EXPECT_TRUE(window->Timer1->isActive());
+    EXPECT_EQ(window->Model().Now_Playing().file.toStdString(), other);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 // The device is the preview's while it plays: the main window, paused with its poll still
 // running, must not take the end of the preview for the end of its own file.
 TEST_F(ManagerTest, APreviewThatPlaysToItsEndLeavesTheMainWindowPaused) {

@@ -13,8 +13,8 @@ protected:
     // Starts the main window unless it runs, and opens the manager with "mp3 Playlist Manager".
     app::playlist::form_Playlist& Open() {
         auto& w = window ? *window : Start();
-        w.setPlaylistManager([this](app::shared::MainPlayer& main) {
-            return new app::playlist::form_Playlist(main, boxes, dialogs);
+        w.setPlaylistManager([this](app::model::PlayerModel& main, QWidget* owner) {
+            return new app::playlist::form_Playlist(main, owner, boxes, dialogs);
         });
         QTest::mouseClick(w.Command1, Qt::LeftButton);
         return *static_cast<app::playlist::form_Playlist*>(w.playlistManager());

@@ -1,8 +1,8 @@
-#include "app/main/playqueue.h"
+#include "app/model/playqueue.h"
 
 #include <cmath>
 
-namespace tunvera::app::main {
+namespace tunvera::app::model {
 
 bool IsPlayed(const QString& entry) {
     return entry.startsWith('*');
@@ -40,4 +40,4 @@ void StepBack(QStringList& queue) {
     queue.prepend(queue.takeLast().mid(1));
 }
 
-} // namespace tunvera::app::main
+} // namespace tunvera::app::model

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-namespace tunvera::app::main {
+namespace tunvera::app::model {
 
 // The queue holds at most this many entries (it was addressed with 16-bit signed indices).
 inline constexpr qsizetype kMaxQueueEntries = 32767;
@@ -23,4 +23,4 @@ void WrapToLast(QStringList& queue);
 // Skip back: a played entry at the end becomes the head again, unmarked.
 void StepBack(QStringList& queue);
 
-} // namespace tunvera::app::main
+} // namespace tunvera::app::model

@@ -1,0 +1,650 @@
+#include "app/model/playermodel.h"
+
+#include "app/model/playqueue.h"
+#include "app/playlist/m3u.h"
+#include "app/playlist/playlistfiles.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+namespace tunvera::app::model {
+
+PlayerModel::DeviceLoan::~DeviceLoan() {
+    Give_Back(false);
+}
+
+void PlayerModel::DeviceLoan::Give_Back(bool resume) {
+    if (model_) model_->Loan_Ended(*this, resume);
+    model_ = nullptr;
+}
+
+PlayerModel::PlayerModel(cadenzor::MciPort& port) : player_(port) {
+    player_.SetEventSink(&events_);
+}
+
+PlayerModel::~PlayerModel() {
+    if (loan_) loan_->model_ = nullptr;
+    player_.SetEventSink(nullptr);
+}
+
+// ---- the guard ----
+
+bool PlayerModel::Allowed(Control control) const {
+    switch (control) {
+    case Control::Play: return enabled_.play;
+    case Control::Pause: return enabled_.pause;
+    case Control::Stop: return enabled_.stop;
+    case Control::Skips: return enabled_.skips;
+    case Control::Edit: return enabled_.edit;
+    case Control::Save: return enabled_.save;
+    case Control::Others: return enabled_.others;
+    case Control::Always: return true;
+    case Control::MenuPause: return enabled_.menuPause;
+    case Control::MenuResume: return enabled_.menuResume;
+    case Control::Restore: return enabled_.restore;
+    // The Stop button is off while paused, where the tray's Stop still stops.
+    case Control::OutsideStop: return !editing_ && (enabled_.stop || state_ == State::Paused);
+    }
+    return false;
+}
+
+void PlayerModel::Command(Control control, std::function<void()> command) {
+    // Handlers let pending events run; what arrives then waits for the command to finish
+    // instead of running over its half-done work, and is checked when its turn comes.
+    if (running_) {
+        waiting_.push_back([this, control, command = std::move(command)] {
+            if (Allowed(control)) command();
+        });
+        return;
+    }
+    if (!Allowed(control)) return;
+    running_ = true;
+    command();
+    while (!waiting_.empty()) {
+        const auto next = std::move(waiting_.front());
+        waiting_.pop_front();
+        next();
+    }
+    running_ = false;
+}
+
+// ---- verbs ----
+
+void PlayerModel::Press_Play() {
+    Command(Control::Always, [this] { Do_Play(); });
+}
+void PlayerModel::Press_Stop() {
+    Command(Control::Always, [this] { Do_Stop(); });
+}
+void PlayerModel::Press_Pause() {
+    Command(Control::Always, [this] { Do_Pause_Button(); });
+}
+void PlayerModel::Press_Skip_Next() {
+    Command(Control::Always, [this] { Do_Skip_Next(); });
+}
+void PlayerModel::Press_Skip_Previous() {
+    Command(Control::Always, [this] { Do_Skip_Previous(); });
+}
+void PlayerModel::Press_Select_Audio_File() {
+    Command(Control::Always, [this] { Do_Select_Audio_File(); });
+}
+void PlayerModel::Press_Select_Playlist() {
+    Command(Control::Always, [this] { Do_Select_Playlist(); });
+}
+void PlayerModel::Menu_Pause() {
+    Command(Control::MenuPause, [this] {
+        Set_Status(kStatusPaused, State::Paused);
+        Change([](Enabled& e) {
+            e.menuPause = false;
+            e.menuResume = true;
+        });
+        Do_Pause_Button();
+    });
+}
+void PlayerModel::Menu_Resume() {
+    Command(Control::MenuResume, [this] {
+        Change([](Enabled& e) {
+            e.menuPause = true;
+            e.menuResume = false;
+        });
+        Do_Pause_Button();
+    });
+}
+void PlayerModel::Skip_Next() {
+    Command(Control::Skips, [this] { Do_Skip_Next(); });
+}
+void PlayerModel::Skip_Previous() {
+    Command(Control::Skips, [this] { Do_Skip_Previous(); });
+}
+
+void PlayerModel::Resume_Or_Play() {
+    Command(Control::Always, [this] {
+        if (state_ == State::Paused) {
+            if (enabled_.pause) Do_Pause_Button();
+        } else if (state_ == State::Stopped && enabled_.play && !file_.isEmpty()) {
+            // Play without a current file would open the file dialog: not a thing to do from
+            // outside.
+            Do_Play();
+        }
+    });
+}
+
+void PlayerModel::Pause() {
+    Command(Control::Pause, [this] {
+        if (state_ != State::Playing) return;
+        // A stop while paused leaves the button reading "Resume"; a pause asked for pauses.
+        Set_Pause_Resumes(false);
+        Do_Pause_Button();
+    });
+}
+
+void PlayerModel::Play_Pause() {
+    if (state_ == State::Playing)
+        Pause();
+    else
+        Resume_Or_Play();
+}
+
+void PlayerModel::Outside_Stop() {
+    Command(Control::OutsideStop, [this] { Do_Stop(); });
+}
+
+void PlayerModel::Raise() {
+    Command(Control::Restore, [this] {
+        if (view_) view_->Restore_Window();
+    });
+}
+
+void PlayerModel::Quit() {
+    // The end of the program waits for nothing, as the tray's Exit.
+    if (view_) view_->End_Program();
+}
+
+void PlayerModel::Play_Audio_File(const QString& path) {
+    Command(Control::Always, [this, path] { Do_Play_Audio_File(path); });
+}
+
+void PlayerModel::Play_Playlist_File(const QString& path) {
+    Command(Control::Always, [this, path] { Do_Play_Playlist_File(path); });
+}
+
+void PlayerModel::Play_Queue(const QStringList& queue) {
+    Command(Control::Always, [this, queue] { Do_Play_Queue(queue); });
+}
+
+void PlayerModel::Play_Handed_Queue(const QStringList& queue) {
+    if (queue.isEmpty()) return;
+    Command(Control::Always, [this, queue] {
+        Do_Stop();
+        Set_Queue(queue.mid(0, kMaxQueueEntries));
+        if (shuffle_) Shuffle();
+        Set_Current_File(queue_.front());
+        Do_Play();
+    });
+}
+
+// ---- the transport ----
+
+void PlayerModel::Set_Status(const QString& status, State state) {
+    state_ = state;
+    status_ = status;
+    emit Status_Changed(status);
+}
+
+void PlayerModel::Change(const std::function<void(Enabled&)>& change) {
+    Enabled next = enabled_;
+    change(next);
+    if (next == enabled_) return;
+    enabled_ = next;
+    emit Enabled_Changed(enabled_);
+}
+
+void PlayerModel::Set_Transport(bool on) {
+    Change([on](Enabled& e) { e.play = e.pause = e.stop = e.skips = on; });
+}
+
+void PlayerModel::Set_Pause_Resumes(bool resumes) {
+    if (pauseResumes_ == resumes) return;
+    pauseResumes_ = resumes;
+    emit Pause_Caption_Changed(resumes);
+}
+
+void PlayerModel::Set_Current_File(const QString& path) {
+    if (file_ == path) return;
+    file_ = path;
+    emit File_Changed(path);
+    if (path.isEmpty() && track_ != Track{}) {
+        track_ = {};
+        emit Now_Playing_Changed(track_);
+    }
+}
+
+void PlayerModel::Set_Queue(const QStringList& queue) {
+    queue_ = queue;
+    emit Queue_Changed(queue_);
+}
+
+void PlayerModel::Set_Polling(bool on) {
+    polling_ = on;
+    Update_Poll();
+}
+
+void PlayerModel::Update_Poll() {
+    // While the device is lent the poll stands still, so that the borrower's end is not taken
+    // for the end of the main file.
+    timerOn_ = polling_ && !loan_;
+    emit Polling_Changed(timerOn_);
+}
+
+bool PlayerModel::Take_Length() {
+    const std::int32_t length = player_.MediaLength();
+    if (length <= 0) return false;
+    pending_.length = length;
+    emit Length_Known(length);
+    return true;
+}
+
+std::optional<PlayerModel::Track> PlayerModel::Check_Current_File() {
+    const QString file = file_;
+    std::optional<Track> tag = view_ ? view_->Show_Tag(file) : std::nullopt;
+    if (!tag) {
+        Set_Current_File("");
+        return std::nullopt;
+    }
+    tag->file = file;
+    return tag;
+}
+
+void PlayerModel::Do_Play() {
+    Set_Transport(true);
+    Set_Status(kStatusPlaying, State::Playing);
+    if (playIsActive_) return;
+    if (file_.isEmpty()) {
+        // A chosen file already reported unplayable is not opened and reported again.
+        const bool playable = Do_Select_Audio_File();
+        if (file_.isEmpty() || !playable) return;
+    }
+    const auto tag = Check_Current_File();
+    if (!tag) return;
+    Recall_Device();
+    Enable_Edit(!(view_ && view_->Network_Marker(file_)));
+    player_.OpenMedia(file_.toStdString());
+    playIsActive_ = true;
+    pending_ = *tag;
+    if (!Take_Length()) {
+        // A file the system cannot open: told as on Select Audio File, and nothing plays.
+        // Stopped first, so that no position poll under the message box advances the queue.
+        Do_Stop();
+        if (view_) view_->Show_Corrupt_Media();
+        return;
+    }
+    player_.MediaPlay();
+    Set_Polling(true);
+    // Told once the tag and the length are both those of this file.
+    track_ = pending_;
+    emit Now_Playing_Changed(track_);
+}
+
+void PlayerModel::Do_Stop() {
+    Recall_Device();
+    Change([](Enabled& e) {
+        e.play = true;
+        e.pause = e.skips = false;
+    });
+    Set_Status(kStatusStopped, State::Stopped);
+    playIsActive_ = false;
+    Set_Polling(false);
+    player_.EndPlay();
+    position_ = 0;
+    emit Rewound();
+}
+
+void PlayerModel::Do_Pause_Button() {
+    Recall_Device();
+    if (!pauseResumes_) {
+        Change([](Enabled& e) {
+            e.stop = e.play = e.skips = false;
+            e.pause = true;
+            e.menuPause = false;
+            e.menuResume = true;
+            e.edit = false;
+        });
+        Set_Status(kStatusPaused, State::Paused);
+        player_.MediaPause();
+        Set_Pause_Resumes(true);
+    } else {
+        Change([](Enabled& e) {
+            e.play = e.pause = e.stop = e.skips = true;
+            e.menuPause = true;
+            e.menuResume = false;
+            e.edit = true;
+        });
+        Set_Status(kStatusPlaying, State::Playing);
+        player_.MediaPlay();
+        Set_Pause_Resumes(false);
+    }
+}
+
+bool PlayerModel::Do_Select_Audio_File() {
+    const QString chosen = view_ ? view_->Choose_Audio_File() : QString();
+    if (chosen.trimmed().isEmpty()) return true;
+    return Do_Play_Audio_File(chosen);
+}
+
+bool PlayerModel::Do_Play_Audio_File(const QString& path) {
+    Set_Current_File(path);
+    Do_Stop();
+    if (view_) view_->Clear_Tag();
+    // The chosen file, stopped, its tag not read yet: told as such, not as the one before.
+    track_ = Track{path, {}, {}, {}, 0};
+    emit Now_Playing_Changed(track_);
+    const auto tag = Check_Current_File();
+    if (!tag) return true;
+    player_.OpenMedia(file_.toStdString());
+    playIsActive_ = false;
+    if (!Take_Length()) {
+        if (view_) view_->Show_Corrupt_Media();
+        return false;
+    }
+    Do_Play();
+    return true;
+}
+
+// ---- the play queue ----
+
+double PlayerModel::Next_Random() {
+    return std::uniform_real_distribution<double>(0.0, 1.0)(random_);
+}
+
+void PlayerModel::Shuffle() {
+    QStringList queue = queue_;
+    app::model::Shuffle(queue, Next_Random());
+    Set_Queue(queue);
+}
+
+void PlayerModel::Set_Repeat(bool on) {
+    if (repeat_ == on) return;
+    repeat_ = on;
+    emit Settings_Changed(repeat_, shuffle_);
+}
+
+void PlayerModel::Set_Shuffle(bool on) {
+    if (shuffle_ == on) return;
+    shuffle_ = on;
+    emit Settings_Changed(repeat_, shuffle_);
+}
+
+QString PlayerModel::Next_Entry() const {
+    if (queue_.size() < 2 || shuffle_) return {};
+    QStringList queue = queue_;
+    Rotate(queue);
+    if (IsPlayed(queue.front())) {
+        if (!repeat_) return {};
+        Unmark(queue);
+    }
+    return queue.front();
+}
+
+std::optional<QStringList> PlayerModel::Read_Playlist(const QString& path) {
+    auto entries = app::playlist::Read_Playlist_Paths(path, [this](const QString& file) {
+        return view_ && view_->File_Exists(file);
+    });
+    if (entries && entries->size() > kMaxQueueEntries) entries->resize(kMaxQueueEntries);
+    return entries;
+}
+
+void PlayerModel::Do_Select_Playlist() {
+    const QString path = view_ ? view_->Choose_Playlist_File().trimmed() : QString();
+    if (!path.isEmpty()) Do_Play_Playlist_File(path);
+}
+
+void PlayerModel::Do_Play_Playlist_File(const QString& path) {
+    QStringList queue;
+    const bool drivePath = path.size() >= 2 && path[1] == ':';
+    if (drivePath && path.endsWith(".mp3", Qt::CaseInsensitive)) {
+        queue << path;
+    } else if (drivePath && app::playlist::Is_Playlist_Name(path)) {
+        // Read before anything changes, so that a playlist that cannot be read leaves the
+        // queue and the file that plays as they were.
+        auto entries = Read_Playlist(path);
+        if (!entries) {
+            if (view_) view_->Show_Unreadable_Playlist(path);
+            return;
+        }
+        queue = *entries;
+    }
+
+    Do_Stop();
+    emit Playlist_Selected(path);
+    playlistSel_ = path;
+    Set_Queue(queue);
+    if (shuffle_) Shuffle();
+    Set_Current_File(queue_.isEmpty() ? QString() : queue_.front());
+    if (view_) view_->Show_Window();
+    player_.MediaStop();
+    Do_Play();
+}
+
+void PlayerModel::Do_Play_Queue(const QStringList& queue) {
+    Set_Queue(queue);
+    if (shuffle_) Shuffle();
+    Set_Current_File(queue_.isEmpty() ? QString() : queue_.front());
+    Set_Manager_Open(false);
+    if (view_) view_->Show_Window();
+    Do_Play();
+}
+
+void PlayerModel::Play_Head(const QStringList& queue) {
+    Set_Queue(queue);
+    if (shuffle_) Shuffle();
+    Set_Current_File(queue_.front());
+    Do_Play();
+}
+
+void PlayerModel::StopPlay() {
+    // While editing, Edit is off anyway, or it is the way out of a save that wrote nothing.
+    if (!editing_) Enable_Edit(false);
+    QStringList queue = queue_;
+    if (!queue.isEmpty() && IsPlayed(queue.front())) {
+        Set_Status(kStatusEnd, State::Stopped);
+        return;
+    }
+    Set_Status(kStatusStopped, State::Stopped);
+    playIsActive_ = false;
+    // No poll means the user stopped the file; an open edit must not be saved into the next.
+    if (!timerOn_ || editing_ || queue.size() < 2) return;
+    Rotate(queue);
+    if (IsPlayed(queue.front())) {
+        if (!repeat_) {
+            Set_Queue(queue);
+            return;
+        }
+        Unmark(queue);
+    }
+    Play_Head(queue);
+}
+
+void PlayerModel::Do_Skip_Next() {
+    QStringList queue = queue_;
+    if (queue.isEmpty()) return;
+    if (queueEndReached_) {
+        Do_Stop();
+        return;
+    }
+    Recall_Device();
+    playIsActive_ = false;
+    if (!polling_) return;
+    if (IsPlayed(queue.front()) && !repeat_) {
+        player_.MediaStop();
+        return;
+    }
+    player_.MediaPause();
+    if (queue.size() == 1) return;
+    Rotate(queue);
+    if (IsPlayed(queue.front())) {
+        if (!repeat_) {
+            Set_Queue(queue);
+            queueEndReached_ = true;
+            Enable_Edit(false);
+            Do_Stop();
+            return;
+        }
+        Unmark(queue);
+    }
+    Play_Head(queue);
+    if (view_) view_->Skipped();
+    QCoreApplication::processEvents();
+}
+
+void PlayerModel::Do_Skip_Previous() {
+    Recall_Device();
+    if (queueEndReached_) {
+        queueEndReached_ = false;
+        Do_Play();
+    }
+    QStringList queue = queue_;
+    if (queue.isEmpty()) return;
+    if (!IsPlayed(queue.back()) && !repeat_) {
+        Do_Stop();
+        return;
+    }
+    playIsActive_ = false;
+    if (!polling_) return;
+    player_.MediaPause();
+    const bool nonePlayed = std::none_of(queue.begin(), queue.end(), IsPlayed);
+    if (!IsPlayed(queue.back()) && repeat_ && nonePlayed) {
+        WrapToLast(queue);
+        Play_Head(queue);
+        return;
+    }
+    StepBack(queue);
+    Play_Head(queue);
+    if (view_) view_->Skipped();
+    QCoreApplication::processEvents();
+}
+
+// ---- position ----
+
+std::int32_t PlayerModel::Poll() {
+    position_ = player_.MediaPosition();
+    return position_;
+}
+
+void PlayerModel::Seek(std::int32_t ms) {
+    player_.MediaSeek(ms);
+    position_ = ms;
+    emit Position_Jumped(ms);
+}
+
+// ---- tag editing ----
+
+void PlayerModel::Set_Editing(bool on) {
+    editing_ = on;
+    Change([on](Enabled& e) {
+        e.edit = !on;
+        e.save = on;
+        e.play = e.pause = e.stop = e.skips = !on;
+        e.others = !on;
+    });
+}
+
+void PlayerModel::Enable_Edit(bool on) {
+    Change([on](Enabled& e) { e.edit = on; });
+}
+
+std::int32_t PlayerModel::Release_File() {
+    const std::int32_t place = player_.MediaPosition();
+    player_.MediaStop();
+    player_.OpenMedia("");
+    return place;
+}
+
+void PlayerModel::Reopen_At(const QString& file, std::int32_t place,
+                            const std::optional<Track>& tag) {
+    player_.OpenMedia(file.toStdString());
+    player_.MediaSeek(place);
+    Set_Status(kStatusPlaying, State::Playing);
+    if (tag) {
+        Track track = *tag;
+        track.file = file;
+        track.length = player_.MediaLength();
+        if (track != track_) {
+            track_ = track;
+            emit Now_Playing_Changed(track_);
+        }
+    }
+}
+
+// ---- the device lent ----
+
+void PlayerModel::Set_Manager_Open(bool open) {
+    Change([open](Enabled& e) { e.restore = !open; });
+}
+
+void PlayerModel::Show_Window() {
+    if (view_) view_->Show_Window();
+}
+
+std::unique_ptr<PlayerModel::DeviceLoan> PlayerModel::Borrow_Device() {
+    Recall_Device();
+    // With no main file the device holds nothing of the main player's to pause.
+    std::int32_t place = 0;
+    if (!file_.isEmpty()) {
+        player_.MediaPause();
+        place = player_.MediaPosition();
+    }
+    std::unique_ptr<DeviceLoan> loan(new DeviceLoan(*this, place, file_));
+    loan_ = loan.get();
+    Update_Poll();
+    return loan;
+}
+
+void PlayerModel::Recall_Device() {
+    if (!loan_) return;
+    emit Device_Recalled();
+    // A borrower that did not answer loses the device all the same.
+    if (loan_) loan_->Give_Back(false);
+}
+
+void PlayerModel::Loan_Ended(DeviceLoan& loan, bool resume) {
+    if (loan_ != &loan) return;
+    loan_ = nullptr;
+    // With nothing playing in the main window there is nothing to reopen.
+    if (!loan.file_.isEmpty()) {
+        player_.OpenMedia(loan.file_.toStdString());
+        player_.MediaSeek(loan.place_);
+        // A seek starts the device; the main file waits at its place unless asked to go on.
+        if (resume)
+            player_.MediaPlay();
+        else
+            player_.MediaPause();
+    }
+    position_ = loan.place_;
+    Update_Poll();
+}
+
+// ---- volume and the end ----
+
+void PlayerModel::Set_Mp3_Volume(int value) {
+    value = std::clamp(value, 0, 65535);
+    if (value == mp3Volume_) return;
+    mp3Volume_ = value;
+    emit Mp3_Volume_Changed(value, false);
+}
+
+void PlayerModel::Mp3_Volume_Moved(int value) {
+    if (value == mp3Volume_) return;
+    mp3Volume_ = value;
+    emit Mp3_Volume_Changed(value, true);
+}
+
+void PlayerModel::Unload() {
+    if (loan_) {
+        loan_->model_ = nullptr;
+        loan_ = nullptr;
+    }
+    Set_Polling(false);
+    player_.EndPlay();
+}
+
+} // namespace tunvera::app::model

@@ -1,0 +1,296 @@
+#pragma once
+// The player as one object: the device and the file open in it, stopped, playing or paused, the
+// play queue with its played marks, repeat and shuffle, tag editing, the device lent to the
+// playlist manager's preview, and what each control may do now. The main window renders it;
+// the window's buttons, the tray menu, the desktop's media controls, files handed over from
+// outside and the playlist manager all drive it through the same verbs.
+//
+// Every verb is one command of the user. A verb whose control is disabled is refused; one that
+// arrives while another command runs (under its message box, or while it lets pending events
+// run) waits until that command has finished, and is then checked and run.
+
+#include "playerctl/cplayer.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+
+namespace tunvera::app::model {
+
+inline const QString kStatusPlaying = "STATUS: Playing";
+inline const QString kStatusPaused = "STATUS: Paused";
+inline const QString kStatusStopped = "STATUS: Stopped";
+inline const QString kStatusEnd = "STATUS: End of Playlist";
+
+class PlayerModel : public QObject {
+    Q_OBJECT
+
+public:
+    enum class State { Stopped, Playing, Paused };
+
+    // The file that plays, with its tag as shown and its length in milliseconds.
+    struct Track {
+        QString file, title, artist, album;
+        qint64 length = 0;
+        bool operator==(const Track&) const = default;
+    };
+
+    // What each control may do now. `others` are the window's buttons that an open tag edit
+    // holds off (file and playlist choice, the manager, the tray, Exit, About); `menuPause` and
+    // `menuResume` are the tray menu's Pause and Resume; `restore` its Restore.
+    struct Enabled {
+        bool play = false, pause = false, stop = false, skips = false;
+        bool edit = false, save = false, others = true;
+        bool menuPause = true, menuResume = false, restore = true;
+        bool operator==(const Enabled&) const = default;
+    };
+
+    // What only a window can do: dialogs, messages, the tag display, showing itself.
+    class View {
+    public:
+        virtual ~View() = default;
+        // The file or playlist the user chooses; empty when cancelled.
+        virtual QString Choose_Audio_File() = 0;
+        virtual QString Choose_Playlist_File() = 0;
+        // The tag check and display of the file about to open; nothing, after its message,
+        // when the file cannot be read.
+        virtual std::optional<Track> Show_Tag(const QString& file) = 0;
+        virtual void Clear_Tag() = 0;
+        // Shows the network marker for the file; true on a network drive.
+        virtual bool Network_Marker(const QString& file) = 0;
+        virtual void Show_Corrupt_Media() = 0;
+        virtual void Show_Unreadable_Playlist(const QString& path) = 0;
+        virtual bool File_Exists(const QString& path) = 0;
+        // Shows, enables and focuses the window.
+        virtual void Show_Window() = 0;
+        // A skip has started the next file (the tray menu hides the window then).
+        virtual void Skipped() = 0;
+        // The tray menu's Restore; the end of the program.
+        virtual void Restore_Window() = 0;
+        virtual void End_Program() = 0;
+    };
+
+    // The device lent to another player (the manager's preview). Taking it pauses the main
+    // file and remembers its place; giving it back reopens that file at that place, paused,
+    // or playing when asked. Held for the length of the borrow.
+    class DeviceLoan {
+    public:
+        ~DeviceLoan();
+        DeviceLoan(const DeviceLoan&) = delete;
+        DeviceLoan& operator=(const DeviceLoan&) = delete;
+        // Ends the loan now; `resume` starts the main file again.
+        void Give_Back(bool resume);
+        std::int32_t Place() const { return place_; }
+
+    private:
+        friend class PlayerModel;
+        DeviceLoan(PlayerModel& model, std::int32_t place, QString file)
+            : model_(&model), place_(place), file_(std::move(file)) {}
+        PlayerModel* model_;
+        std::int32_t place_;
+        QString file_;
+    };
+
+    explicit PlayerModel(cadenzor::MciPort& port = cadenzor::SystemMciPort());
+    ~PlayerModel() override;
+    void Set_View(View* view) { view_ = view; }
+
+    // The window's buttons and the tray menu's items. The toolkit delivers a press only while
+    // its control is enabled, and the tray's items are enabled whatever the buttons are, so
+    // these wait for a running command but check nothing more.
+    void Press_Play();
+    void Press_Stop();
+    // Pause or Resume, as the Pause button's caption says.
+    void Press_Pause();
+    void Press_Skip_Next();
+    void Press_Skip_Previous();
+    void Press_Select_Audio_File();
+    void Press_Select_Playlist();
+    // The tray menu's Pause and Resume: the status and the two items first, then the button.
+    void Menu_Pause();
+    void Menu_Resume();
+    // The media controls: each is refused while the button it stands for is disabled. Play
+    // resumes a paused file; Pause only pauses; Stop is the tray's (it stops a paused file).
+    void Resume_Or_Play();
+    void Pause();
+    void Play_Pause();
+    void Outside_Stop();
+    void Skip_Next();
+    void Skip_Previous();
+    // Refused while the tray's Restore is disabled (the manager is open).
+    void Raise();
+    void Quit();
+    // A file or playlist handed in from outside, or chosen by the manager, played as Select
+    // Audio File and Select Playlist play what their dialog gives.
+    void Play_Audio_File(const QString& path);
+    void Play_Playlist_File(const QString& path);
+    // The manager's PLAY: the queue as built, played from its head.
+    void Play_Queue(const QStringList& queue);
+    // Several files handed in from outside: the file that plays stops, and they play as one
+    // queue from its head (shuffled first when shuffle is on).
+    void Play_Handed_Queue(const QStringList& queue);
+    // The controls whose enabled state decides whether a command may run.
+    enum class Control { Play, Pause, Stop, Skips, Edit, Save, Others, Always, MenuPause,
+                         MenuResume, Restore, OutsideStop };
+    // Any other command of the user (the window's own buttons), under the same guard: run now
+    // if `control` is enabled, or once the command that runs has finished.
+    void Command(Control control, std::function<void()> command);
+    bool Command_Running() const { return running_; }
+
+    // Seek by the position slider; told as a position jump.
+    void Seek(std::int32_t ms);
+    // The position poll's reading (it also notices the end of the file).
+    std::int32_t Poll();
+    std::int32_t Position() const { return position_; }
+    // Suspended and resumed around work that lets events run; held off while the thumb is.
+    void Set_Polling(bool on);
+    bool Polling() const { return polling_; }
+
+    void Set_Repeat(bool on);
+    void Set_Shuffle(bool on);
+    bool Repeat() const { return repeat_; }
+    bool Shuffle_On() const { return shuffle_; }
+    // The random generator's stir (Timer3).
+    double Next_Random();
+    // Entry 0 swapped with a random unplayed entry.
+    void Shuffle();
+
+    // Tag editing: the edit boxes are open; the editor's button on its own.
+    void Set_Editing(bool on);
+    void Enable_Edit(bool on);
+    // A tag save frees the file and reopens it at its place afterwards.
+    std::int32_t Release_File();
+    // The file opened again at `place`, with its tag as now shown.
+    void Reopen_At(const QString& file, std::int32_t place, const std::optional<Track>& tag);
+
+    // The manager is open (the tray's Restore is off) or gone.
+    void Set_Manager_Open(bool open);
+    // Shows, enables and focuses the window that renders the model.
+    void Show_Window();
+    // Borrows the device. Any verb that needs the device meanwhile recalls it first
+    // (Device_Recalled), and the borrower gives it back as its Stop does.
+    std::unique_ptr<DeviceLoan> Borrow_Device();
+    bool Lent() const { return loan_ != nullptr; }
+
+    // The MP3 volume, 0-65535: the media controls set it, the window's sliders follow.
+    int Mp3_Volume() const { return mp3Volume_; }
+    void Set_Mp3_Volume(int value);
+    // The window's sliders have moved it: recorded and told, not sent back to them.
+    void Mp3_Volume_Moved(int value);
+
+    // Stops everything as the program ends.
+    void Unload();
+
+    State Current_State() const { return state_; }
+    QString Status() const { return status_; }
+    QString Current_File() const { return file_; }
+    void Set_Current_File(const QString& path);
+    const QStringList& Queue() const { return queue_; }
+    // The entry that plays after the current one as the queue stands; empty for none.
+    QString Next_Entry() const;
+    const Track& Now_Playing() const { return track_; }
+    const Enabled& Enabled_Now() const { return enabled_; }
+    // What the Pause button does when pressed: resume (its caption reads "Resume").
+    bool Pause_Resumes() const { return pauseResumes_; }
+    bool Play_Is_Active() const { return playIsActive_; }
+    bool Queue_End_Reached() const { return queueEndReached_; }
+    bool Editing() const { return editing_; }
+    QString PlayList_File_Sel() const { return playlistSel_; }
+    void Set_PlayList_File_Sel(const QString& path) { playlistSel_ = path; }
+
+    cadenzor::cPlayer& Device() { return player_; }
+
+signals:
+    void Status_Changed(const QString& status);
+    void File_Changed(const QString& file);
+    // Sent once the new file's tag and length are both known.
+    void Now_Playing_Changed(const app::model::PlayerModel::Track& track);
+    // The open file's length, for the position display.
+    void Length_Known(qint64 ms);
+    void Position_Jumped(qint64 ms);
+    // Stop put the position back to the start.
+    void Rewound();
+    void Enabled_Changed(const app::model::PlayerModel::Enabled& enabled);
+    void Pause_Caption_Changed(bool resumes);
+    void Polling_Changed(bool on);
+    void Queue_Changed(const QStringList& queue);
+    void Settings_Changed(bool repeat, bool shuffle);
+    // Select Playlist accepted `path` and stopped the player, before the new queue plays.
+    void Playlist_Selected(const QString& path);
+    // The device is wanted back: the borrower ends its preview.
+    void Device_Recalled();
+    // `moved`: by the window's own sliders.
+    void Mp3_Volume_Changed(int value, bool moved);
+
+private:
+    bool Allowed(Control control) const;
+    // The device's end of a file (or any stop): the queue advances.
+    void StopPlay();
+    // The device's events; only StopPlay is heard.
+    struct Events : cadenzor::cPlayerEvents {
+        explicit Events(PlayerModel& model) : model_(model) {}
+        void StopPlay() override { model_.StopPlay(); }
+        PlayerModel& model_;
+    };
+
+    void Do_Play();
+    void Do_Stop();
+    void Do_Pause_Button();
+    void Do_Skip_Next();
+    void Do_Skip_Previous();
+    // Select Audio File; false when the chosen file was reported unplayable.
+    bool Do_Select_Audio_File();
+    void Do_Select_Playlist();
+    bool Do_Play_Audio_File(const QString& path);
+    void Do_Play_Playlist_File(const QString& path);
+    void Do_Play_Queue(const QStringList& queue);
+    // Entry 0 of `queue` (shuffled first when shuffle is on) plays.
+    void Play_Head(const QStringList& queue);
+    std::optional<QStringList> Read_Playlist(const QString& path);
+    // The tag check of the current file; a file that fails it stops being current.
+    std::optional<Track> Check_Current_File();
+    // The open file's length; false, telling nothing, for a length the display cannot take.
+    bool Take_Length();
+    void Set_Status(const QString& status, State state);
+    void Set_Queue(const QStringList& queue);
+    void Change(const std::function<void(Enabled&)>& change);
+    void Set_Transport(bool on);
+    void Set_Pause_Resumes(bool resumes);
+    // Ends a loan before the device is used for the main file.
+    void Recall_Device();
+    void Loan_Ended(DeviceLoan& loan, bool resume);
+    void Update_Poll();
+
+    Events events_{*this};
+    cadenzor::cPlayer player_;
+    View* view_ = nullptr;
+    State state_ = State::Stopped;
+    QString status_ = kStatusStopped;
+    QString file_;
+    QStringList queue_;
+    Track track_;
+    Track pending_;
+    Enabled enabled_;
+    bool pauseResumes_ = false;
+    bool playIsActive_ = false;
+    bool queueEndReached_ = false;
+    bool polling_ = false;
+    bool timerOn_ = false;
+    bool repeat_ = false;
+    bool shuffle_ = false;
+    bool editing_ = false;
+    QString playlistSel_;
+    std::int32_t position_ = 0;
+    int mp3Volume_ = 32767;
+    DeviceLoan* loan_ = nullptr;
+    std::mt19937 random_;
+    bool running_ = false;
+    std::deque<std::function<void()>> waiting_;
+};
+
+} // namespace tunvera::app::model
