@@ -320,6 +320,15 @@ class Session:
     def value(self, name):
         return self.find(name).queryValue().currentValue
 
+    def never(self, what, condition, seconds=2.0):
+        """`condition` stays false for `seconds`: long enough for what it looks for to have come
+        had the program done it."""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            if condition():
+                raise Failure(f"saw {what}")
+            time.sleep(0.1)
+
     def wait_title(self, text):
         self.wait(f"the title '{text}' (is '{self.title()}')", lambda: self.title() == text)
 
@@ -863,8 +872,8 @@ def flow_tray(s):
     run("xdotool", "mousemove", str(x + w * 3 // 4), str(y + h // 2), "click", "1")
     run("xdotool", "click", "--repeat", "2", "--delay", "80", "1")
     s.step("left clicks")
-    if s.menu() or s.shown(s.main):
-        raise Failure("a left click or a double click on the icon did something")
+    s.never("a menu or the main window after left clicks on the icon",
+            lambda: s.menu() or s.menus or s.shown(s.main))
     menu = s.open_menu()
     s.step("menu")
     if s.shown(s.main):

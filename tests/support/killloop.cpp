@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <signal.h>
@@ -49,7 +50,13 @@ void KillAtRandomMoments(const std::vector<std::string>& argv, int times,
             throw std::runtime_error(argv[0] + " failed on its own");
         whole = std::max(whole, Clock::now() - start);
     }
-    std::mt19937 random(std::random_device{}());
+    // The moments come from a seed that is printed, so that a failing run can be repeated.
+    const char* fixed = std::getenv("TUNVERA_KILL_SEED");
+    const unsigned seed = fixed && *fixed ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10))
+                                          : std::random_device{}();
+    std::printf("kill moments from seed %u (TUNVERA_KILL_SEED=%u repeats them)\n", seed, seed);
+    std::fflush(stdout);
+    std::mt19937 random(seed);
     std::uniform_int_distribution<long long> delay(
         0, std::chrono::duration_cast<std::chrono::microseconds>(whole).count() * 3 / 2);
     for (int i = 0; i < times; ++i) {

@@ -11,7 +11,7 @@ namespace tunvera::test {
 
 // Runs `argv` `times` times and SIGKILLs each run after a random delay of up to one and a half
 // times the time a whole run takes (measured first). `prepare` runs before each start, `check`
-// after each kill.
+// after each kill. The delays come from a seed that is printed; TUNVERA_KILL_SEED sets it.
 void KillAtRandomMoments(const std::vector<std::string>& argv, int times,
                          const std::function<void()>& prepare, const std::function<void()>& check);
 

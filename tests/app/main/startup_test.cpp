@@ -81,6 +81,28 @@ TEST_F(MainWindowTest, EachFailedStartUpCheckShowsItsMessageAndEndsTheProgram) {
              s.os = {6.0f, 2, 6000};
          },
          std::nullopt},
+        // Above XP neither the family nor the build is asked; at XP a later family passes.
+        {"above XP, not NT, early build",
+         [](ScriptedSystem& s) {
+             s.os = {5.02f, 1, 0};
+         },
+         std::nullopt},
+        {"XP of a later family",
+         [](ScriptedSystem& s) {
+             s.os = {5.01f, 3, 0};
+         },
+         std::nullopt},
+        {"just below XP",
+         [](ScriptedSystem& s) {
+             s.os = {5.0099f, 2, 9999};
+         },
+         os},
+        // The level this machine reports passes.
+        {"this machine",
+         [](ScriptedSystem& s) {
+             s.os = platform::system::HostSystem().OperatingSystem();
+         },
+         std::nullopt},
         {"smallest screen",
          [](ScriptedSystem& s) {
              s.screen = {1024, 768};
@@ -163,7 +185,6 @@ TEST(HostSystem, OneCopyHoldsTheInstanceLockUntilItEnds) {
         EXPECT_FALSE(first.AnotherInstanceRunning());
         platform::system::HostSystem second;
         EXPECT_TRUE(second.AnotherInstanceRunning());
-        EXPECT_GE(first.OperatingSystem().version, 5.01f);
     }
     platform::system::HostSystem third;
     EXPECT_FALSE(third.AnotherInstanceRunning());

@@ -175,7 +175,8 @@ TEST_F(TagTest, EditAndSaveWhilePlayingWritesBothTagsAndPlaysOn) {
     EXPECT_EQ(w.text_Title->geometry(), w.label_Title->geometry());
     EXPECT_EQ(w.text_Comments->toPlainText(), "Comment");
     EXPECT_EQ(w.combo_Gerne->currentText(), "Blues");
-    EXPECT_TRUE(w.text_Artist->hasFocus() || !w.isActiveWindow());
+    // The box that gets the keys once the window is active (offscreen it need not be).
+    EXPECT_EQ(w.focusWidget(), w.text_Artist);
 
     // Typing stops at each box's limit.
     w.text_Year->clear();

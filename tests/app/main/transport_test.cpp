@@ -5,8 +5,10 @@
 #include "platform/widgets/positionslider.h"
 #include "windowfixture.h"
 
+#include <QApplication>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 namespace tunvera::test {
 namespace {
@@ -228,7 +230,15 @@ TEST_F(MainWindowTest, ExitStopsThePlayerAndEndsTheProgram) {
     dialogs.answers = {Mp3(MyMusic() + "\\song.mp3", 2.0)};
     w.cmdPick_Click();
     ASSERT_EQ(w.cPlayer1.MediaStatus(), 1);
-    QTest::mouseClick(w.cmd_Exit, Qt::LeftButton);
+    // The program ends when its event loop does: the click comes from within a running loop,
+    // which a watchdog would end with another code if Exit left it running. As in the program,
+    // closing the last window alone ends nothing.
+    const bool quitOnClose = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(false);
+    QTimer::singleShot(0, &w, [&] { QTest::mouseClick(w.cmd_Exit, Qt::LeftButton); });
+    QTimer::singleShot(10000, &w, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    QApplication::setQuitOnLastWindowClosed(quitOnClose);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.cPlayer1.MediaStatus(), 0);
     EXPECT_FALSE(w.Timer1->isActive());

@@ -45,6 +45,15 @@ wait_prop() { # interface property regex
     done
     fail "$2 never matched '$3': $(prop "$1" "$2")"
 }
+# Checks that a property matches and goes on matching for a second and a half: long enough for a
+# verb that should have done nothing to have shown an effect.
+stays_prop() { # interface property regex
+    local i
+    for i in $(seq 1 15); do
+        prop "$1" "$2" | grep -Ec "$3" >/dev/null || fail "$2 left '$3': $(prop "$1" "$2")"
+        sleep 0.1
+    done
+}
 P=org.mpris.MediaPlayer2.Player
 R=org.mpris.MediaPlayer2
 
@@ -66,6 +75,7 @@ prop $P CanGoNext | grep -c false >/dev/null || fail "next with one file"
 call $P.Pause
 wait_prop $P PlaybackStatus "'Paused'"
 call $P.Pause
+stays_prop $P PlaybackStatus "'Paused'"
 call $P.Play
 wait_prop $P PlaybackStatus "'Playing'"
 call $P.PlayPause

@@ -53,13 +53,9 @@ int KillWrites(int kills) {
     return strays;
 }
 
-TEST(PlaylistCrashSafety, AKilledWriteLeavesTheOldOrTheNewFile) {
-    KillWrites(150);
-}
-
 // A temporary file named for the moment before the rename may survive a kill, but hidden, and
 // the next write removes it.
-TEST(PlaylistCrashSafety, AKilledWriteLeavesNoTemporaryFile) {
+TEST(PlaylistCrashSafety, AKilledWriteLeavesTheOldOrTheNewFileAndNoTemporaryFile) {
     EXPECT_EQ(KillWrites(300), 0);
 }
 

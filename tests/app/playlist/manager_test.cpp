@@ -427,6 +427,8 @@ TEST_F(ManagerTest, AScanPassesOverWhatItCannotReadAndEnds) {
     drives.MakeFile("D:\\One\\d.mp3");
     drives.MakeFile("D:\\Two\\e.mp3");
     drives.MakeFile("D:\\One\\Deeper\\f.mp3");
+    // A drive after the troubled ones: the walk still reaches it.
+    drives.MakeFile("N:\\Shared\\n.mp3");
     auto& m = Open();
     // As the walk reaches a drive it takes the ground from under it.
     QObject::connect(m.list_Library_Folders->model(), &QAbstractItemModel::rowsInserted, &m, [&] {
@@ -441,7 +443,7 @@ TEST_F(ManagerTest, AScanPassesOverWhatItCannotReadAndEnds) {
     EXPECT_EQ(Titles(), std::vector<std::string>{"mp3 file search"});
     const QStringList found = m.Library_Folders();
     EXPECT_EQ(found.filter("c:\\Many\\Sub ").size(), 4);
-    EXPECT_TRUE(found.contains("n:\\Shared") || !fs::exists(drives.Host("N:\\Shared")));
+    EXPECT_TRUE(found.contains("n:\\Shared")) << found.join(", ").toStdString();
     EXPECT_FALSE(found.contains("c:\\Going\\Gone"));
     if (locked) {
         EXPECT_FALSE(found.contains("c:\\Locked") || found.contains("c:\\Locked\\Inner"));
