@@ -118,8 +118,14 @@ class MediaControls:
         # The failures of checks after which a case goes on.
         self.failed = []
 
-    def button(self, name):
-        return self.s.find(name, role="push button")
+    def button(self, caption):
+        """The main window's button that reads `caption`; "Pause" also finds it reading
+        "Resume", as its caption changes with the state."""
+        if caption != "Pause":
+            return self.s.find(caption, self.s.main, role="push button")
+        return self.s.wait("the Pause button", lambda: pyatspi.findDescendant(
+            self.s.main, lambda a: a.getRoleName() == "push button" and
+            a.name in ("Pause", "Resume")))
 
     def enabled(self, name):
         return self.button(name).getState().contains(pyatspi.STATE_SENSITIVE)
@@ -153,19 +159,19 @@ class MediaControls:
     def playing(self):
         """Back to playback from whatever a case left: by the window's own buttons."""
         if self.s.title().endswith("STATUS: Paused"):
-            self.s.click("cmdPause")
+            self.s.click("Resume", self.s.main, "push button")
         elif not self.s.title().endswith("STATUS: Playing"):
-            self.s.click("cmdPlay")
+            self.s.click("Play", self.s.main, "push button")
         self.s.wait_title("Tunvera  --  STATUS: Playing")
         self.s.wait_stream("playing", lambda st: not st["corked"])
 
     def expected_abilities(self):
         """The verbs the window's buttons allow now. Play also resumes, as Resume does."""
-        resume = self.enabled("cmdPause") and self.s.title().endswith("STATUS: Paused")
-        return {"CanPlay": self.enabled("cmdPlay") or resume,
-                "CanPause": self.enabled("cmdPause"),
-                "CanGoNext": self.enabled("cmd_Skip2NextSel"),
-                "CanGoPrevious": self.enabled("cmd_Skip2PrevSel")}
+        resume = self.enabled("Pause") and self.s.title().endswith("STATUS: Paused")
+        return {"CanPlay": self.enabled("Play") or resume,
+                "CanPause": self.enabled("Pause"),
+                "CanGoNext": self.enabled("Skip to Next Selection"),
+                "CanGoPrevious": self.enabled("Skip to Prev. Selection")}
 
     def abilities_follow_buttons(self, where):
         """Read and signalled, CanPlay, CanPause, CanGoNext and CanGoPrevious are the buttons'."""
@@ -176,6 +182,7 @@ class MediaControls:
                     if k in expected}
             self.last = (expected, read, told)
             return read == expected and told == expected
+        self.last = ({}, {}, {})
         try:
             self.s.wait(f"the abilities {where}", same, deadline=5)
         except Failure:
@@ -225,7 +232,7 @@ def case_metadata_after_next(m):
 def case_volume(m):
     """Volume reads the MP3 Volume slider; set, it moves the slider, its label and the program's
     stream volume; the slider moved by the user is read back."""
-    slider = m.s.find("Slider1")
+    slider = m.s.find("MP3 Volume", m.s.main, "slider")
     label = m.s.wait("the MP3 Volume label", lambda: pyatspi.findDescendant(
         m.s.main, lambda a: a.getRoleName() == "label" and
         (a.name or "").startswith("MP3 Volume:")))
@@ -253,8 +260,8 @@ def case_volume(m):
 def case_pause_refused_while_editing(m):
     """During a tag edit the Pause button is disabled: Pause from outside is refused too, and
     works again once the edit is saved."""
-    m.s.click("cmd_Edit_MP3_Tag")
-    m.s.wait("the edit open", lambda: m.enabled("cmd_Save_MP3_Data"))
+    m.s.click("Edit MP3 Info Tag", m.s.main, "push button")
+    m.s.wait("the edit open", lambda: m.enabled("Save MP3 Info Tag"))
     try:
         m.soft(m.abilities_follow_buttons, "while a tag is edited")
         # playerctl asks CanPause first; a client may also call the verb unasked.
@@ -263,8 +270,8 @@ def case_pause_refused_while_editing(m):
         m.stays("Playing during the edit",
                 lambda: m.status() == "Playing" and m.stream_corked() is False)
     finally:
-        m.s.click("cmd_Save_MP3_Data")
-        m.s.wait("the edit closed", lambda: not m.enabled("cmd_Save_MP3_Data"))
+        m.s.click("Save MP3 Info Tag", m.s.main, "push button")
+        m.s.wait("the edit closed", lambda: not m.enabled("Save MP3 Info Tag"))
     # Refused only while the edit lasts.
     playerctl("pause")
     m.wait_status("Paused")
@@ -274,8 +281,8 @@ def case_pause_refused_while_editing(m):
 def case_raise(m):
     """Raise leaves the main window hidden while the playlist manager is open (the tray's
     Restore is disabled then); otherwise it shows the window, as Restore does."""
-    m.s.click("Command1")
-    manager = m.s.window("form_Playlist")
+    m.s.click("mp3 Playlist Manager", m.s.main, "push button")
+    manager = m.s.window("Tunvera - mp3 Playlist Manager - v1.0")
     m.s.wait("the main window hidden", lambda: not m.s.shown(m.s.main))
     call("org.mpris.MediaPlayer2.Raise")
     try:
@@ -285,7 +292,7 @@ def case_raise(m):
         if m.s.shown(manager):
             m.s.click("Exit (Return to Player)", manager, "push button")
         m.s.wait("the main window back", lambda: m.s.shown(m.s.main))
-    m.s.click("cmd_Send_to_Tray")
+    m.s.click("Send to Tray", m.s.main, "push button")
     m.s.wait("the main window in the tray", lambda: not m.s.shown(m.s.main))
     call("org.mpris.MediaPlayer2.Raise")
     m.s.wait("the main window raised", lambda: m.s.shown(m.s.main))
@@ -294,7 +301,7 @@ def case_raise(m):
 def case_seeked_on_slider(m):
     """The user drags the position slider's thumb: Seeked tells the new position, which the
     Position property then reads too."""
-    sld = m.s.find("sld")
+    sld = m.s.find("Position", m.s.main, "slider")
     length = sld.queryValue().maximumValue
     before = len(m.monitor.seeks())
     was = properties()["Position"] / 1000
