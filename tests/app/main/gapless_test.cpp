@@ -21,6 +21,7 @@ using Track = app::model::PlayerModel::Track;
 // One change of track as the window showed it, at the first look after it.
 struct Shown {
     QString file, status, title, total, timeLine;
+    QString next; // the model's next entry, as cued
     QStringList queue;
     Track told; // the media controls' metadata by then
     double atMs = 0;
@@ -67,7 +68,7 @@ protected:
                 const QString file = w.label_FileLocation->text();
                 if (shown.empty() || shown.back().file != file)
                     shown.push_back({file, Status(), w.label_Title->text(), w.lblTotal->text(),
-                                     w.label_TimeLine->text(), Queue(), told,
+                                     w.label_TimeLine->text(), w.Model().Next_Entry(), Queue(), told,
                                      static_cast<double>(clock.nsecsElapsed()) / 1e6});
                 return done(shown);
             },
@@ -89,6 +90,9 @@ TEST_F(GaplessWindowTest, TracksFollowEachOtherWithoutSilenceAndTheWindowChanges
         {Tone("low", 440, 3.1), {440, "0:00:03"}},
         {Tone("mid", 660, 4.1), {660, "0:00:04"}},
         {Tone("high", 880, 5.1), {880, "0:00:05"}},
+        {Tone("d", 1100, 3.1), {1100, "0:00:03"}},
+        {Tone("e", 1320, 3.1), {1320, "0:00:03"}},
+        {Tone("f", 1540, 3.1), {1540, "0:00:03"}},
     };
     const QString brief = "C:\\Tones\\short.mp3", low = "C:\\Tones\\low.mp3",
                   mid = "C:\\Tones\\mid.mp3", high = "C:\\Tones\\high.mp3";
@@ -100,7 +104,9 @@ TEST_F(GaplessWindowTest, TracksFollowEachOtherWithoutSilenceAndTheWindowChanges
     } cases[] = {
         {"in order", false, false, {low, mid, high}, 3},
         {"a first file shorter than the buffer", false, false, {brief, low}, 2},
-        {"shuffled", false, true, {low, mid, high}, 3},
+        // Many entries, so that a draw not kept would seldom land on the one cued.
+        {"shuffled", false, true, {low, mid, high, "C:\\Tones\\d.mp3", "C:\\Tones\\e.mp3",
+                                   "C:\\Tones\\f.mp3"}, 3},
         {"repeat wrapping round", true, false, {low, mid}, 3},
     };
     for (const auto& c : cases) {
@@ -136,8 +142,14 @@ TEST_F(GaplessWindowTest, TracksFollowEachOtherWithoutSilenceAndTheWindowChanges
             EXPECT_EQ(shown[i].told.file, shown[i].file);
             EXPECT_EQ(shown[i].told.title, shown[i].title);
             EXPECT_GT(shown[i].told.length, 0);
+            // What was cued is what played.
+            if (i + 1 < c.tracks) {
+                EXPECT_EQ(shown[i].next, shown[i + 1].file);
+            }
             if (i > 0) {
-                EXPECT_NE(shown[i].timeLine, shown[i - 1].timeLine);
+                if (shown[i].total != shown[i - 1].total) {
+                    EXPECT_NE(shown[i].timeLine, shown[i - 1].timeLine);
+                }
                 // The one before is marked played once this one shows, or all are unmarked
                 // again as the queue starts over.
                 const bool over = std::none_of(shown[i].queue.begin(), shown[i].queue.end(),
@@ -151,15 +163,12 @@ TEST_F(GaplessWindowTest, TracksFollowEachOtherWithoutSilenceAndTheWindowChanges
         for (std::size_t i = 1; i + 1 < c.tracks; ++i)
             EXPECT_NEAR(shown[i + 1].atMs - shown[i].atMs, heard[i].lengthMs, 150.0)
                 << "track " << i << ": " << Describe(heard);
-        if (!c.shuffle || c.repeat) continue;
-        // A shuffle plays each entry once.
+        if (!c.shuffle) continue;
+        // A shuffle plays no entry twice.
         QStringList files;
         for (const auto& s : shown)
             files << s.file;
-        files.sort();
-        QStringList all = c.entries;
-        all.sort();
-        EXPECT_EQ(files, all);
+        EXPECT_EQ(files.removeDuplicates(), 0) << files.join(", ").toStdString();
     }
     EXPECT_TRUE(boxes.shown.empty());
 }
