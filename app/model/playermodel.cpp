@@ -278,6 +278,8 @@ void PlayerModel::Do_Play() {
         if (view_) view_->Show_Corrupt_Media();
         return;
     }
+    // Before the play: a file shorter than the output's buffer runs out of data at once.
+    Cue_Next();
     player_.MediaPlay();
     Set_Polling(true);
     // Told once the tag and the length are both those of this file.
@@ -291,6 +293,7 @@ void PlayerModel::Do_Stop() {
         e.play = true;
         e.pause = e.skips = false;
     });
+    if (state_ != State::Stopped) player_.MediaCueNext("");
     Set_Status(kStatusStopped, State::Stopped);
     playIsActive_ = false;
     Set_Polling(false);
@@ -358,7 +361,10 @@ double PlayerModel::Next_Random() {
 
 void PlayerModel::Shuffle() {
     QStringList queue = queue_;
-    app::model::Shuffle(queue, Next_Random());
+    // The draw that chose the cued entry is kept, so that the entry chained is the one shown.
+    const double random = drawn_ ? *drawn_ : Next_Random();
+    drawn_.reset();
+    app::model::Shuffle(queue, random);
     Set_Queue(queue);
 }
 
@@ -366,23 +372,40 @@ void PlayerModel::Set_Repeat(bool on) {
     if (repeat_ == on) return;
     repeat_ = on;
     emit Settings_Changed(repeat_, shuffle_);
+    Cue_Next();
 }
 
 void PlayerModel::Set_Shuffle(bool on) {
     if (shuffle_ == on) return;
     shuffle_ = on;
+    drawn_.reset();
     emit Settings_Changed(repeat_, shuffle_);
+    Cue_Next();
 }
 
 QString PlayerModel::Next_Entry() const {
-    if (queue_.size() < 2 || shuffle_) return {};
+    // As the end of the file advances the queue (StopPlay).
+    if (queue_.size() < 2 || IsPlayed(queue_.front())) return {};
     QStringList queue = queue_;
     Rotate(queue);
     if (IsPlayed(queue.front())) {
         if (!repeat_) return {};
         Unmark(queue);
     }
+    if (shuffle_) {
+        if (!drawn_) return {};
+        app::model::Shuffle(queue, *drawn_);
+    }
     return queue.front();
+}
+
+void PlayerModel::Cue_Next() {
+    // Only the main file playing or paused has a next entry; a lent device holds another's.
+    if (state_ == State::Stopped || file_.isEmpty() || loan_) return;
+    if (shuffle_ && !drawn_) drawn_ = Next_Random();
+    // An open tag edit stops the queue at the end of the file.
+    const QString next = editing_ ? QString() : Next_Entry();
+    player_.MediaCueNext(next.toStdString());
 }
 
 std::optional<QStringList> PlayerModel::Read_Playlist(const QString& path) {
@@ -546,6 +569,7 @@ void PlayerModel::Set_Editing(bool on) {
         e.play = e.pause = e.stop = e.skips = !on;
         e.others = !on;
     });
+    Cue_Next();
 }
 
 void PlayerModel::Enable_Edit(bool on) {
@@ -562,8 +586,9 @@ std::int32_t PlayerModel::Release_File() {
 void PlayerModel::Reopen_At(const QString& file, std::int32_t place,
                             const std::optional<Track>& tag) {
     player_.OpenMedia(file.toStdString());
-    player_.MediaSeek(place);
     Set_Status(kStatusPlaying, State::Playing);
+    Cue_Next();
+    player_.MediaSeek(place);
     if (tag) {
         Track track = *tag;
         track.file = file;
@@ -612,6 +637,7 @@ void PlayerModel::Loan_Ended(DeviceLoan& loan, bool resume) {
     // With nothing playing in the main window there is nothing to reopen.
     if (!loan.file_.isEmpty()) {
         player_.OpenMedia(loan.file_.toStdString());
+        Cue_Next();
         player_.MediaSeek(loan.place_);
         // A seek starts the device; the main file waits at its place unless asked to go on.
         if (resume)

@@ -157,7 +157,7 @@ public:
     bool Shuffle_On() const { return shuffle_; }
     // The random generator's stir (Timer3).
     double Next_Random();
-    // Entry 0 swapped with a random unplayed entry.
+    // Entry 0 swapped with a random unplayed entry (the one drawn ahead for the cue, if any).
     void Shuffle();
 
     // Tag editing: the edit boxes are open; the editor's button on its own.
@@ -191,7 +191,8 @@ public:
     QString Current_File() const { return file_; }
     void Set_Current_File(const QString& path);
     const QStringList& Queue() const { return queue_; }
-    // The entry that plays after the current one as the queue stands; empty for none.
+    // The entry that plays after the current one as the queue stands; empty for none. With
+    // shuffle on it is the one drawn ahead when it was cued, none before.
     QString Next_Entry() const;
     const Track& Now_Playing() const { return track_; }
     const Enabled& Enabled_Now() const { return enabled_; }
@@ -265,6 +266,9 @@ private:
     void Recall_Device();
     void Loan_Ended(DeviceLoan& loan, bool resume);
     void Update_Poll();
+    // Tells the device the entry to chain behind the open one, or withdraws it; drawn ahead
+    // first with shuffle on.
+    void Cue_Next();
 
     Events events_{*this};
     cadenzor::cPlayer player_;
@@ -289,6 +293,8 @@ private:
     int mp3Volume_ = 32767;
     DeviceLoan* loan_ = nullptr;
     std::mt19937 random_;
+    // The draw of the shuffle that the end of the current file will make, once cued.
+    std::optional<double> drawn_;
     bool running_ = false;
     std::deque<std::function<void()>> waiting_;
 };

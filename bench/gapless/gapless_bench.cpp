@@ -1,15 +1,19 @@
-// The silence between files that follow each other in a list: Tunvera's device table, driven
-// as the main window drives it (with and without cueing the next file), against mpg123
-// playing the same list. Each is recorded from the default output's monitor.
+// The silence between files that follow each other in a list: Tunvera's player model as the
+// window drives it, its device table driven as the main window drives it (with and without
+// cueing the next file), against mpg123 playing the same list. Each is recorded from the
+// default output's monitor.
 
+#include "app/model/playermodel.h"
 #include "soundcapture.h"
 #include "testsupport.h"
 #include "windowlike.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -36,6 +40,43 @@ Heard Tunvera(const TempDir& dir, bool cue) {
     window.Start();
     window.Poll(20000, [&] { return window.stops.size() >= 3; });
     window.player.MediaReset();
+    return Measure(recording.Stop());
+}
+
+// What the model needs of a window: every file's tag is an empty one.
+struct NoWindow : tunvera::app::model::PlayerModel::View {
+    QString Choose_Audio_File() override { return {}; }
+    QString Choose_Playlist_File() override { return {}; }
+    std::optional<tunvera::app::model::PlayerModel::Track> Show_Tag(const QString&) override {
+        return tunvera::app::model::PlayerModel::Track{};
+    }
+    void Clear_Tag() override {}
+    bool Network_Marker(const QString&) override { return false; }
+    void Show_Corrupt_Media() override {}
+    void Show_Unreadable_Playlist(const QString&) override {}
+    bool File_Exists(const QString&) override { return true; }
+    void Show_Window() override {}
+    void Skipped() override {}
+    void Restore_Window() override {}
+    void End_Program() override {}
+};
+
+// The list as the manager's PLAY hands it to the player model, its position polled every
+// 100 ms as Timer1 does.
+Heard Model(const TempDir& dir) {
+    tunvera::app::model::PlayerModel model;
+    NoWindow window;
+    model.Set_View(&window);
+    MonitorRecording recording(dir.path());
+    model.Play_Queue({"C:\\a.mp3", "C:\\b.mp3", "C:\\c.mp3"});
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (model.Status() != tunvera::app::model::kStatusEnd &&
+           std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (model.Polling()) model.Poll();
+    }
+    model.Unload();
+    model.Device().MediaReset();
     return Measure(recording.Stop());
 }
 
@@ -67,9 +108,12 @@ int main() {
         bool inOrder = true;
     };
     std::vector<Player> players = {
-        {"tunvera-mci, next file cued", {}}, {"tunvera-mci, no cue", {}}, {"mpg123", {}}};
+        {"tunvera, the player model", {}},
+        {"tunvera-mci, next file cued", {}},
+        {"tunvera-mci, no cue", {}},
+        {"mpg123", {}}};
     for (int run = 0; run < runs; ++run) {
-        const Heard heard[] = {Tunvera(dir, true), Tunvera(dir, false), Mpg123(dir)};
+        const Heard heard[] = {Model(dir), Tunvera(dir, true), Tunvera(dir, false), Mpg123(dir)};
         for (std::size_t i = 0; i < players.size(); ++i) {
             players[i].silences.push_back(heard[i].silenceMs);
             players[i].inOrder = players[i].inOrder && heard[i].inOrder;

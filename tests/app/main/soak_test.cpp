@@ -90,14 +90,15 @@ for name in sys.argv[1:]:
 
 class SoakTest : public MainWindowTest {
 protected:
-    // Waits until `path` plays with one stream of ours that was not there before, and notes it.
-    bool Heard(const std::string& path) {
+    // Waits until `path` plays with one stream of ours that was not there before, and notes it;
+    // a file that `followed` the one before by itself may play on in that one's stream.
+    bool Heard(const std::string& path, bool followed = false) {
         const QString file = QString::fromStdString(path);
         return WaitFor([&] {
             if (window->label_FileLocation->text() != file) return false;
             const auto streams = OwnStreams();
-            if (streams.size() != 1 || streams[0].second || streams[0].first == lastStream)
-                return false;
+            if (streams.size() != 1 || streams[0].second) return false;
+            if (streams[0].first == lastStream) return followed;
             lastStream = streams[0].first;
             streamsSeen.push_back(lastStream);
             return true;
@@ -152,7 +153,7 @@ TEST_F(SoakTest, ThreeHundredFilesPlayWithoutAnythingStickingOrGrowing) {
     int descriptorsAfterWarmUp = 0, devicesAfterWarmUp = 0;
     std::size_t heapFrom = 0, residentFrom = 0;
     for (int i = 0; i < kFiles; ++i) {
-        if (!Heard(paths[i])) {
+        if (!Heard(paths[i], i > 0 && ends(i - 1))) {
             unheard.push_back(i);
             ASSERT_LT(unheard.size(), 5u)
                 << "stuck at " << paths[i] << ": " << w.label_FileLocation->text().toStdString()
