@@ -6,6 +6,7 @@
 #include <gst/audio/gstaudiobasesink.h>
 #include <gst/audio/streamvolume.h>
 #include <gst/gst.h>
+#include <string_view>
 #include <unistd.h>
 
 namespace tunvera::platform::mci {
@@ -31,6 +32,24 @@ GstBusSyncReply KeepWhatMatters(GstBus*, GstMessage* message, gpointer) {
 
 gchar* ToUri(const std::filesystem::path& file) {
     return gst_filename_to_uri(file.c_str(), nullptr);
+}
+
+
+// Down to NULL. pulsesink's sinks share one PulseAudio loop, freed once none of them is open,
+// and the playbin's own sink closes before the streaming threads upstream stop; a chained
+// file's type finding may still ask that sink for its caps, under the shared loop's lock. A
+// sink held open meanwhile keeps the loop.
+void Stop_Streaming(GstElement* playbin, bool toPulse) {
+    GstElement* keeper = nullptr;
+    if (toPulse) {
+        keeper = gst_element_factory_make("pulsesink", nullptr);
+        if (keeper) gst_element_set_state(keeper, GST_STATE_READY);
+    }
+    gst_element_set_state(playbin, GST_STATE_NULL);
+    if (keeper) {
+        gst_element_set_state(keeper, GST_STATE_NULL);
+        gst_object_unref(keeper);
+    }
 }
 
 } // namespace
@@ -141,9 +160,14 @@ Stream::Stream(GstElement* playbin, GstElement* volume, const std::filesystem::p
     g_signal_connect(playbin_, "about-to-finish", G_CALLBACK(StreamHooks::AboutToFinish), this);
 }
 
+bool Stream::ToPulse() {
+    std::lock_guard lock(mutex_);
+    return sink_ && std::string_view(G_OBJECT_TYPE_NAME(sink_)) == "GstPulseSink";
+}
+
 Stream::~Stream() {
     // Stops the streaming threads first: after this no callback sees this object.
-    gst_element_set_state(playbin_, GST_STATE_NULL);
+    Stop_Streaming(playbin_, ToPulse());
     gst_bus_set_sync_handler(bus_, nullptr, nullptr, nullptr);
     gst_object_unref(bus_);
     gst_object_unref(playbin_);
@@ -199,7 +223,7 @@ void Stream::Halt() {
 }
 
 void Stream::Release() {
-    gst_element_set_state(playbin_, GST_STATE_NULL);
+    Stop_Streaming(playbin_, ToPulse());
 }
 
 bool Stream::Seek(std::int64_t nanoseconds, bool accurate) {

@@ -77,6 +77,9 @@ private:
     GstBus* bus_;
     GstElement* volume_; // software volume, used when the output has no stream volume
 
+    // The output is PulseAudio's (pulsesink).
+    bool ToPulse();
+
     std::mutex mutex_; // what the streaming threads touch, below
     GstElement* sink_ = nullptr;
     bool sinkHasVolume_ = true;
