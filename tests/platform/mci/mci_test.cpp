@@ -44,6 +44,7 @@ bool Eventually(const std::function<bool()>& done, double seconds = 10) {
 }
 
 // This process's streams on the sound server: their indexes, and whether each is corked.
+// pulsesink's momentary probes of the output's formats, made before a stream, are left out.
 struct ServerStream {
     long index;
     bool corked;
@@ -56,7 +57,8 @@ std::vector<ServerStream> OwnStreams() {
     for (std::size_t start = all.find(head); start != std::string::npos;) {
         const std::size_t next = all.find(head, start + 1);
         const std::string block = all.substr(start, next - start);
-        if (block.find(pid) != std::string::npos)
+        if (block.find(pid) != std::string::npos &&
+            block.find("media.name = \"pulsesink probe\"") == std::string::npos)
             streams.push_back({std::stol(block.substr(head.size())),
                                block.find("Corked: yes") != std::string::npos});
         start = next;
