@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gst/gst.h>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <utility>
 
 namespace tunvera::platform::mci {
@@ -58,6 +59,16 @@ std::optional<std::int64_t> Duration(Stream& stream, const std::filesystem::path
     return std::nullopt;
 }
 
+std::optional<Device::FileStamp> StampOf(const std::filesystem::path& file) {
+    struct stat st {};
+    if (stat(file.c_str(), &st) != 0) return std::nullopt;
+    const auto nanoseconds = [](const timespec& t) {
+        return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    return Device::FileStamp{st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim),
+                             nanoseconds(st.st_ctim)};
+}
+
 std::int32_t ToMilliseconds(std::int64_t time) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(time / GST_MSECOND, 0, INT32_MAX));
 }
@@ -70,6 +81,8 @@ std::unique_ptr<Device> Device::Open(const std::filesystem::path& file, double l
         return nullptr;
     }
     if ((*error = CheckFile(file)) != 0) return nullptr;
+    // Taken first: a change while the file is read shows as a change.
+    const auto stamp = StampOf(file);
     auto stream = Stream::Open(file, level, error);
     if (!stream) return nullptr;
     const auto duration = Duration(*stream, file);
@@ -77,8 +90,16 @@ std::unique_ptr<Device> Device::Open(const std::filesystem::path& file, double l
         *error = MCIERR_INVALID_FILE;
         return nullptr;
     }
-    return std::unique_ptr<Device>(
+    std::unique_ptr<Device> device(
         new Device(std::move(stream), file, ToMilliseconds(*duration), level));
+    device->stamp_ = stamp;
+    return device;
+}
+
+bool Device::Reusable(const std::filesystem::path& file) const {
+    return stream_ && !used_ && !running_ && !broken_ && !atEnd_ && !handingOver_ &&
+           mode_ == Mode::Stopped && position_ == 0 && file == file_ && stamp_ &&
+           StampOf(file) == stamp_;
 }
 
 std::unique_ptr<Device> Device::Adopt(std::unique_ptr<Stream> stream,
@@ -174,6 +195,7 @@ void Device::Halt() {
 }
 
 int Device::Play(bool repeat) {
+    used_ = true;
     endRead_ = false;
     if (atEnd_) {
         // Playing from the end plays nothing; repeating starts over.
@@ -194,6 +216,7 @@ int Device::Play(bool repeat) {
 }
 
 int Device::Pause() {
+    used_ = true;
     endRead_ = false;
     Halt();
     mode_ = Mode::Paused;
@@ -220,6 +243,7 @@ int Device::Stop() {
 }
 
 int Device::Seek(std::int32_t milliseconds) {
+    used_ = true;
     endRead_ = false;
     if (broken_) return MCIERR_HARDWARE;
     if (milliseconds > length_) return MCIERR_OUTOFRANGE;
@@ -241,6 +265,7 @@ int Device::Seek(std::int32_t milliseconds) {
 }
 
 int Device::Cue(const std::optional<std::filesystem::path>& file) {
+    used_ = true;
     endRead_ = false;
     const int error = file ? CheckFile(*file) : 0;
     // A file that cannot be cued leaves nothing cued.

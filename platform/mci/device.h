@@ -50,11 +50,22 @@ public:
 
     Mode mode() const { return mode_; }
     std::int32_t length() const { return length_; }
+    const std::filesystem::path& file() const { return file_; }
     std::int32_t Position();
     // The end was read and stopped, and the chained file sounds on for a host to adopt.
     bool HandingOver() const { return handingOver_; }
     // The stream, for the table to keep through "close all" while handing over.
     std::unique_ptr<Stream> TakeStream() { return std::move(stream_); }
+    // Opened for this file and not used since (no play, pause, seek or cue), and the file is
+    // the same as when it was opened: another open of it can take this device over.
+    bool Reusable(const std::filesystem::path& file) const;
+
+    // What tells a file's contents apart: its identity, size and change times.
+    struct FileStamp {
+        std::uint64_t device = 0, inode = 0;
+        std::int64_t size = 0, modified = 0, changed = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
 
 private:
     Device(std::unique_ptr<Stream> stream, const std::filesystem::path& file, std::int32_t length,
@@ -84,6 +95,8 @@ private:
     bool handingOver_ = false;
     bool broken_ = false;
     bool repeat_ = false;
+    bool used_ = false;              // played, paused, sought or cued since it was opened
+    std::optional<FileStamp> stamp_; // the file when it was opened
 };
 
 } // namespace tunvera::platform::mci

@@ -112,6 +112,7 @@ public:
             for (auto& entry : entries_)
                 entry.device->SetLevel(level);
             if (parked_) parked_->SetLevel(level);
+            if (kept_) kept_->SetLevel(level);
         });
     }
     ~DeviceTable() {
@@ -131,10 +132,11 @@ public:
         if (tokens->empty()) return Fail(MCIERR_MISSING_COMMAND_STRING);
         const std::string verb = tokens->front().quoted ? "" : AsciiLower(tokens->front().text);
         const Args args(tokens->begin() + 1, tokens->end());
-        // A stream kept through "close all" is for the open that follows at once, and for
-        // nothing else.
+        // A stream or a device kept through a close is for the open that follows at once, and
+        // for nothing else.
         auto parked = std::exchange(parked_, nullptr);
-        if (verb == "open") return Open(args, std::move(parked));
+        auto kept = std::exchange(kept_, nullptr);
+        if (verb == "open") return Open(args, std::move(parked), std::move(kept));
         if (verb == "close") return Close(args);
         if (verb == "sysinfo") return SysInfo(args);
         static constexpr std::string_view kDeviceVerbs[] = {"play", "pause", "resume", "stop",
@@ -186,7 +188,7 @@ private:
                 return id;
     }
 
-    MciResult Open(Args args, std::unique_ptr<Stream> parked) {
+    MciResult Open(Args args, std::unique_ptr<Stream> parked, std::unique_ptr<Device> kept) {
         if (args.empty()) return Fail(MCIERR_MISSING_PARAMETER);
         const std::string& file = args[0].text;
         std::string alias;
@@ -213,8 +215,13 @@ private:
             device = Device::Adopt(std::move(parked), *host, level, &error);
         else {
             parked.reset(); // silent before the new file is prerolled
-            if (prepared && prepared->file == *host) device = prepared->device.get();
+            // A host opens a file once for its length and again to play it: the second open
+            // takes the first one's device, prerolled already.
+            if (kept && kept->Reusable(*host)) device = std::move(kept);
+            kept.reset();
+            if (!device && prepared && prepared->file == *host) device = prepared->device.get();
             prepared.reset();
+            if (device && !device->Reusable(*host)) device.reset();
             if (device)
                 device->SetLevel(level);
             else
@@ -240,7 +247,7 @@ private:
         if (args.size() > 1) return Fail(MCIERR_UNRECOGNIZED_KEYWORD);
         if (IsKeyword(args[0], "all")) {
             for (auto& entry : entries_)
-                if (entry.device->HandingOver()) Park(entry.device->TakeStream());
+                Keep(std::move(entry.device));
             entries_.clear();
             return Done();
         }
@@ -250,10 +257,16 @@ private:
         return Done();
     }
 
-    // Kept for the open that a host sends right after "close all"; if none comes, it falls
-    // silent soon all the same.
-    void Park(std::unique_ptr<Stream> stream) {
-        parked_ = std::move(stream);
+    // What a device closed by "close all" leaves for the open that a host may send next: the
+    // chained file that sounds on, or the device itself while it is as it was opened. If no
+    // open comes, it goes soon all the same.
+    void Keep(std::unique_ptr<Device> device) {
+        if (device->HandingOver())
+            parked_ = device->TakeStream();
+        else if (device->Reusable(device->file()))
+            kept_ = std::move(device);
+        else
+            return;
         ++parkings_;
         if (!reaper_.joinable())
             reaper_ = std::jthread([this](std::stop_token stop) { Reap(stop); });
@@ -263,11 +276,13 @@ private:
     void Reap(std::stop_token stop) {
         std::unique_lock lock(mutex_);
         while (!stop.stop_requested()) {
-            if (!wake_.wait(lock, stop, [&] { return parked_ != nullptr; })) return;
+            if (!wake_.wait(lock, stop, [&] { return parked_ || kept_; })) return;
             const unsigned parking = parkings_;
             if (!wake_.wait_for(lock, stop, kParkedAtMost,
-                                [&] { return !parked_ || parkings_ != parking; }))
+                                [&] { return (!parked_ && !kept_) || parkings_ != parking; })) {
                 parked_.reset();
+                kept_.reset();
+            }
         }
     }
 
@@ -282,6 +297,7 @@ private:
     std::vector<Entry> entries_;
     std::optional<Prepared> prepared_;
     std::unique_ptr<Stream> parked_;
+    std::unique_ptr<Device> kept_;
     unsigned parkings_ = 0;
     std::condition_variable_any wake_;
     std::jthread reaper_; // last: stopped before the rest goes

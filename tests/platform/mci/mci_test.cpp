@@ -294,6 +294,68 @@ TEST_F(MciTest, AFileOpenedAheadIsTakenSilentByTheOpenThatNamesItAndDroppedByAno
     EXPECT_NE(OwnStreams().front().index, other);
 }
 
+TEST_F(MciTest, AnOpenRightAfterCloseAllTakesTheUnusedDeviceOfTheSameUnchangedFile) {
+    const auto file = *dir / "again.mp3";
+    // What comes between the first open and the second, whether the stream is kept, and the
+    // length the second open finds.
+    const struct {
+        const char* name;
+        std::function<void()> between;
+        bool kept;
+        int length = 3000;
+    } cases[] = {
+        {"nothing", [] { Reply("close all"); }, true},
+        {"played",
+         [] {
+             Reply("play med");
+             Reply("stop med");
+             Reply("close all");
+         },
+         false},
+        {"cued",
+         [] {
+             Reply("cue med next \"C:\\one.mp3\"");
+             Reply("close all");
+         },
+         false},
+        {"another command",
+         [] {
+             Reply("close all");
+             Reply("sysinfo all quantity open");
+         },
+         false},
+        {"closed by its alias", [] { Reply("close med"); }, false},
+        {"the file rewritten",
+         [&] {
+             Reply("close all");
+             std::filesystem::copy_file(*dir / "one.mp3", file,
+                                        std::filesystem::copy_options::overwrite_existing);
+         },
+         false, 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::copy_file(*dir / "three.mp3", file,
+                                   std::filesystem::copy_options::overwrite_existing);
+        Reply("open \"C:\\again.mp3\" alias med");
+        ASSERT_TRUE(Eventually([] { return OwnStreams().size() == 1; }));
+        const long first = OwnStreams().front().index;
+        c.between();
+        Reply("open \"C:\\again.mp3\" alias med");
+        ASSERT_TRUE(Eventually([] { return OwnStreams().size() == 1; }));
+        EXPECT_EQ(OwnStreams().front().index == first, c.kept);
+        EXPECT_NEAR(Number("status med length"), c.length, 60);
+        EXPECT_EQ(Reply("status med position"), "0");
+        Reply("play med");
+        EXPECT_TRUE(Eventually([] { return Number("status med position") > 0; }));
+        Reply("close all");
+    }
+    // Kept, with no open after it: the device goes by itself.
+    Reply("open \"C:\\again.mp3\" alias med");
+    Reply("close all");
+    EXPECT_TRUE(Eventually([] { return OwnStreams().empty(); }, 3));
+}
+
 TEST_F(MciTest, SysinfoCountsTheOpenDevices) {
     EXPECT_EQ(Reply("sysinfo all quantity open"), "0");
     Reply("open \"C:\\three.mp3\" alias a");
