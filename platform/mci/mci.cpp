@@ -216,8 +216,9 @@ private:
         else {
             parked.reset(); // silent before the new file is prerolled
             // A host opens a file once for its length and again to play it: the second open
-            // takes the first one's device, prerolled already.
-            if (kept && kept->Reusable(*host)) device = std::move(kept);
+            // takes the first one's device, prerolled already. That device, or the one opened
+            // ahead, is taken only as it was opened and for its file unchanged.
+            if (kept && kept->file() == *host) device = std::move(kept);
             kept.reset();
             if (!device && prepared && prepared->file == *host) device = prepared->device.get();
             prepared.reset();
