@@ -221,10 +221,15 @@ TEST(WaveOutVolume, ScalesWhatIsRenderedWhereTheOutputHasNoStreamVolume) {
             SilentServer::Until([] { return mciSendString("status med mode").reply == "stopped"; });
             mciSendString("close all");
         }
-        int peak = 0;
+        // The loudest sample but for the top thousandth: a dropout under load, resampled by
+        // the server, overshoots for a few samples and would stand for the whole.
+        std::vector<int> levels;
         for (const std::int16_t sample : recording.Stop())
-            peak = std::max(peak, std::abs(static_cast<int>(sample)));
-        return peak;
+            levels.push_back(std::abs(static_cast<int>(sample)));
+        if (levels.empty()) return 0;
+        const auto at = levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 1000);
+        std::nth_element(levels.begin(), at, levels.end(), std::greater<>());
+        return *at;
     };
     const int full = loudest(0xFFFFFFFFu);
     ASSERT_GT(full, 5000);
