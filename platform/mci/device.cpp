@@ -27,9 +27,9 @@ std::jthread Load_In_Background() {
     mallopt(M_ARENA_MAX, 1);
     return std::jthread([] {
         if (!GStreamerReady()) return;
-        // What playbin loads for an MP3 on the default output, tag or none.
+        // What a stream loads for an MP3 on the default output, tag or none.
         for (const char* name :
-             {"playback", "coreelements", "typefindfunctions", "id3demux", "audioparsers", "mpg123",
+             {"coreelements", "typefindfunctions", "id3demux", "audioparsers", "mpg123",
               "audioconvert", "audioresample", "volume", "autodetect", "pulseaudio"})
             if (GstPlugin* plugin = gst_plugin_load_by_name(name)) gst_object_unref(plugin);
     });

@@ -13,7 +13,6 @@ namespace tunvera::platform::mci {
 namespace {
 
 constexpr GstClockTime kReadyWait = 5 * GST_SECOND;
-constexpr guint kAudioOnly = 0x2; // playbin's "audio" flag alone: no video, text or soft volume
 
 // Only the end of the media, errors and a lost clock are ever read; dropping the rest keeps
 // the bus short however long nobody sends a command. A dropped message is the handler's to
@@ -30,26 +29,50 @@ GstBusSyncReply KeepWhatMatters(GstBus*, GstMessage* message, gpointer) {
     }
 }
 
-gchar* ToUri(const std::filesystem::path& file) {
-    return gst_filename_to_uri(file.c_str(), nullptr);
-}
-
-
 // Down to NULL. pulsesink's sinks share one PulseAudio loop, freed once none of them is open,
-// and the playbin's own sink closes before the streaming threads upstream stop; a chained
-// file's type finding may still ask that sink for its caps, under the shared loop's lock. A
-// sink held open meanwhile keeps the loop.
-void Stop_Streaming(GstElement* playbin, bool toPulse) {
+// and the pipeline's sink closes before the streaming threads upstream stop; a chained part
+// linking up may still ask that sink for its caps, under the shared loop's lock. A sink held
+// open meanwhile keeps the loop.
+void Stop_Streaming(GstElement* pipeline, bool toPulse) {
     GstElement* keeper = nullptr;
     if (toPulse) {
         keeper = gst_element_factory_make("pulsesink", nullptr);
         if (keeper) gst_element_set_state(keeper, GST_STATE_READY);
     }
-    gst_element_set_state(playbin, GST_STATE_NULL);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
     if (keeper) {
         gst_element_set_state(keeper, GST_STATE_NULL);
         gst_object_unref(keeper);
     }
+}
+
+// A floating element that was never added anywhere.
+void Discard(GstElement* element) {
+    if (element) gst_object_unref(gst_object_ref_sink(element));
+}
+
+// One file's part: filesrc ! id3demux ! mpegaudioparse ! mpg123audiodec, in a bin with the
+// decoder's output as its "src" pad; nullptr if an element is missing. The tag reader takes
+// ID3v2 off the front and ID3v1 off the end; the parser skips an APE tag as it skips any
+// bytes that are no frames. A file that is no MPEG audio fails to link.
+GstElement* MakePart(const std::filesystem::path& file) {
+    GstElement* source = gst_element_factory_make("filesrc", nullptr);
+    GstElement* tags = gst_element_factory_make("id3demux", nullptr);
+    GstElement* parse = gst_element_factory_make("mpegaudioparse", nullptr);
+    GstElement* decode = gst_element_factory_make("mpg123audiodec", nullptr);
+    if (!source || !tags || !parse || !decode) {
+        for (GstElement* element : {source, tags, parse, decode})
+            Discard(element);
+        return nullptr;
+    }
+    g_object_set(source, "location", file.c_str(), nullptr);
+    GstElement* part = gst_bin_new(nullptr);
+    gst_bin_add_many(GST_BIN(part), source, tags, parse, decode, nullptr);
+    gst_element_link_many(source, tags, parse, decode, nullptr);
+    GstPad* decoded = gst_element_get_static_pad(decode, "src");
+    gst_element_add_pad(part, gst_ghost_pad_new("src", decoded));
+    gst_object_unref(decoded);
+    return part;
 }
 
 } // namespace
@@ -105,43 +128,92 @@ struct StreamHooks {
         return GST_PAD_PROBE_OK;
     }
 
-    // On a streaming thread, when the data of the last file is all read: the cued file
-    // follows in the same output stream, if there is one and nothing was chained yet.
-    static void AboutToFinish(GstElement* playbin, gpointer data) {
-        auto* self = static_cast<Stream*>(data);
-        std::lock_guard lock(self->mutex_);
-        if (!self->cue_ || self->successor_) return;
-        // A file gone since it was cued is not chained: a source that fails in a running
-        // stream holds the whole output up for a second.
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(*self->cue_, ec) ||
-            access(self->cue_->c_str(), R_OK) != 0)
-            return;
-        gchar* uri = ToUri(*self->cue_);
-        if (!uri) return;
-        g_object_set(playbin, "uri", uri, nullptr);
-        g_free(uri);
-        self->successor_ = Stream::Item{.file = *self->cue_};
+    struct Part {
+        Stream* stream;
+        guint group;
+    };
+    // What leaves a part, on its streaming thread. Each part starts a group of its own, so
+    // that the output tells the files apart. At the end of its data the cued file follows in
+    // the same output stream, if there is one and nothing was chained yet: its part is linked
+    // before the end reaches the concat, which then goes on with it.
+    static GstPadProbeReturn PartEvent(GstPad*, GstPadProbeInfo* info, gpointer data) {
+        auto* self = static_cast<Part*>(data)->stream;
+        GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+        if (GST_EVENT_TYPE(event) == GST_EVENT_STREAM_START) {
+            event = gst_event_make_writable(event);
+            gst_event_set_group_id(event, static_cast<Part*>(data)->group);
+            GST_PAD_PROBE_INFO_DATA(info) = event;
+        } else if (GST_EVENT_TYPE(event) == GST_EVENT_EOS) {
+            std::lock_guard lock(self->mutex_);
+            if (!self->cue_ || self->successor_) return GST_PAD_PROBE_OK;
+            // A file gone since it was cued is not chained: a source that fails in a running
+            // stream holds the whole output up for a second.
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(*self->cue_, ec) ||
+                access(self->cue_->c_str(), R_OK) != 0)
+                return GST_PAD_PROBE_OK;
+            Stream::Item next{.file = *self->cue_};
+            if (self->AddPart(next)) self->successor_ = next;
+        }
+        return GST_PAD_PROBE_OK;
     }
 };
 
+bool Stream::AddPart(Item& item) {
+    GstElement* part = MakePart(item.file);
+    if (!part) return false;
+    gst_bin_add(GST_BIN(pipeline_), part);
+    GstPad* out = gst_element_get_static_pad(part, "src");
+    gst_pad_add_probe(out, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, StreamHooks::PartEvent,
+                      new StreamHooks::Part{this, gst_util_group_id_next()},
+                      [](gpointer part) { delete static_cast<StreamHooks::Part*>(part); });
+    GstPad* input = gst_element_request_pad_simple(concat_, "sink_%u");
+    const bool linked = input && gst_pad_link(out, input) == GST_PAD_LINK_OK;
+    gst_object_unref(out);
+    if (input) gst_object_unref(input);
+    if (!linked) {
+        RemovePart(part);
+        return false;
+    }
+    gst_element_sync_state_with_parent(part);
+    item.part = part;
+    return true;
+}
+
+// A part whose data has all gone out (or that never ran): taken out of the pipeline.
+void Stream::RemovePart(GstElement* part) {
+    gst_element_set_locked_state(part, TRUE);
+    gst_element_set_state(part, GST_STATE_NULL);
+    GstPad* out = gst_element_get_static_pad(part, "src");
+    if (GstPad* input = gst_pad_get_peer(out)) {
+        gst_pad_unlink(out, input);
+        gst_element_release_request_pad(concat_, input);
+        gst_object_unref(input);
+    }
+    gst_object_unref(out);
+    gst_bin_remove(GST_BIN(pipeline_), part);
+}
+
 std::unique_ptr<Stream> Stream::Open(const std::filesystem::path& file, double level, int* error) {
-    GstElement* playbin = gst_element_factory_make("playbin", nullptr);
+    GstElement* concat = gst_element_factory_make("concat", nullptr);
+    GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
     GstElement* volume = gst_element_factory_make("volume", nullptr);
-    if (!playbin || !volume) {
-        if (playbin) gst_object_unref(gst_object_ref_sink(playbin));
-        if (volume) gst_object_unref(gst_object_ref_sink(volume));
+    GstElement* resample = gst_element_factory_make("audioresample", nullptr);
+    GstElement* sink = gst_element_factory_make("autoaudiosink", nullptr);
+    if (!concat || !convert || !volume || !resample || !sink) {
+        for (GstElement* element : {concat, convert, volume, resample, sink})
+            Discard(element);
         *error = MCIERR_CANNOT_LOAD_DRIVER;
         return nullptr;
     }
-    std::unique_ptr<Stream> stream(new Stream(playbin, volume, file));
-    gchar* uri = ToUri(file);
-    if (!uri) {
-        *error = MCIERR_INVALID_FILE;
+    GstElement* pipeline = gst_pipeline_new(nullptr);
+    gst_bin_add_many(GST_BIN(pipeline), concat, convert, volume, resample, sink, nullptr);
+    gst_element_link_many(concat, convert, volume, resample, sink, nullptr);
+    std::unique_ptr<Stream> stream(new Stream(pipeline, concat, volume, file));
+    if (!stream->AddPart(stream->heard_)) {
+        *error = MCIERR_CANNOT_LOAD_DRIVER;
         return nullptr;
     }
-    g_object_set(stream->playbin_, "uri", uri, nullptr);
-    g_free(uri);
     stream->SetLevel(level);
     if ((*error = stream->Preroll()) != 0) return nullptr;
     // PipeWire's PulseAudio service drops the volume a stream is made with: once more, now that
@@ -150,14 +222,13 @@ std::unique_ptr<Stream> Stream::Open(const std::filesystem::path& file, double l
     return stream;
 }
 
-Stream::Stream(GstElement* playbin, GstElement* volume, const std::filesystem::path& file)
-    : playbin_(GST_ELEMENT(gst_object_ref_sink(playbin))), bus_(gst_element_get_bus(playbin_)),
-      volume_(volume), heard_{.file = file} {
-    // playbin takes the filter in: it holds the only reference.
-    g_object_set(playbin_, "flags", kAudioOnly, "audio-filter", volume_, nullptr);
+// The pipeline holds the only references to its elements.
+Stream::Stream(GstElement* pipeline, GstElement* concat, GstElement* volume,
+               const std::filesystem::path& file)
+    : pipeline_(GST_ELEMENT(gst_object_ref_sink(pipeline))), bus_(gst_element_get_bus(pipeline_)),
+      concat_(concat), volume_(volume), heard_{.file = file} {
     gst_bus_set_sync_handler(bus_, KeepWhatMatters, nullptr, nullptr);
-    g_signal_connect(playbin_, "deep-element-added", G_CALLBACK(StreamHooks::ElementAdded), this);
-    g_signal_connect(playbin_, "about-to-finish", G_CALLBACK(StreamHooks::AboutToFinish), this);
+    g_signal_connect(pipeline_, "deep-element-added", G_CALLBACK(StreamHooks::ElementAdded), this);
 }
 
 bool Stream::ToPulse() {
@@ -167,36 +238,43 @@ bool Stream::ToPulse() {
 
 Stream::~Stream() {
     // Stops the streaming threads first: after this no callback sees this object.
-    Stop_Streaming(playbin_, ToPulse());
+    Stop_Streaming(pipeline_, ToPulse());
     gst_bus_set_sync_handler(bus_, nullptr, nullptr, nullptr);
     gst_object_unref(bus_);
-    gst_object_unref(playbin_);
+    gst_object_unref(pipeline_);
     if (sink_) gst_object_unref(sink_);
 }
 
+// A file that is no MPEG audio fails here: its tag reader finds no type, or the parser takes
+// none of it.
 int Stream::Preroll() {
-    GstStateChangeReturn result = gst_element_set_state(playbin_, GST_STATE_PAUSED);
+    GstStateChangeReturn result = gst_element_set_state(pipeline_, GST_STATE_PAUSED);
     if (result == GST_STATE_CHANGE_ASYNC)
-        result = gst_element_get_state(playbin_, nullptr, nullptr, kReadyWait);
+        result = gst_element_get_state(pipeline_, nullptr, nullptr, kReadyWait);
     if (result == GST_STATE_CHANGE_ASYNC) return MCIERR_DEVICE_NOT_READY;
-    gint audioStreams = 0;
-    if (result != GST_STATE_CHANGE_FAILURE)
-        g_object_get(playbin_, "n-audio", &audioStreams, nullptr);
-    return audioStreams < 1 ? MCIERR_INVALID_FILE : 0;
+    return result == GST_STATE_CHANGE_FAILURE ? MCIERR_INVALID_FILE : 0;
 }
 
+// Asked of the heard file's own part: the concat would answer for all of its parts.
 std::int64_t Stream::ReportedDuration() {
+    GstPad* out = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        if (heard_.part) out = gst_element_get_static_pad(heard_.part, "src");
+    }
+    if (!out) return 0;
     gint64 duration = 0;
-    if (!gst_element_query_duration(playbin_, GST_FORMAT_TIME, &duration)) return 0;
-    return std::max<gint64>(duration, 0);
+    const bool known = gst_pad_query_duration(out, GST_FORMAT_TIME, &duration);
+    gst_object_unref(out);
+    return known ? std::max<gint64>(duration, 0) : 0;
 }
 
 // The running time of the sample being heard, while the stream runs.
 std::optional<std::int64_t> Stream::RunningTime() {
     GstState state = GST_STATE_NULL;
-    gst_element_get_state(playbin_, &state, nullptr, 0);
+    gst_element_get_state(pipeline_, &state, nullptr, 0);
     if (state != GST_STATE_PLAYING) return std::nullopt;
-    const GstClockTime now = gst_element_get_current_running_time(playbin_);
+    const GstClockTime now = gst_element_get_current_running_time(pipeline_);
     if (!GST_CLOCK_TIME_IS_VALID(now)) return std::nullopt;
     GstClockTime latency = 0;
     {
@@ -215,21 +293,21 @@ std::optional<std::int64_t> Stream::HeardPosition() {
 }
 
 bool Stream::Run() {
-    return gst_element_set_state(playbin_, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+    return gst_element_set_state(pipeline_, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
 }
 
 void Stream::Halt() {
-    gst_element_set_state(playbin_, GST_STATE_PAUSED);
+    gst_element_set_state(pipeline_, GST_STATE_PAUSED);
 }
 
 void Stream::Release() {
-    Stop_Streaming(playbin_, ToPulse());
+    Stop_Streaming(pipeline_, ToPulse());
 }
 
 bool Stream::Seek(std::int64_t nanoseconds, bool accurate) {
     const auto flags =
         static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | (accurate ? GST_SEEK_FLAG_ACCURATE : 0));
-    return gst_element_seek_simple(playbin_, GST_FORMAT_TIME, flags, nanoseconds);
+    return gst_element_seek_simple(pipeline_, GST_FORMAT_TIME, flags, nanoseconds);
 }
 
 Stream::Event Stream::Next() {
@@ -248,14 +326,15 @@ Stream::Event Stream::Next() {
 }
 
 void Stream::SetLevel(double level) {
-    gst_stream_volume_set_volume(GST_STREAM_VOLUME(playbin_), GST_STREAM_VOLUME_FORMAT_CUBIC,
-                                 level);
     std::lock_guard lock(mutex_);
     level_ = level;
     ApplyLevel();
 }
 
 void Stream::ApplyLevel() {
+    if (sink_ && sinkHasVolume_)
+        gst_stream_volume_set_volume(GST_STREAM_VOLUME(sink_), GST_STREAM_VOLUME_FORMAT_CUBIC,
+                                     level_);
     const double factor =
         sinkHasVolume_ ? 1.0
                        : gst_stream_volume_convert_volume(GST_STREAM_VOLUME_FORMAT_CUBIC,
@@ -292,12 +371,18 @@ bool Stream::SuccessorHeard() {
 }
 
 void Stream::Advance() {
-    std::lock_guard lock(mutex_);
-    if (!successor_) return;
-    heard_ = *successor_;
-    successor_.reset();
-    // What was cued is now heard; the next owner cues its own successor.
-    cue_.reset();
+    GstElement* done = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        if (!successor_) return;
+        done = heard_.part;
+        heard_ = *successor_;
+        successor_.reset();
+        // What was cued is now heard; the next owner cues its own successor.
+        cue_.reset();
+    }
+    // Its data went out before the chained file's reached the output.
+    if (done) RemovePart(done);
 }
 
 } // namespace tunvera::platform::mci

@@ -1,9 +1,11 @@
 #pragma once
-// The GStreamer side of a device: a playbin on the default audio output. When the data of its
-// file runs out it can chain one more file into the same output stream (playbin's
-// about-to-finish), and it tells from the output's clock which of its files is heard and where:
-// the output buffer is deep, so the decoders run seconds ahead of the sound and their own
-// positions say nothing about what is heard.
+// The GStreamer side of a device: a fixed chain for MPEG audio files on the default audio
+// output. Each file is a part (file source, ID3 and APE tag readers, MPEG audio parser and
+// decoder) feeding a concat, which plays its parts one after the other into one converter,
+// volume and output. When the data of its file runs out it can chain one more part into the
+// same output stream, and it tells from the output's clock which of its files is heard and
+// where: the output buffer is deep, so the decoders run seconds ahead of the sound and their
+// own positions say nothing about what is heard.
 
 #include <cstdint>
 #include <filesystem>
@@ -60,21 +62,27 @@ public:
 private:
     struct Item {
         std::filesystem::path file;
-        unsigned group = 0;     // the stream-start group at the output; 0 before it arrived
-        std::int64_t base = -1; // running time where its latest segment starts; -1 before
-        std::int64_t time = 0;  // that segment's stream time
+        GstElement* part = nullptr; // the file's part, held by the pipeline
+        unsigned group = 0;         // the stream-start group at the output; 0 before it arrived
+        std::int64_t base = -1;     // running time where its latest segment starts; -1 before
+        std::int64_t time = 0;      // that segment's stream time
         bool failed = false;
     };
 
-    explicit Stream(GstElement* playbin, GstElement* volume, const std::filesystem::path& file);
+    Stream(GstElement* pipeline, GstElement* concat, GstElement* volume,
+           const std::filesystem::path& file);
+    // Builds the file's part and links it to a new input of the concat; false if it cannot.
+    bool AddPart(Item& item);
+    void RemovePart(GstElement* part);
     int Preroll();
     std::optional<std::int64_t> RunningTime();
     void ApplyLevel();
 
     friend struct StreamHooks; // GStreamer's callbacks, on its streaming threads
 
-    GstElement* playbin_;
+    GstElement* pipeline_;
     GstBus* bus_;
+    GstElement* concat_;
     GstElement* volume_; // software volume, used when the output has no stream volume
 
     // The output is PulseAudio's (pulsesink).

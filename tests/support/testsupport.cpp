@@ -135,6 +135,34 @@ Bytes PictureTag(std::size_t pictureBytes) {
     return tag;
 }
 
+void AppendLittleEndian(Bytes& bytes, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<unsigned char>((value >> (8 * i)) & 0xFF));
+}
+
+// An APEv2 tag as foobar2000 and Mp3tag leave it at a file's end: one binary item, then the
+// footer. The value is a run of MPEG frame headers, like the picture in PictureTag.
+Bytes ApeTag(std::size_t valueBytes) {
+    Bytes item;
+    AppendLittleEndian(item, static_cast<std::uint32_t>(valueBytes));
+    AppendLittleEndian(item, 1u << 1); // binary
+    for (char c : std::string_view("Cover Art (Front)"))
+        item.push_back(static_cast<unsigned char>(c));
+    item.push_back(0);
+    constexpr unsigned char kFrameHeader[] = {0xFF, 0xFB, 0x90, 0x64};
+    for (std::size_t i = 0; i < valueBytes; ++i)
+        item.push_back(i % 417 < 4 ? kFrameHeader[i % 417] : static_cast<unsigned char>(i % 5));
+    Bytes tag = item;
+    for (char c : std::string_view("APETAGEX"))
+        tag.push_back(static_cast<unsigned char>(c));
+    AppendLittleEndian(tag, 2000);
+    AppendLittleEndian(tag, static_cast<std::uint32_t>(item.size() + 32));
+    AppendLittleEndian(tag, 1);
+    AppendLittleEndian(tag, 0);
+    tag.insert(tag.end(), 8, 0);
+    return tag;
+}
+
 } // namespace
 
 void MakeMp3(const std::filesystem::path& out, const Mp3Shape& shape) {
@@ -162,10 +190,14 @@ void MakeMp3(const std::filesystem::path& out, const Mp3Shape& shape) {
     made = Run(lame);
     std::filesystem::remove(wav);
     if (made.status != 0) throw std::runtime_error("lame failed: " + made.output);
-    if (shape.pictureBytes == 0 && !shape.id3v1) return;
+    if (shape.pictureBytes == 0 && !shape.id3v1 && shape.apeBytes == 0) return;
     Bytes file = shape.pictureBytes > 0 ? PictureTag(shape.pictureBytes) : Bytes{};
     const Bytes audio = ReadBytes(out);
     file.insert(file.end(), audio.begin(), audio.end());
+    if (shape.apeBytes > 0) {
+        const Bytes ape = ApeTag(shape.apeBytes);
+        file.insert(file.end(), ape.begin(), ape.end());
+    }
     if (shape.id3v1) {
         Bytes record = ToBytes("TAGA fixture");
         record.resize(128, 0);
@@ -184,6 +216,7 @@ const std::vector<std::pair<std::string, Mp3Shape>>& KindsOfMp3() {
          {.seconds = 2, .kbps = 0, .infoFrame = false, .pictureBytes = 300000, .id3v1 = true}},
         {"mono-22050", {.seconds = 2, .rate = 22050, .channels = 1, .kbps = 0}},
         {"mpeg2-16000-headerless", {.seconds = 2, .rate = 16000, .kbps = 48, .infoFrame = false}},
+        {"ape-at-end", {.seconds = 2, .kbps = 0, .apeBytes = 20000}},
     };
     return kinds;
 }

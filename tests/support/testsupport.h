@@ -61,7 +61,8 @@ struct Mp3Shape {
     bool infoFrame = true;        // LAME's Xing/Info frame in front of the audio
     std::size_t pictureBytes = 0; // an ID3v2.3 tag in front holding a picture of this size
     bool id3v1 = false;           // an ID3v1 record at the end
-    int hertz = 440;              // the tone of a constant bit rate
+    std::size_t apeBytes = 0; // an APEv2 tag at the end (before any ID3v1) with a value this big
+    int hertz = 440;          // the tone of a constant bit rate
 };
 
 // Throws std::runtime_error when sox or lame fails.
