@@ -99,14 +99,20 @@ struct StreamHooks {
     }
 
     // Which file's segment reaches the output, and from what running time on it is heard.
-    // Each part's group id names its file (AddPart); a flush sends the old one again.
+    // A group id new to the output is the chained file arriving; a flush sends the old one again.
     static GstPadProbeReturn SinkEvent(GstPad*, GstPadProbeInfo* info, gpointer data) {
         auto* self = static_cast<Stream*>(data);
         GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
         std::lock_guard lock(self->mutex_);
         if (GST_EVENT_TYPE(event) == GST_EVENT_STREAM_START) {
             guint group = 0;
-            if (gst_event_parse_group_id(event, &group)) self->lastGroup_ = group;
+            if (!gst_event_parse_group_id(event, &group)) return GST_PAD_PROBE_OK;
+            if (self->heard_.group == 0)
+                self->heard_.group = group;
+            else if (group != self->heard_.group && self->successor_ &&
+                     self->successor_->group == 0)
+                self->successor_->group = group;
+            self->lastGroup_ = group;
         } else if (GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT) {
             const GstSegment* segment = nullptr;
             gst_event_parse_segment(event, &segment);
@@ -157,10 +163,9 @@ bool Stream::AddPart(Item& item) {
     GstElement* part = MakePart(item.file);
     if (!part) return false;
     gst_bin_add(GST_BIN(pipeline_), part);
-    item.group = gst_util_group_id_next();
     GstPad* out = gst_element_get_static_pad(part, "src");
     gst_pad_add_probe(out, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, StreamHooks::PartEvent,
-                      new StreamHooks::Part{this, item.group},
+                      new StreamHooks::Part{this, gst_util_group_id_next()},
                       [](gpointer part) { delete static_cast<StreamHooks::Part*>(part); });
     GstPad* input = gst_element_request_pad_simple(concat_, "sink_%u");
     const bool linked = input && gst_pad_link(out, input) == GST_PAD_LINK_OK;

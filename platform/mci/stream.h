@@ -63,7 +63,7 @@ private:
     struct Item {
         std::filesystem::path file;
         GstElement* part = nullptr; // the file's part, held by the pipeline
-        unsigned group = 0;         // the group id its part's stream-start carries
+        unsigned group = 0;         // the stream-start group at the output; 0 before it arrived
         std::int64_t base = -1;     // running time where its latest segment starts; -1 before
         std::int64_t time = 0;      // that segment's stream time
         bool failed = false;
