@@ -95,8 +95,11 @@ protected:
     bool Heard(const std::string& path, bool followed = false) {
         const QString file = QString::fromStdString(path);
         return WaitFor([&] {
+            seen = window->label_FileLocation->text().toStdString();
             if (window->label_FileLocation->text() != file) return false;
             const auto streams = OwnStreams();
+            for (const auto& [index, corked] : streams)
+                seen += " #" + std::to_string(index) + (corked ? " corked" : "");
             if (streams.size() != 1 || streams[0].second) return false;
             if (streams[0].first == lastStream) return followed;
             lastStream = streams[0].first;
@@ -113,6 +116,7 @@ protected:
 
     long lastStream = -1;
     std::vector<long> streamsSeen;
+    std::string seen; // what the last wait saw: the file shown and our streams
 };
 
 TEST_F(SoakTest, ThreeHundredFilesPlayWithoutAnythingStickingOrGrowing) {
@@ -120,11 +124,12 @@ TEST_F(SoakTest, ThreeHundredFilesPlayWithoutAnythingStickingOrGrowing) {
 
     // A few distinct short files, linked under many names; the files whose tag is saved and the
     // ones paused and sought in are copies of a longer one, since a save rewrites its file; so is
-    // the last, which plays on while the counts are taken.
+    // the last, which plays on while the counts are taken. A short file lasts long enough that a
+    // busy machine still sees its stream before it ends and the next one follows by itself.
     const auto folder = world.Host("C:\\Soak");
     std::filesystem::create_directories(folder);
     for (int k = 0; k < 5; ++k)
-        MakeMp3(folder / ("seed" + std::to_string(k) + ".mp3"), 1.0, 96 + 32 * k);
+        MakeMp3(folder / ("seed" + std::to_string(k) + ".mp3"), 3.0, 96 + 32 * k);
     MakeMp3(folder / "long.mp3", 5.0);
     const auto saves = [](int i) { return i % 10 == 7; };
     const auto pauses = [](int i) { return i % 10 == 3; };
@@ -154,6 +159,8 @@ TEST_F(SoakTest, ThreeHundredFilesPlayWithoutAnythingStickingOrGrowing) {
     std::size_t heapFrom = 0, residentFrom = 0;
     for (int i = 0; i < kFiles; ++i) {
         if (!Heard(paths[i], i > 0 && ends(i - 1))) {
+            ADD_FAILURE() << paths[i] << " not heard; last seen " << seen << " after stream #"
+                          << lastStream;
             unheard.push_back(i);
             ASSERT_LT(unheard.size(), 5u)
                 << "stuck at " << paths[i] << ": " << w.label_FileLocation->text().toStdString()
