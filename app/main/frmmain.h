@@ -47,8 +47,9 @@ public:
     ~frmMain() override;
 
     // The start-up checks and settings. False when a check failed after its message: the
-    // program must then end at once.
-    bool Form_Load();
+    // program must then end at once. `loaded` runs once the checks have passed, before the
+    // window is shown.
+    bool Form_Load(const std::function<void()>& loaded = {});
     // Stops the player, unloads the other windows and ends the program.
     void Form_Unload();
     void cmd_Exit_Click();

@@ -22,7 +22,7 @@ bool OperatingSystemTooOld(const platform::system::OsLevel& os) {
 
 } // namespace
 
-bool frmMain::Form_Load() {
+bool frmMain::Form_Load(const std::function<void()>& loaded) {
     auto& boxes = services_.boxes;
     auto& system = services_.system;
     if (system.OutputCount() < 1) {
@@ -52,14 +52,7 @@ bool frmMain::Form_Load() {
         return false;
     }
 
-    if (const QScreen* primary = QGuiApplication::primaryScreen())
-        move(primary->availableGeometry().center() - rect().center());
-    show();
-    setEnabled(true);
-    QCoreApplication::processEvents();
     cMP3Tags1.Init();
-    QCoreApplication::processEvents();
-
     model_.Set_Current_File("");
     label_FileLocation->setText(model_.Current_File());
     for (QLineEdit* box :
@@ -72,6 +65,15 @@ bool frmMain::Form_Load() {
     Clear_Tag_Labels();
     Pop_Up_Active = false;
     Genre_List_Filled = false;
+
+    // A file given at the start sounds before the window is shown and drawn, which takes longer
+    // than the play.
+    if (loaded) loaded();
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        move(primary->availableGeometry().center() - rect().center());
+    show();
+    setEnabled(true);
+    QCoreApplication::processEvents();
     return true;
 }
 

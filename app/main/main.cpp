@@ -49,22 +49,29 @@ int main(int argc, char** argv) {
         return 0;
     // The only copy: its first file is opened and prerolled while the window is built, silent
     // until the start-up checks have passed and it is played.
-    if (!files.isEmpty() && !system.AnotherInstanceRunning() &&
-        !tunvera::app::playlist::Is_Playlist_Name(files.front()) &&
-        tunvera::platform::drives::ToWindowsPath(files.front().toStdString()))
-        tunvera::platform::mci::Prepare(files.front().toStdString());
+    const bool ahead = !files.isEmpty() && !system.AnotherInstanceRunning() &&
+                       !tunvera::app::playlist::Is_Playlist_Name(files.front()) &&
+                       tunvera::platform::drives::ToWindowsPath(files.front().toStdString());
+    if (ahead) tunvera::platform::mci::Prepare(files.front().toStdString());
     tunvera::app::main::frmMain window({boxes, dialogs, system, volumes, viewer, tray});
     QApplication::setWindowIcon(window.Image1);
     window.setPlaylistManager(
         [&boxes, &dialogs](tunvera::app::model::PlayerModel& main, QWidget* owner) {
             return new tunvera::app::playlist::form_Playlist(main, owner, boxes, dialogs);
         });
+    const auto play = [&] { tunvera::app::mpris::Play_From_Outside(window.Model(), files); };
+    // The file opened ahead, ready once the checks have passed, sounds before the window is
+    // drawn; any other plays once the window is up, since it may have a message to show.
+    bool played = false;
+    const auto loaded = [&] {
+        if (!ahead || !tunvera::platform::mci::Prepared_Ready(files.front().toStdString())) return;
+        play();
+        played = true;
+    };
     // A failed check has shown its message; the program ends at once.
-    if (!window.Form_Load()) return 0;
+    if (!window.Form_Load(loaded)) return 0;
     tunvera::app::mpris::Mpris mpris(window.Model());
     new tunvera::app::mpris::File_Drop(&window, window.Model());
-    if (!files.isEmpty())
-        QTimer::singleShot(0, &window,
-                           [&] { tunvera::app::mpris::Play_From_Outside(window.Model(), files); });
+    if (!played && !files.isEmpty()) QTimer::singleShot(0, &window, play);
     return QApplication::exec();
 }

@@ -170,7 +170,19 @@ public:
             return Device::Open(file, level, &error);
         });
         std::lock_guard lock(mutex_);
-        prepared_ = Prepared{file, std::move(device)};
+        prepared_ = Prepared{file, std::move(device), nullptr};
+    }
+
+    bool Prepared_Ready(const std::filesystem::path& file) {
+        std::lock_guard lock(mutex_);
+        if (!prepared_ || prepared_->file != file) return false;
+        auto& ahead = *prepared_;
+        if (ahead.device.valid()) {
+            if (ahead.device.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                return false;
+            ahead.opened = ahead.device.get();
+        }
+        return ahead.opened && ahead.opened->Reusable(file);
     }
 
 private:
@@ -220,7 +232,7 @@ private:
             // ahead, is taken only as it was opened and for its file unchanged.
             if (kept && kept->file() == *host) device = std::move(kept);
             kept.reset();
-            if (!device && prepared && prepared->file == *host) device = prepared->device.get();
+            if (!device && prepared && prepared->file == *host) device = prepared->Take();
             prepared.reset();
             if (device && !device->Reusable(*host)) device.reset();
             if (device)
@@ -292,6 +304,9 @@ private:
     struct Prepared {
         std::filesystem::path file;
         std::future<std::unique_ptr<Device>> device; // waited for when it goes
+        std::unique_ptr<Device> opened;              // once asked for and ready
+
+        std::unique_ptr<Device> Take() { return device.valid() ? device.get() : std::move(opened); }
     };
 
     std::mutex mutex_;
@@ -317,6 +332,10 @@ MciResult mciSendString(std::string_view command) {
 
 void Prepare(const std::filesystem::path& file) {
     Table().Prepare(file);
+}
+
+bool Prepared_Ready(const std::filesystem::path& file) {
+    return Table().Prepared_Ready(file);
 }
 
 } // namespace tunvera::platform::mci

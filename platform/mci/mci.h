@@ -56,6 +56,9 @@ MciResult mciSendString(std::string_view command);
 // own otherwise. Nothing sounds before a "play".
 void Prepare(const std::filesystem::path& file);
 
+// Whether the file opened ahead is open by now, prerolled and unchanged; asks without waiting.
+bool Prepared_Ready(const std::filesystem::path& file);
+
 // Loads the sound system and the parts that play an MP3 on a thread of its own, so that a
 // program can build its window meanwhile and the first open does not wait for them. The
 // loading is over when the returned thread has been joined (on its destruction). Called first

@@ -268,9 +268,11 @@ TEST_F(MciTest, CloseAllClosesEveryDeviceAndTheNextOpenTakesTheAlias) {
     EXPECT_EQ(Reply("close all"), "");
 }
 
-TEST_F(MciTest, AFileOpenedAheadIsTakenSilentByTheOpenThatNamesItAndDroppedByAnother) {
+TEST_F(MciTest, AFileOpenedAheadIsReadyWhenOpenedAndUnchangedTakenSilentByItsOpenDroppedByAnother) {
     // Taken: the open keeps the prerolled stream, which stays corked until the play.
     Prepare(dir->path() / "three.mp3");
+    EXPECT_FALSE(Prepared_Ready(dir->path() / "one.mp3"));
+    ASSERT_TRUE(Eventually([&] { return Prepared_Ready(dir->path() / "three.mp3"); }));
     ASSERT_TRUE(Eventually([] { return OwnStreams().size() == 1; }));
     const ServerStream ahead = OwnStreams().front();
     EXPECT_TRUE(ahead.corked);
@@ -292,6 +294,16 @@ TEST_F(MciTest, AFileOpenedAheadIsTakenSilentByTheOpenThatNamesItAndDroppedByAno
     EXPECT_NEAR(Number("status med length"), 3000, 60);
     ASSERT_TRUE(Eventually([] { return OwnStreams().size() == 1; }));
     EXPECT_NE(OwnStreams().front().index, other);
+    Reply("close all");
+
+    // A file rewritten since it was opened ahead is no longer ready.
+    const auto changed = *dir / "changed.mp3";
+    std::filesystem::copy_file(*dir / "three.mp3", changed);
+    Prepare(changed);
+    ASSERT_TRUE(Eventually([&] { return Prepared_Ready(changed); }));
+    std::filesystem::copy_file(*dir / "one.mp3", changed,
+                               std::filesystem::copy_options::overwrite_existing);
+    EXPECT_FALSE(Prepared_Ready(changed));
 }
 
 TEST_F(MciTest, AnOpenRightAfterCloseAllTakesTheUnusedDeviceOfTheSameUnchangedFile) {
