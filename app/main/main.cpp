@@ -18,13 +18,28 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <algorithm>
 
 int main(int argc, char** argv) {
     // Answered on the terminal, before anything needs a display.
     if (const auto code = tunvera::app::main::Answer_Usage_Or_Version(argc, argv)) return *code;
+    // The environment is set before any other thread starts reading it.
+    tunvera::platform::ui::Prepare_Display();
     // The player's parts load while the window is built.
     const std::jthread sound = tunvera::platform::mci::Load_In_Background();
-    tunvera::platform::ui::Prepare_Display();
+    tunvera::platform::system::HostSystem system;
+    // The only copy opens the first file of a line without options (nothing for QApplication
+    // to take out) ahead, from here on: prerolled while the window is built, silent until the
+    // start-up checks have passed and it is played.
+    QString ahead;
+    if (argc > 1 && std::none_of(argv + 1, argv + argc, [](const char* a) { return *a == '-'; })) {
+        const QString first = tunvera::app::mpris::Argument_Path(QString::fromLocal8Bit(argv[1]));
+        if (!system.AnotherInstanceRunning() && !tunvera::app::playlist::Is_Playlist_Name(first) &&
+            tunvera::platform::drives::ToWindowsPath(first.toStdString())) {
+            ahead = first;
+            tunvera::platform::mci::Prepare(first.toStdString());
+        }
+    }
     QApplication app(argc, argv);
     tunvera::platform::ui::Display_Opened();
     QApplication::setApplicationName("Tunvera");
@@ -33,7 +48,6 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     tunvera::platform::ui::QtMessageBoxes boxes;
     tunvera::platform::ui::QtFileDialogs dialogs(boxes);
-    tunvera::platform::system::HostSystem system;
     tunvera::platform::audio::HostVolumes volumes;
     tunvera::platform::ui::DesktopDocumentViewer viewer;
     tunvera::platform::ui::QtTrayIcon tray;
@@ -47,12 +61,6 @@ int main(int argc, char** argv) {
     if (!files.isEmpty() && system.AnotherInstanceRunning() &&
         tunvera::app::mpris::Hand_Over(files.front()))
         return 0;
-    // The only copy: its first file is opened and prerolled while the window is built, silent
-    // until the start-up checks have passed and it is played.
-    const bool ahead = !files.isEmpty() && !system.AnotherInstanceRunning() &&
-                       !tunvera::app::playlist::Is_Playlist_Name(files.front()) &&
-                       tunvera::platform::drives::ToWindowsPath(files.front().toStdString());
-    if (ahead) tunvera::platform::mci::Prepare(files.front().toStdString());
     tunvera::app::main::frmMain window({boxes, dialogs, system, volumes, viewer, tray});
     QApplication::setWindowIcon(window.Image1);
     window.setPlaylistManager(
@@ -64,7 +72,8 @@ int main(int argc, char** argv) {
     // drawn; any other plays once the window is up, since it may have a message to show.
     bool played = false;
     const auto loaded = [&] {
-        if (!ahead || !tunvera::platform::mci::Prepared_Ready(files.front().toStdString())) return;
+        if (ahead.isEmpty() || !tunvera::platform::mci::Prepared_Ready(ahead.toStdString()))
+            return;
         play();
         played = true;
     };
