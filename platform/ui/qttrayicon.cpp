@@ -13,19 +13,28 @@ const QString kWatcher = "org.kde.StatusNotifierWatcher";
 
 } // namespace
 
-QtTrayIcon::QtTrayIcon() {
+QtTrayIcon::QtTrayIcon() = default;
+
+void QtTrayIcon::Watch_Bus() {
+    if (watching_) return;
+    watching_ = true;
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected()) {
-        watcherThere_ = bus.interface()->isServiceRegistered(kWatcher);
-        auto* watcher = new QDBusServiceWatcher(kWatcher, bus,
-                                                QDBusServiceWatcher::WatchForOwnerChange, &icon_);
-        QObject::connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, &icon_,
-                         [this](const QString&, const QString&, const QString& owner) {
-                             watcherThere_ = !owner.isEmpty();
-                             watcherSaidYes_ = false;
-                         });
-    }
-    QObject::connect(&icon_, &QSystemTrayIcon::activated, &icon_,
+    if (!bus.isConnected()) return;
+    watcherThere_ = bus.interface()->isServiceRegistered(kWatcher);
+    auto* watcher =
+        new QDBusServiceWatcher(kWatcher, bus, QDBusServiceWatcher::WatchForOwnerChange, &owner_);
+    QObject::connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, &owner_,
+                     [this](const QString&, const QString&, const QString& owner) {
+                         watcherThere_ = !owner.isEmpty();
+                         watcherSaidYes_ = false;
+                     });
+}
+
+QSystemTrayIcon& QtTrayIcon::Icon() {
+    if (icon_) return *icon_;
+    icon_ = std::make_unique<QSystemTrayIcon>();
+    icon_->setContextMenu(menu_);
+    QObject::connect(icon_.get(), &QSystemTrayIcon::activated, &owner_,
                      [this](QSystemTrayIcon::ActivationReason reason) {
                          if (!handler_) return;
                          // Qt reports a right-button press on the icon as a context request.
@@ -35,7 +44,7 @@ QtTrayIcon::QtTrayIcon() {
                              // The tray shows the icon's menu itself: at the press on an
                              // XEmbed tray, where the host wants it on a StatusNotifierItem
                              // one (the pointer's last known place is stale on Wayland).
-                             if (icon_.contextMenu()) return;
+                             if (icon_->contextMenu()) return;
                              activation = Activation::RightButtonPress;
                              break;
                          case QSystemTrayIcon::DoubleClick:
@@ -49,38 +58,41 @@ QtTrayIcon::QtTrayIcon() {
                          }
                          handler_(activation, QCursor::pos());
                      });
+    return *icon_;
 }
 
 bool QtTrayIcon::IsAvailable() {
     // The window asks every second while it is in the tray. With a StatusNotifierItem watcher
     // on the bus Qt asks it and waits for the answer (10 ms, or a hung panel's time), so a yes
     // is kept while the same watcher is there; an XEmbed tray is asked each time.
+    Watch_Bus();
     if (!watcherThere_) return QSystemTrayIcon::isSystemTrayAvailable();
     if (!watcherSaidYes_) watcherSaidYes_ = QSystemTrayIcon::isSystemTrayAvailable();
     return watcherSaidYes_;
 }
 
 bool QtTrayIcon::Notify(Message message, const QIcon& icon, const QString& tip) {
+    const bool shown = icon_ && icon_->isVisible();
     switch (message) {
     case Add:
-        if (icon_.isVisible()) return false;
-        icon_.setIcon(icon);
+        if (shown) return false;
+        Icon().setIcon(icon);
         iconKey_ = icon.cacheKey();
-        icon_.setToolTip(tip);
-        icon_.show();
+        icon_->setToolTip(tip);
+        icon_->show();
         return true;
     case Modify:
-        if (!icon_.isVisible()) return false;
+        if (!shown) return false;
         // The refresh comes every second with the same record: the tray hears only of a change.
         if (icon.cacheKey() != iconKey_) {
-            icon_.setIcon(icon);
+            icon_->setIcon(icon);
             iconKey_ = icon.cacheKey();
         }
-        if (icon_.toolTip() != tip) icon_.setToolTip(tip);
+        if (icon_->toolTip() != tip) icon_->setToolTip(tip);
         return true;
     case Delete:
-        if (!icon_.isVisible()) return false;
-        icon_.hide();
+        if (!shown) return false;
+        icon_->hide();
         return true;
     }
     return false;
@@ -91,7 +103,8 @@ void QtTrayIcon::Set_Handler(Handler handler) {
 }
 
 void QtTrayIcon::Set_Menu(QMenu* menu) {
-    icon_.setContextMenu(menu);
+    menu_ = menu;
+    if (icon_) icon_->setContextMenu(menu);
 }
 
 } // namespace tunvera::platform::ui

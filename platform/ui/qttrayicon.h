@@ -3,10 +3,15 @@
 
 #include "platform/ui/trayicon.h"
 
+#include <QMenu>
+#include <QPointer>
 #include <QSystemTrayIcon>
+#include <memory>
 
 namespace tunvera::platform::ui {
 
+// Nothing of the tray is made before it is first needed: Qt's icon and the bus's watcher each
+// ask the session bus, which a program that never goes to the tray need not wait for at start.
 class QtTrayIcon : public TrayIcon {
 public:
     QtTrayIcon();
@@ -17,7 +22,13 @@ public:
     void Set_Menu(QMenu* menu) override;
 
 private:
-    QSystemTrayIcon icon_;
+    QSystemTrayIcon& Icon();
+    void Watch_Bus();
+
+    QObject owner_; // of the watcher and the icon's connections
+    std::unique_ptr<QSystemTrayIcon> icon_; // goes before its owner's connections
+    QPointer<QMenu> menu_;
+    bool watching_ = false;
     Handler handler_;
     qint64 iconKey_ = 0;
     // A StatusNotifierItem tray's watcher owns its name on the session bus; Qt's yes while it
