@@ -116,16 +116,19 @@ void AppendBigEndian(Bytes& bytes, std::uint32_t value, int shift = 8) {
         bytes.push_back(static_cast<unsigned char>((value >> (shift * i)) & ((1u << shift) - 1)));
 }
 
-// An ID3v2.3 tag with one APIC frame. The picture's bytes look like a run of MPEG frames, so
-// that only a reader that skips the tag gets the audio's length right.
+// Bytes that look like a run of MPEG frames (a header every 417 bytes, the length of the one it
+// names), so that only a reader that skips the tag holding them gets the audio's length right.
+void AppendLikeFrames(Bytes& bytes, std::size_t count, unsigned filler) {
+    constexpr unsigned char kFrameHeader[] = {0xFF, 0xFB, 0x90, 0x64};
+    for (std::size_t i = 0; i < count; ++i)
+        bytes.push_back(i % 417 < 4 ? kFrameHeader[i % 417]
+                                    : static_cast<unsigned char>(i % filler));
+}
+
+// An ID3v2.3 tag with one APIC frame, whose picture looks like a run of MPEG frames.
 Bytes PictureTag(std::size_t pictureBytes) {
-    Bytes body = {0};
-    for (char c : std::string_view("image/jpeg"))
-        body.push_back(static_cast<unsigned char>(c));
-    body.insert(body.end(), {0, 3, 0});
-    constexpr unsigned char kFrameHeader[] = {0xFF, 0xFB, 0x90, 0x64}; // 417 bytes long
-    for (std::size_t i = 0; i < pictureBytes; ++i)
-        body.push_back(i % 417 < 4 ? kFrameHeader[i % 417] : static_cast<unsigned char>(i % 7));
+    Bytes body = ToBytes(std::string_view("\0image/jpeg\0\3\0", 14));
+    AppendLikeFrames(body, pictureBytes, 7);
     Bytes tag = {'I', 'D', '3', 3, 0, 0};
     AppendBigEndian(tag, static_cast<std::uint32_t>(body.size() + 10), 7);
     tag.insert(tag.end(), {'A', 'P', 'I', 'C'});
@@ -141,20 +144,17 @@ void AppendLittleEndian(Bytes& bytes, std::uint32_t value) {
 }
 
 // An APEv2 tag as foobar2000 and Mp3tag leave it at a file's end: one binary item, then the
-// footer. The value is a run of MPEG frame headers, like the picture in PictureTag.
+// footer. The value looks like a run of MPEG frames, like the picture in PictureTag.
 Bytes ApeTag(std::size_t valueBytes) {
     Bytes item;
     AppendLittleEndian(item, static_cast<std::uint32_t>(valueBytes));
-    AppendLittleEndian(item, 1u << 1); // binary
-    for (char c : std::string_view("Cover Art (Front)"))
-        item.push_back(static_cast<unsigned char>(c));
-    item.push_back(0);
-    constexpr unsigned char kFrameHeader[] = {0xFF, 0xFB, 0x90, 0x64};
-    for (std::size_t i = 0; i < valueBytes; ++i)
-        item.push_back(i % 417 < 4 ? kFrameHeader[i % 417] : static_cast<unsigned char>(i % 5));
+    AppendLittleEndian(item, 1u << 1);                                    // binary
+    const Bytes key = ToBytes(std::string_view("Cover Art (Front)", 18)); // with its end
+    item.insert(item.end(), key.begin(), key.end());
+    AppendLikeFrames(item, valueBytes, 5);
     Bytes tag = item;
-    for (char c : std::string_view("APETAGEX"))
-        tag.push_back(static_cast<unsigned char>(c));
+    const Bytes footer = ToBytes("APETAGEX");
+    tag.insert(tag.end(), footer.begin(), footer.end());
     AppendLittleEndian(tag, 2000);
     AppendLittleEndian(tag, static_cast<std::uint32_t>(item.size() + 32));
     AppendLittleEndian(tag, 1);
