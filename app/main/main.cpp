@@ -72,8 +72,7 @@ int main(int argc, char** argv) {
     // drawn; any other plays once the window is up, since it may have a message to show.
     bool played = false;
     const auto loaded = [&] {
-        if (ahead.isEmpty() || !tunvera::platform::mci::Prepared_Ready(ahead.toStdString()))
-            return;
+        if (ahead.isEmpty() || !tunvera::platform::mci::Prepared_Ready(ahead.toStdString())) return;
         play();
         played = true;
     };

@@ -25,7 +25,7 @@ private:
     QSystemTrayIcon& Icon();
     void Watch_Bus();
 
-    QObject owner_; // of the watcher and the icon's connections
+    QObject owner_;                         // of the watcher and the icon's connections
     std::unique_ptr<QSystemTrayIcon> icon_; // goes before its owner's connections
     QPointer<QMenu> menu_;
     bool watching_ = false;
