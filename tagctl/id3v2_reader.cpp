@@ -16,19 +16,24 @@ template <typename T> T Clamp(T v, T lo, T hi) {
     return std::max(lo, std::min(v, hi));
 }
 
-// The tag's bytes, read from the file only as far as parsing goes.
+// Reads beyond what parsing asks for are at most this much, so that a size field that lies
+// costs no more than the tag's real bytes.
+constexpr std::int64_t kReadAhead = 1 << 20;
+
+// The tag's bytes, read from the file only as far as parsing goes; an unsynchronised tag is
+// restored as it is read. Byte 0 is the tag's "I".
 class TagBytes {
 public:
-    // `expected`: how much the first read takes, as the size field suggests.
-    TagBytes(const File& file, std::int64_t start, std::int64_t limit, std::int64_t expected)
-        : file_(&file), start_(start), limit_(limit), expected_(expected) {}
-    explicit TagBytes(Bytes data)
-        : data_(std::move(data)), limit_(static_cast<std::int64_t>(data_.size())) {}
+    // `limit`: the file's bytes the tag may span; `expected`: how much the first read takes,
+    // as the size field suggests.
+    TagBytes(const File& file, std::int64_t start, std::int64_t limit, std::int64_t expected,
+             bool unsynchronised)
+        : file_(&file), start_(start), limit_(limit), expected_(expected),
+          unsynchronised_(unsynchronised) {}
 
     // Up to `n` bytes at `pos`; fewer where the tag or the file ends.
     ByteView Get(std::int64_t pos, std::int64_t n) {
-        Load(std::min(limit_, pos + n));
-        // After the load: a file that shrank since its size was taken gives fewer bytes.
+        Load(pos + n);
         const std::int64_t end = std::min(static_cast<std::int64_t>(data_.size()), pos + n);
         if (pos >= end) return {};
         return ByteView(data_).subspan(static_cast<std::size_t>(pos),
@@ -37,21 +42,66 @@ public:
 
 private:
     void Load(std::int64_t end) {
-        const auto have = static_cast<std::int64_t>(data_.size());
-        if (end <= have || !file_) return;
-        const std::int64_t want = std::min(limit_, std::max({end, have * 2, expected_}));
-        const Bytes more = file_->ReadAt(start_ + have, static_cast<std::size_t>(want - have));
-        data_.insert(data_.end(), more.begin(), more.end());
-        if (static_cast<std::int64_t>(data_.size()) < want)
-            limit_ = static_cast<std::int64_t>(data_.size());
+        while (static_cast<std::int64_t>(data_.size()) < end && read_ < limit_) {
+            const auto have = static_cast<std::int64_t>(data_.size());
+            const std::int64_t ahead =
+                std::min(kReadAhead, std::max(have == 0 ? expected_ : have, kBlock));
+            const std::int64_t want = std::min(limit_ - read_, std::max(end - have, ahead));
+            const Bytes more = file_->ReadAt(start_ + read_, static_cast<std::size_t>(want));
+            // A file that shrank since its size was taken gives fewer bytes.
+            const auto got = static_cast<std::int64_t>(more.size());
+            if (got < want) limit_ = read_ + got;
+            Append(more);
+            read_ += got;
+            if (got == 0) break;
+        }
     }
 
-    const File* file_ = nullptr;
+    void Append(const Bytes& more) {
+        if (!unsynchronised_) {
+            data_.insert(data_.end(), more.begin(), more.end());
+            return;
+        }
+        // The header is never unsynchronised; after it, a zero that follows FF is dropped,
+        // also where a read ends between the two.
+        for (std::size_t i = 0; i < more.size(); ++i) {
+            const std::uint8_t c = more[i];
+            const bool inHeader = read_ + static_cast<std::int64_t>(i) < kHeader;
+            if (!inHeader && afterFF_ && c == 0) {
+                afterFF_ = false;
+                continue;
+            }
+            afterFF_ = !inHeader && c == 0xFF;
+            data_.push_back(c);
+        }
+    }
+
+    const File* file_;
     Bytes data_;
-    std::int64_t start_ = 0;
+    std::int64_t start_;
     std::int64_t limit_;
-    std::int64_t expected_ = 0;
+    std::int64_t expected_;
+    bool unsynchronised_;
+    std::int64_t read_ = 0; // the file's bytes taken so far
+    bool afterFF_ = false;
 };
+
+// Where the zero bytes from `from` up to `to` end, looked at a block at a time and not kept.
+// Padding beyond what is read here counts as not the tag's, which is safe: it stays where it
+// is.
+std::int64_t ZeroRunEnd(const File& file, std::int64_t start, std::int64_t from, std::int64_t to) {
+    constexpr std::int64_t kMostPadding = 16 << 20;
+    constexpr std::int64_t kScanBlock = 64 << 10;
+    to = std::min(to, from + kMostPadding);
+    while (from < to) {
+        const Bytes b =
+            file.ReadAt(start + from, static_cast<std::size_t>(std::min(kScanBlock, to - from)));
+        const auto nonZero = std::find_if(b.begin(), b.end(), [](std::uint8_t c) { return c; });
+        from += nonZero - b.begin();
+        if (nonZero != b.end() || b.empty()) break;
+    }
+    return from;
+}
 
 bool ValidId(ByteView id) {
     return std::all_of(id.begin(), id.end(), [](std::uint8_t c) {
@@ -97,7 +147,7 @@ std::int64_t FindTagStart(const File& file) {
 TagScan ScanTag(const File& file, std::int64_t start) {
     TagScan scan;
     const std::int64_t available = std::max<std::int64_t>(0, file.Length() - start);
-    TagBytes head(file, start, std::min(available, kHeader), kHeader);
+    TagBytes head(file, start, std::min(available, kHeader), kHeader, false);
     ByteReader header(head.Get(0, kHeader));
     header.Take(3);
     scan.version = header.Byte();
@@ -118,14 +168,7 @@ TagScan ScanTag(const File& file, std::int64_t start) {
                                : safe         ? std::max(plain, synchsafe)
                                               : plain;
 
-    TagBytes tag = unsynchronised ? [&] {
-        Bytes data = file.ReadAt(start, static_cast<std::size_t>(std::min(bound, available)));
-        Bytes body = RemoveUnsynchronisation(ByteView(data).subspan(std::min<std::size_t>(10, data.size())));
-        data.resize(std::min<std::size_t>(10, data.size()));
-        data.insert(data.end(), body.begin(), body.end());
-        return TagBytes(std::move(data));
-    }()
-                                  : TagBytes(file, start, std::min(bound, available), synchsafe + kBlock);
+    TagBytes tag(file, start, std::min(bound, available), synchsafe + kBlock, unsynchronised);
 
     const bool compressedTag = scan.version == 2 && (flags & 0x40);
     std::int64_t pos = kHeader;
@@ -164,12 +207,7 @@ TagScan ScanTag(const File& file, std::int64_t start) {
         // The smaller reading is always within the tag, whichever form it has; beyond it,
         // zero padding after the frames may still be taken, up to the plain reading: zero
         // bytes are never audio.
-        std::int64_t padded = framesEnd;
-        for (ByteView b; padded < plain && !(b = tag.Get(padded, kBlock)).empty();) {
-            const auto nonZero = std::find_if(b.begin(), b.end(), [](std::uint8_t c) { return c; });
-            padded += nonZero - b.begin();
-            if (nonZero != b.end()) break;
-        }
+        const std::int64_t padded = ZeroRunEnd(file, start, framesEnd, plain);
         const std::int64_t footer = scan.version == 4 && (flags & 0x10) ? kHeader : 0;
         extent = std::min(plain, std::max(safe ? synchsafe + footer : 0, padded));
     }

@@ -9,6 +9,9 @@
 
 namespace tunvera::app::model {
 
+static_assert(kMaxQueueEntries == app::playlist::kMost_Playlist_Entries,
+              "a playlist gives what the queue holds");
+
 PlayerModel::DeviceLoan::~DeviceLoan() {
     Give_Back(false);
 }

@@ -44,7 +44,9 @@ void Play_From_Outside(app::model::PlayerModel& player, const QStringList& hostP
         return host && QFileInfo(QString::fromStdString(host->string())).isFile();
     };
     QStringList queue;
+    // Several playlists share what one queue holds.
     for (const QString& hostPath : hostPaths) {
+        if (queue.size() >= app::playlist::kMost_Playlist_Entries) break;
         // A file on no drive stays as given: its turn shows the missing-file message.
         const auto windows = platform::drives::ToWindowsPath(hostPath.toStdString());
         const QString path = windows ? QString::fromStdString(*windows) : hostPath;

@@ -194,13 +194,16 @@ void form_Playlist::cmd_PLAYLIST_Click() {
     cmd_Pause->setText("Pause");
 
     QStringList queue;
-    for (int row = 0; row < selections->list_Playlist->count(); ++row) {
+    // However many entries are gone, the user is told once.
+    bool missing = false;
+    const auto full = [&] { return queue.size() >= kMost_Playlist_Entries; };
+    for (int row = 0; row < selections->list_Playlist->count() && !full(); ++row) {
         const QString path = selections->Entry_Path(row);
         using Kind = form_Playlist_Selected::Entry_Kind;
         const Kind kind = selections->Kind(row);
         // An added file may have gone since; the chosen playlist is taken as it stands.
         if (kind == Kind::File && !Exists(path)) {
-            Show_Missing_Source_Message();
+            missing = true;
             continue;
         }
         if (!Has_Drive(path)) continue;
@@ -210,13 +213,17 @@ void form_Playlist::cmd_PLAYLIST_Click() {
             const auto inner = Read_Or_Report(path);
             if (!inner) continue;
             for (const QString& entry : *inner) {
+                if (full()) break;
+                // A blank line names the playlist's folder: no file, and none missing.
+                if (entry.endsWith(u'\\')) continue;
                 if (Exists(entry))
                     queue << entry;
                 else
-                    Show_Missing_Source_Message();
+                    missing = true;
             }
         }
     }
+    if (missing) Show_Missing_Source_Message();
     // The device goes back to the main player before its queue plays.
     loan_.reset();
     hide();

@@ -89,7 +89,7 @@ bool Is_Playlist_Name(const QString& path) {
            path.endsWith(u".m3u8", Qt::CaseInsensitive);
 }
 
-QStringList Split_Playlist_Text(const QByteArray& bytes) {
+QStringList Split_Playlist_Text(const QByteArray& bytes, qsizetype mostLines) {
     QStringList lines;
     const auto take = [&](qsizetype start, qsizetype end) {
         const std::string_view line(bytes.constData() + start,
@@ -102,14 +102,14 @@ QStringList Split_Playlist_Text(const QByteArray& bytes) {
         lines.append(text.mid(marks));
     };
     qsizetype start = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
+    for (qsizetype i = 0; i < bytes.size() && lines.size() < mostLines; ++i) {
         const char c = bytes[i];
         if (c != '\r' && c != '\n') continue;
         take(start, i);
         if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
         start = i + 1;
     }
-    if (start < bytes.size()) take(start, bytes.size());
+    if (start < bytes.size() && lines.size() < mostLines) take(start, bytes.size());
     return lines;
 }
 

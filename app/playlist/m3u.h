@@ -19,10 +19,17 @@ inline const std::string kPlaylistFilter = "m3u playlist files (*.m3u;*.m3u8)|*.
 // A name ending in ".m3u" or ".m3u8", in any case.
 bool Is_Playlist_Name(const QString& path);
 
-// The lines of a playlist's bytes. A line ends at CR LF, a lone CR or a lone LF; a last line
-// without an end still counts; a byte-order mark is no part of a line. Each line is read as
-// UTF-8 where it is valid UTF-8, else as Windows-1252.
-QStringList Split_Playlist_Text(const QByteArray& bytes);
+// A playlist gives at most as many entries as a play queue holds.
+inline constexpr qsizetype kMost_Playlist_Entries = 32767;
+// Lines read at most: room beside each entry for a comment (#EXTINF) and a blank line, so that
+// a file of line ends costs no more than its size.
+inline constexpr qsizetype kMost_Playlist_Lines = 4 * kMost_Playlist_Entries;
+
+// The lines of a playlist's bytes, the first `mostLines` of them. A line ends at CR LF, a lone
+// CR or a lone LF; a last line without an end still counts; a byte-order mark is no part of a
+// line. Each line is read as UTF-8 where it is valid UTF-8, else as Windows-1252.
+QStringList Split_Playlist_Text(const QByteArray& bytes,
+                                qsizetype mostLines = kMost_Playlist_Lines);
 
 // What the file names in a line mean: a path as the program writes it (C:\Music\a.mp3) for a
 // host path (/home/ann/Music/a.mp3) or a file: URI on a drive. Nothing for a host path or URI on

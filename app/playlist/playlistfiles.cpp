@@ -286,9 +286,13 @@ std::optional<std::vector<Playlist_Entry>> Read_Playlist(const QString& path,
     // The playlist's folder: the path up to and including its last backslash.
     const QString folder = path.left(path.lastIndexOf(u'\\') + 1);
     std::vector<Playlist_Entry> entries;
-    entries.reserve(lines->size());
-    for (const QString& line : *lines)
+    qsizetype named = 0;
+    for (const QString& line : *lines) {
         entries.push_back(Read_Entry(line, folder, exists, Drive_Path_Of_Host));
+        if (entries.back().kind != Playlist_Entry::Kind::Comment &&
+            ++named == kMost_Playlist_Entries)
+            break;
+    }
     return entries;
 }
 

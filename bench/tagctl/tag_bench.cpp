@@ -8,8 +8,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <taglib/id3v1tag.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
@@ -160,18 +158,14 @@ long RewritePeakKb(const std::string& source) {
     const auto target = World() / "peak.mp3";
     fs::remove(target);
     fs::copy_file(source, target);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        brevimark::cMP3ID3v2 v2;
-        v2.SetMP3File(target.string());
-        v2.SetLyrics(std::string(30000, 'l'));
-        v2.Update();
-        _exit(0);
-    }
-    int status = 0;
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    return usage.ru_maxrss;
+    return tunvera::test::RunInChild([&] {
+               brevimark::cMP3ID3v2 v2;
+               v2.SetMP3File(target.string());
+               v2.SetLyrics(std::string(30000, 'l'));
+               v2.Update();
+               return 0;
+           })
+        .peakKb;
 }
 
 void BM_RewritePeakMemory(benchmark::State& state) {
@@ -182,6 +176,38 @@ void BM_RewritePeakMemory(benchmark::State& state) {
     }
     state.counters["peak_kb_1MB"] = static_cast<double>(small);
     state.counters["peak_kb_100MB"] = static_cast<double>(large);
+}
+
+// What reading a tag costs above a child that reads nothing: a real tag (a 1 MB picture-sized
+// frame) and the same tag behind a header that claims the largest size, in front of 300 MB of
+// zeros (a sparse file), as a hostile file would.
+void BM_HostileTagPeakMemory(benchmark::State& state) {
+    const Bytes frames = tagtest::Cat(
+        {tagtest::Frame3("TIT2", {0, 'T'}), tagtest::Frame3("PRIV", Bytes(1 << 20, 'p'))});
+    const Bytes real = tagtest::Tag(3, frames);
+    Bytes lying = real;
+    std::copy_n(tagtest::Synchsafe32((1u << 28) - 1).begin(), 4, lying.begin() + 6);
+    const auto honest = World() / "honest.mp3", hostile = World() / "hostile.mp3";
+    tunvera::test::WriteBytes(honest, tagtest::Cat({real, tagtest::RealMp3()}));
+    tunvera::test::WriteBytes(hostile, lying);
+    fs::resize_file(hostile, 300 << 20);
+    const auto peak = [](const fs::path& file) {
+        return tunvera::test::RunInChild([&] {
+                   brevimark::cMP3ID3v2 v2;
+                   v2.SetMP3File(file.string());
+                   return v2.Title() == "T" ? 0 : 1;
+               })
+            .peakKb;
+    };
+    long idle = 0, honestKb = 0, hostileKb = 0;
+    for (auto _ : state) {
+        idle = tunvera::test::RunInChild([] { return 0; }).peakKb;
+        honestKb = peak(honest) - idle;
+        hostileKb = peak(hostile) - idle;
+    }
+    state.counters["tag_kb"] = static_cast<double>(real.size()) / 1024;
+    state.counters["peak_kb_real"] = static_cast<double>(honestKb);
+    state.counters["peak_kb_lying"] = static_cast<double>(hostileKb);
 }
 
 // A valid version-3 tag of 100,000 small frames: nine in ten under identifiers of their
@@ -247,5 +273,6 @@ BENCHMARK(BM_CpSync_50MB)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ReadManyFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteManyFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RewritePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileTagPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -9,6 +9,7 @@
 #include <QSlider>
 #include <QString>
 #include <QWidget>
+#include <type_traits>
 #include <utility>
 
 namespace tunvera::platform::widgets {
@@ -23,17 +24,19 @@ inline void Place(QWidget* widget, int left, int top, int width, int height) {
     widget->setGeometry(Pixels(left), Pixels(top), Pixels(width), Pixels(height));
 }
 
-// A control of `parent` with its object name.
+// A control of `parent` with its object name. A label shows its text as it is: the text of a
+// tag, a file name or a playlist is never read as markup (which would draw it, or load the file
+// an <img> names).
 template <class Control, class... Args>
 Control* Make(QWidget* parent, const char* name, Args&&... args) {
     auto* control = new Control(std::forward<Args>(args)..., parent);
     control->setObjectName(name);
+    if constexpr (std::is_base_of_v<QLabel, Control>) control->setTextFormat(Qt::PlainText);
     return control;
 }
 
 // A control that shows no caption of its own is known by its label's words, without the colon.
-template <class Control>
-Control* NameBy(Control* control, QString label) {
+template <class Control> Control* NameBy(Control* control, QString label) {
     label = label.trimmed();
     if (label.endsWith(u':')) label.chop(1);
     control->setAccessibleName(label.trimmed());

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <unistd.h>
 
 namespace tagfuzz {
 
@@ -17,13 +18,33 @@ void Check(bool ok, const char* what) {
     }
 }
 
+void Write(const std::string& file, const std::uint8_t* data, std::size_t size) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+// The input in front of 64 MB of zeros (a sparse file), read only: a size field that claims
+// more than the tag holds finds room to be believed, and a read that keeps what it claims
+// goes over the fuzzer's memory limit.
+void ReadWithRoom(const std::string& scratchFile, const std::uint8_t* data, std::size_t size) {
+    const std::string roomy = scratchFile + ".roomy";
+    Write(roomy, data, size);
+    if (size == 0 || ::truncate(roomy.c_str(), static_cast<off_t>(size) + (64 << 20)) != 0) {
+        std::remove(roomy.c_str());
+        return;
+    }
+    brevimark::cMP3ID3v2 v2;
+    v2.SetMP3File(roomy);
+    for (std::int32_t i = 1; i <= v2.FrameCount(); ++i)
+        v2.FrameValues(i);
+    std::remove(roomy.c_str());
+}
+
 } // namespace
 
 void RunOne(const std::string& scratchFile, const std::uint8_t* data, std::size_t size) {
-    {
-        std::ofstream out(scratchFile, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    ReadWithRoom(scratchFile, data, size);
+    Write(scratchFile, data, size);
     brevimark::cMP3ID3v1 v1;
     brevimark::cMP3ID3v2 v2;
     try {

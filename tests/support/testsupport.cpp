@@ -9,6 +9,7 @@
 #include <random>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,6 +108,16 @@ RunResult Run(const std::vector<std::string>& argv) {
     waitpid(pid, &wstatus, 0);
     if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
     return result;
+}
+
+ChildResult RunInChild(const std::function<int()>& work) {
+    const pid_t pid = fork();
+    if (pid < 0) return {};
+    if (pid == 0) _exit(work());
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid) return {};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // field's tools (sox, lame, mutagen, ...) and MP3 files made at test time.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,15 @@ struct RunResult {
 };
 // Runs a program with its arguments (no shell) and waits for it.
 RunResult Run(const std::vector<std::string>& argv);
+
+// Runs `work` in a child process of this one. The status is what `work` returned (-1 when the
+// child was killed); peakKb the most memory the child held, for bounds that a test checks
+// against a child that does nothing.
+struct ChildResult {
+    int status = -1;
+    long peakKb = 0;
+};
+ChildResult RunInChild(const std::function<int()>& work);
 
 // How an MP3 file is made: a 440 Hz tone for a constant bit rate; for a variable one, noise
 // that fades in, so that the frames grow from the smallest to large ones.

@@ -15,12 +15,16 @@ using brevimark::cMP3ID3v2;
 using tunvera::test::TempDir;
 using tunvera::test::WriteBytes;
 
+std::unique_ptr<cMP3ID3v2> Load(const std::string& path) {
+    auto tag = std::make_unique<cMP3ID3v2>();
+    tag->SetMP3File(path);
+    return tag;
+}
+
 std::unique_ptr<cMP3ID3v2> Load(const Bytes& file) {
     TempDir dir;
     WriteBytes(dir / "a.mp3", file);
-    auto tag = std::make_unique<cMP3ID3v2>();
-    tag->SetMP3File((dir / "a.mp3").string());
-    return tag;
+    return Load((dir / "a.mp3").string());
 }
 
 Bytes Text(std::string_view s) {
@@ -233,6 +237,36 @@ TEST(ID3v2Read, AFileCutShortDuringTheReadIsReadAsFarAsItGoes) {
         for (const auto& f : brevimark::ScanTag(open, 0).frames)
             frames.emplace_back(f.id, f.raw.body);
         EXPECT_EQ(frames, expected);
+    }
+}
+
+// A size field may claim far more than the tag holds, in front of a large file (here a sparse
+// one of zeros): the reader keeps only what the frames really take and checks the padding
+// without keeping it.
+TEST(ID3v2Read, ALyingSizeCostsOnlyTheTagsRealBytes) {
+    constexpr std::uint32_t kClaim = (1u << 28) - 1; // the largest synchsafe size
+    struct Case {
+        const char* name;
+        std::uint8_t version;
+        std::uint8_t flags;
+        Bytes frame;
+    };
+    const Case cases[] = {
+        {"version 3", 3, 0, Frame3("TIT2", Text("T"))},
+        {"version 3, unsynchronised", 3, 0x80, Frame3("TIT2", Text("T"))},
+        {"version 4", 4, 0, Frame4("TIT2", Text("T"))},
+    };
+    TempDir dir;
+    const auto path = (dir / "a.mp3").string();
+    const long idle = tunvera::test::RunInChild([] { return 0; }).peakKb;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(path, Cat({Str("ID3"), {c.version, 0, c.flags}, Synchsafe32(kClaim), c.frame}));
+        ASSERT_EQ(truncate(path.c_str(), 300 << 20), 0);
+        const auto read =
+            tunvera::test::RunInChild([&] { return Load(path)->Title() == "T" ? 0 : 1; });
+        EXPECT_EQ(read.status, 0);
+        EXPECT_LT(read.peakKb - idle, 40 << 10) << "kB more than a child that reads nothing";
     }
 }
 

@@ -4,10 +4,16 @@
 
 #include "windowfixture.h"
 
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace tunvera::test {
 namespace {
@@ -129,6 +135,63 @@ TEST_F(TagTest, ShowsTheID3v2TagOfThePlayingFile) {
     // The genre names were gathered once.
     EXPECT_EQ(w.combo_Gerne->count(), 147);
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// Tells whether anything opened a named pipe for reading: a writer that looks for a reader
+// until it is stopped, and lets a reader that came go on at once.
+class PipeWatch {
+public:
+    explicit PipeWatch(const std::filesystem::path& pipe) : pipe_(pipe) {
+        mkfifo(pipe.c_str(), 0600);
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                const int fd = open(pipe_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    opened_ = true;
+                    close(fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    }
+    ~PipeWatch() {
+        stop_ = true;
+        thread_.join();
+    }
+    bool Opened() const { return opened_; }
+
+private:
+    std::filesystem::path pipe_;
+    std::atomic<bool> stop_{false}, opened_{false};
+    std::thread thread_;
+};
+
+// Text from a tag or a file name is shown as the text it is, never read as markup, which
+// would draw it or load the file an <img> names.
+TEST_F(TagTest, OutsideTextShowsAsItIs) {
+    auto& w = Start();
+    const std::string pipe = (world.root() / "pipe").string();
+    PipeWatch watch(pipe);
+    const std::string hostile[] = {
+        "<b>Bold</b> & <i>x</i>",
+        "<img src=\"" + pipe + "\">",
+        "a\x01\x07\tb&amp;",
+        std::string(100000, 'x'),
+    };
+    for (const auto& text : hostile) {
+        SCOPED_TRACE(text.substr(0, 40));
+        Play(Tagged("C:\\Music\\<b>a<b> & <i>.mp3", {{"TIT2", text}, {"TPE1", text}}));
+        w.repaint();
+        for (QLabel* label : {w.label_Title, w.label_Artist, w.label_FileLocation})
+            label->grab();
+        EXPECT_EQ(w.label_Title->text().toStdString(), text);
+        EXPECT_EQ(w.label_Artist->text().toStdString(), text);
+        EXPECT_EQ(w.label_FileLocation->text(), "C:\\Music\\<b>a<b> & <i>.mp3");
+    }
+    EXPECT_FALSE(watch.Opened()) << "a label loaded the file an <img> named";
+    // Whatever a label shows, no label of the window reads markup.
+    for (const QLabel* label : w.findChildren<QLabel*>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
 }
 
 TEST_F(TagTest, TheNetworkMarkerShowsForFilesOnANetworkDrive) {

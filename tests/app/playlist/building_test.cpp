@@ -174,6 +174,30 @@ TEST_F(BuildingTest, AddSaveOpenAndPlayRoundTrip) {
     EXPECT_TRUE(WaitFor([&] { return window->cPlayer1.MediaStatus() == 1; }));
 }
 
+// However many entries of a nested playlist are gone, PLAY says so once; a blank line names no
+// file and is no missing one.
+TEST_F(BuildingTest, PlayReportsMissingEntriesOnce) {
+    Mp3("C:\\Music\\a.mp3");
+    drives.MakeFile("C:\\Lists\\gaps.m3u",
+                    "C:\\Music\\a.mp3\r\n\r\ngone 1.mp3\r\ngone 2.mp3\r\n\r\n");
+    drives.MakeFile("C:\\Lists\\blanks.m3u", "\r\nC:\\Music\\a.mp3\r\n\r\n");
+    const struct {
+        const char* list;
+        std::vector<std::string> titles;
+    } cases[] = {{"C:\\Lists\\gaps.m3u", {"ERROR: can not locate source file"}},
+                 {"C:\\Lists\\blanks.m3u", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        boxes.shown.clear();
+        auto& m = Open();
+        m.selections->list_Playlist->clear();
+        m.selections->list_Playlist->addItem(c.list);
+        QTest::mouseClick(m.cmd_PLAYLIST, Qt::LeftButton);
+        EXPECT_EQ(Titles(), c.titles);
+        EXPECT_EQ(Queue(), QStringList{"C:\\Music\\a.mp3"});
+    }
+}
+
 TEST_F(BuildingTest, AFolderPlaylistOpenedQueuesNothingAndSaveRefusesAnEmptyPlaylist) {
     drives.MakeFile("C:\\Music\\aaa - C__Music.m3u", "a.mp3\r\nb.mp3\r\n");
     Mp3("C:\\Music\\a.mp3");

@@ -189,6 +189,46 @@ TEST_F(M3uFiles, UnreadableAndUnwritablePlaylistsAreReportedAndLeftAlone) {
     EXPECT_EQ(ReadBytes(drive / "locked.m3u"), kept);
 }
 
+// A playlist of the largest size read costs a small multiple of its size, and gives no more
+// entries than a queue holds, whatever its lines are.
+TEST_F(M3uFiles, ALargePlaylistIsReadWithinBounds) {
+    const auto repeated = [](const char* line, qsizetype size) {
+        QByteArray bytes;
+        while (bytes.size() + qsizetype(qstrlen(line)) <= size)
+            bytes += line;
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        qsizetype entries;
+    };
+    const Case cases[] = {
+        {"line ends", repeated("\n", 16 << 20), kMost_Playlist_Entries},
+        {"comments", repeated("#EXTINF:1,x\r\n", 16 << 20), 0},
+        {"songs", repeated("a.mp3\r\n", 16 << 20), kMost_Playlist_Entries},
+        {"songs, each with a comment", repeated("#EXTINF:1,x\r\na.mp3\r\n", 16 << 20),
+         kMost_Playlist_Entries},
+    };
+    const auto never = [](const QString&) { return false; };
+    const long idle = tunvera::test::RunInChild([] { return 0; }).peakKb;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes bytes(c.bytes.begin(), c.bytes.end());
+        WriteBytes(drive / "big.m3u", bytes);
+        const auto read = tunvera::test::RunInChild([&] {
+            const auto entries = Read_Playlist("C:\\big.m3u", never);
+            if (!entries) return 1;
+            const auto named = std::count_if(entries->begin(), entries->end(), [](const auto& e) {
+                return e.kind != Playlist_Entry::Kind::Comment;
+            });
+            return named == c.entries ? 0 : 2;
+        });
+        EXPECT_EQ(read.status, 0);
+        EXPECT_LT(read.peakKb - idle, 4 * (16 << 10)) << "kB more than a child that reads nothing";
+    }
+}
+
 // A batch fails only its own unwritable members; a name in another case replaces the file
 // that is there, also in a folder changed a moment ago.
 TEST_F(M3uFiles, ABatchWritesEachPlaylistOrNamesItAsFailed) {
