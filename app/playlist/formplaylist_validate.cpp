@@ -5,6 +5,7 @@
 #include "app/playlist/playlistfiles.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace tunvera::app::playlist {
 namespace {
@@ -16,14 +17,19 @@ const QString kFailureText =
     "currently disconnected.\r\n\r\nDo you wish to delete this file??  (Yes or NO) THE COMPLETE "
     "FILE MAY NOT BE SHOWN HERE\r\nSOURCE FILE NAME AND CONTENTS:\r\n";
 
-// Lines that a message box shows in its text; the rest wait behind its "Show Details..." button.
+// Lines that a message box shows in its text; the rest wait behind its "Show Details..." button,
+// up to a number a person can read: the others are counted, not shown.
 constexpr qsizetype kShownLines = 20;
+constexpr qsizetype kDetailLines = 1000;
 
 platform::ui::MessageBox Long_Box(const char* title, const QString& head, const QStringList& lines,
                                   platform::ui::Buttons buttons = platform::ui::Buttons::OkOnly) {
     QString text = head, details;
-    for (qsizetype i = 0; i < lines.size(); ++i)
+    const qsizetype shown = std::min(lines.size(), kShownLines + kDetailLines);
+    for (qsizetype i = 0; i < shown; ++i)
         (i < kShownLines ? text : details) += lines[i] + "\r\n";
+    if (shown < lines.size())
+        details += QString("(%1 more lines not shown)\r\n").arg(lines.size() - shown);
     return {title,
             text.toStdString(),
             buttons,
@@ -109,6 +115,8 @@ void form_Playlist::Check_Playlists(const QStringList& folders) {
             QStringList report{path};
             bool failed = false;
             for (const Playlist_Entry& entry : *entries) {
+                // A long playlist on a slow drive keeps the window answering.
+                Let_Events_Run();
                 using Kind = Playlist_Entry::Kind;
                 const bool checked = entry.kind == Kind::File || entry.kind == Kind::Elsewhere;
                 report << (checked ? entry.path : entry.line);

@@ -47,16 +47,26 @@ struct World {
                 if (c == '\\') c = '/';
             hostPaths.push_back(host);
         }
+        // A folder dated in the future, as a camera or a wrong clock leaves one.
+        fs::create_directories(dir / "Future");
+        for (int i = 0; i < kFilesPerFolder; ++i) {
+            const std::string name = "Track " + std::to_string(i);
+            std::ofstream(dir / "Future" / (name + ".mp3")) << "x";
+            futurePaths.push_back("C:\\Future\\" + name + ".mp3");
+            futurePaths.push_back("C:\\Future\\" + name + " (missing).mp3");
+        }
         for (int i = 0; i < kSubFolders; ++i)
             fs::create_directories(dir / "Many" / ("Folder " + std::to_string(i)));
         // Folders changed long ago, as a music library is.
         const auto old = fs::last_write_time(dir / "Many") - std::chrono::hours(24);
         for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
             if (entry.is_directory()) fs::last_write_time(entry.path(), old);
+        fs::last_write_time(dir / "Future", old + std::chrono::hours(24 * 365));
     }
     tunvera::test::TempDir dir{"tunvera-bench"};
     std::vector<std::string> windowsPaths;
     std::vector<std::string> hostPaths;
+    std::vector<std::string> futurePaths;
 };
 
 World& TheWorld() {
@@ -74,6 +84,17 @@ void BM_FileExist(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(world.windowsPaths.size()));
 }
 BENCHMARK(BM_FileExist)->Unit(benchmark::kMillisecond);
+
+void BM_FileExistFutureDated(benchmark::State& state) {
+    auto& world = TheWorld();
+    NoBoxes boxes;
+    tunvera::app::fs::clsFSO fso(boxes);
+    for (auto _ : state)
+        for (const auto& path : world.futurePaths)
+            benchmark::DoNotOptimize(fso.File_Exist(path));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(world.futurePaths.size()));
+}
+BENCHMARK(BM_FileExistFutureDated)->Unit(benchmark::kMillisecond);
 
 void BM_Stat(benchmark::State& state) {
     auto& world = TheWorld();

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <ctime>
+#include <deque>
 #include <dirent.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -26,11 +27,20 @@ public:
         auto it = listings_.find(folder);
         if (it == listings_.end() || !Same(it->second, info)) {
             // A folder being written to (a batch of playlists, say) is looked through for the
-            // one name: listing it whole at every look would cost its size each time.
-            if (info.st_mtim.tv_sec + kSettleSeconds >= std::time(nullptr))
+            // one name: listing it whole at every look would cost its size each time. A time
+            // stamp in the future is settled: the next change sets the clock's time.
+            const time_t now = std::time(nullptr);
+            if (info.st_mtim.tv_sec <= now && info.st_mtim.tv_sec + kSettleSeconds >= now)
                 return Scan(folder, folded);
             Listing listing = Read(folder, info);
-            if (listings_.size() >= kMaxFolders) listings_.clear();
+            if (it == listings_.end()) {
+                // The folder kept longest makes room, one at a time.
+                if (listings_.size() >= kMaxFolders) {
+                    listings_.erase(order_.front());
+                    order_.pop_front();
+                }
+                order_.push_back(folder);
+            }
             it = listings_.insert_or_assign(folder, std::move(listing)).first;
         }
         return Pick(it->second, folded);
@@ -92,6 +102,7 @@ private:
 
     std::mutex mutex_;
     std::unordered_map<std::string, Listing> listings_;
+    std::deque<std::string> order_; // the folders kept, the first kept first
 };
 
 ListingCache& Listings() {

@@ -566,6 +566,23 @@ TEST_F(ValidationTest, ALongReportShowsItsFirstLinesAndKeepsTheRestBehindDetails
     EXPECT_TRUE(box.details.ends_with("c:\\Lists\\gone 29.mp3\r\n"));
 }
 
+// A report of thousands of entries keeps a readable part behind the details and counts the rest.
+TEST_F(ValidationTest, AHugeReportSaysHowManyLinesItLeavesOut) {
+    std::string lines;
+    for (int i = 0; i < 1100; ++i)
+        lines += "gone " + std::to_string(i) + ".mp3\r\n";
+    drives.MakeFile("C:\\Lists\\huge.m3u", lines);
+    auto& m = Open();
+    boxes.Script({Answer::No});
+    QTest::mouseClick(m.cmd_VALIDATE, Qt::LeftButton);
+    ASSERT_EQ(Titles()[0], "ERROR: m3u file fails validation");
+    // The playlist's path and 1,100 entries: 20 lines in the text, 1,000 behind the details.
+    const auto& box = boxes.shown[0];
+    EXPECT_TRUE(box.details.starts_with("c:\\Lists\\gone 19.mp3\r\n"));
+    EXPECT_TRUE(box.details.ends_with("c:\\Lists\\gone 1018.mp3\r\n(81 more lines not shown)\r\n"))
+        << box.details.substr(box.details.size() - 80);
+}
+
 TEST_F(ValidationTest, TheProgressWindowsShowTheirCaptionsInATitleBarWithoutButtons) {
     auto& m = Open();
     QTest::mouseClick(m.cmd_Scan, Qt::LeftButton);
