@@ -43,7 +43,7 @@ void frmMain::cmd_Edit_MP3_Tag_Click() {
         Leave_Editing();
         return;
     }
-    const std::string d = Utf8(label_FileLocation->text().left(3));
+    const std::string d = Utf8(model_.Current_File().left(3));
     const bool ready = drive_.Is_Ready(d);
     const bool cdRom = drive_.Is_CD_ROM_DRIVE(d);
     const bool network = drive_.Is_Network_Drive(d);
@@ -142,8 +142,10 @@ void frmMain::Leave_Editing() {
 }
 
 void frmMain::cmd_Save_MP3_Data_Click() {
+    // The edit goes into the file it was opened on, whatever came in the meantime.
+    const QString file = model_.Edited_File();
     const std::int32_t pos = model_.Release_File();
-    const std::string path = Utf8(label_FileLocation->text());
+    const std::string path = Utf8(file);
     // Without the read-only attribute cleared nothing is written.
     bool written = Change_Read_Only(path, false);
     Suspend_Timers();
@@ -165,8 +167,8 @@ void frmMain::cmd_Save_MP3_Data_Click() {
     Change_Read_Only(path, true);
     Resume_Timers();
     QCoreApplication::processEvents();
-    const auto tag = Show_Tag(label_FileLocation->text());
-    model_.Reopen_At(QString::fromStdString(path), pos, tag);
+    const auto tag = Show_Tag(file);
+    model_.Reopen_At(file, pos, tag);
     QCoreApplication::processEvents();
     if (!tag) {
         model_.Set_Current_File("");

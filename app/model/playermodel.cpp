@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <utility>
 
 namespace tunvera::app::model {
 
@@ -52,6 +53,8 @@ bool PlayerModel::Allowed(Control control) const {
 }
 
 void PlayerModel::Command(Control control, std::function<void()> command) {
+    // Nothing runs once the program has ended, whatever waited for its turn.
+    if (unloaded_) return;
     // Handlers let pending events run; what arrives then waits for the command to finish
     // instead of running over its half-done work, and is checked when its turn comes.
     if (running_) {
@@ -63,12 +66,25 @@ void PlayerModel::Command(Control control, std::function<void()> command) {
     if (!Allowed(control)) return;
     running_ = true;
     command();
-    while (!waiting_.empty()) {
+    while (!waiting_.empty() && !unloaded_) {
         const auto next = std::move(waiting_.front());
         waiting_.pop_front();
         next();
     }
+    waiting_.clear();
     running_ = false;
+}
+
+void PlayerModel::Outside_Open(std::function<void()> open) {
+    Command(Control::Always, [this, open = std::move(open)]() mutable {
+        // A file from outside never takes over an open tag edit, which is saved only into the
+        // file it was opened on: it plays when the edit ends, the last one handed in.
+        if (editing_) {
+            held_ = std::move(open);
+            return;
+        }
+        open();
+    });
 }
 
 // ---- verbs ----
@@ -164,11 +180,11 @@ void PlayerModel::Quit() {
 }
 
 void PlayerModel::Play_Audio_File(const QString& path) {
-    Command(Control::Always, [this, path] { Do_Play_Audio_File(path); });
+    Outside_Open([this, path] { Do_Play_Audio_File(path); });
 }
 
 void PlayerModel::Play_Playlist_File(const QString& path) {
-    Command(Control::Always, [this, path] { Do_Play_Playlist_File(path); });
+    Outside_Open([this, path] { Do_Play_Playlist_File(path); });
 }
 
 void PlayerModel::Play_Queue(const QStringList& queue) {
@@ -177,7 +193,7 @@ void PlayerModel::Play_Queue(const QStringList& queue) {
 
 void PlayerModel::Play_Handed_Queue(const QStringList& queue) {
     if (queue.isEmpty()) return;
-    Command(Control::Always, [this, queue] {
+    Outside_Open([this, queue] {
         Do_Stop();
         Set_Queue(queue.mid(0, kMaxQueueEntries));
         if (shuffle_) Shuffle();
@@ -566,6 +582,13 @@ void PlayerModel::Seek(std::int32_t ms) {
 
 void PlayerModel::Set_Editing(bool on) {
     editing_ = on;
+    editedFile_ = on ? file_ : QString();
+    if (!on && held_) {
+        // After the handler that ended the edit, through the gate as any other way in.
+        QMetaObject::invokeMethod(
+            this, [this, open = std::exchange(held_, {})] { Outside_Open(open); },
+            Qt::QueuedConnection);
+    }
     Change([on](Enabled& e) {
         e.edit = !on;
         e.save = on;
@@ -668,6 +691,10 @@ void PlayerModel::Mp3_Volume_Moved(int value) {
 }
 
 void PlayerModel::Unload() {
+    // The windows are going: verbs that wait, and any that come, are dropped.
+    unloaded_ = true;
+    waiting_.clear();
+    held_ = {};
     if (loan_) {
         loan_->model_ = nullptr;
         loan_ = nullptr;

@@ -201,6 +201,8 @@ public:
     bool Play_Is_Active() const { return playIsActive_; }
     bool Queue_End_Reached() const { return queueEndReached_; }
     bool Editing() const { return editing_; }
+    // The file the open tag edit was opened on: the only one it is saved into.
+    QString Edited_File() const { return editedFile_; }
     QString PlayList_File_Sel() const { return playlistSel_; }
     void Set_PlayList_File_Sel(const QString& path) { playlistSel_ = path; }
 
@@ -239,6 +241,8 @@ private:
         PlayerModel& model_;
     };
 
+    // Opens from outside (the hand-over, the media controls, drops): held while a tag is edited.
+    void Outside_Open(std::function<void()> open);
     void Do_Play();
     void Do_Stop();
     void Do_Pause_Button();
@@ -296,7 +300,11 @@ private:
     // The draw of the shuffle that the end of the current file will make, once cued.
     std::optional<double> drawn_;
     bool running_ = false;
+    bool unloaded_ = false;
     std::deque<std::function<void()>> waiting_;
+    QString editedFile_;
+    // A file or playlist from outside that came during a tag edit.
+    std::function<void()> held_;
 };
 
 } // namespace tunvera::app::model

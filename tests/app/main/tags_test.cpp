@@ -289,6 +289,37 @@ TEST_F(TagTest, EditAndSaveWhilePlayingWritesBothTagsAndPlaysOn) {
     EXPECT_TRUE(w.combo_Gerne->isHidden());
 }
 
+// A file from outside (a second start, the media controls, a drop) that comes while a tag is
+// edited waits for the edit to end: the edit goes into its own file, and then the new one plays.
+TEST_F(TagTest, AFileHandedInDuringAnEditWaitsForItsEnd) {
+    auto& w = Start();
+    const std::string a = Tagged("C:\\Music\\a.mp3", {{"TIT2", "Song A"}}, 4.0);
+    const std::string b = Tagged("C:\\Music\\b.mp3", {{"TIT2", "Song B"}}, 4.0);
+    world.MakeFile("C:\\Music\\b.m3u", "b.mp3\r\n");
+    const QString qb = QString::fromStdString(b);
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"a file", [&] { w.Model().Play_Audio_File(qb); }},
+        {"a playlist", [&] { w.Model().Play_Playlist_File("C:\\Music\\b.m3u"); }},
+        {"several files", [&] { w.Model().Play_Handed_Queue({qb, qb}); }},
+    };
+    int round = 0;
+    for (const auto& [way, handIn] : ways) {
+        SCOPED_TRACE(way);
+        Play(a);
+        QTest::mouseClick(w.cmd_Edit_MP3_Tag, Qt::LeftButton);
+        const std::string title = "Edited " + std::to_string(++round);
+        w.text_Title->setText(QString::fromStdString(title));
+        handIn();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.label_FileLocation->text().toStdString(), a);
+        QTest::mouseClick(w.cmd_Save_MP3_Data, Qt::LeftButton);
+        EXPECT_EQ(ReadTag(world.Host(a))["TIT2"], title);
+        EXPECT_EQ(ReadTag(world.Host(b))["TIT2"], "Song B");
+        EXPECT_TRUE(WaitFor([&] { return w.label_FileLocation->text().toStdString() == b; }));
+        EXPECT_TRUE(WaitFor([&] { return w.label_Title->text() == "Song B"; }));
+    }
+}
+
 TEST_F(TagTest, AutoCapitalsAndCarriedOverValues) {
     auto& w = Start();
     const std::string first = Tagged("C:\\Music\\one.mp3", {{"TPE1", "x"}, {"TCON", "(17)"}}, 8.0);
@@ -332,7 +363,7 @@ TEST_F(TagTest, EditIsRefusedOnDrivesThatCannotBeWritten) {
     };
     for (const auto& c : cases) {
         boxes.shown.clear();
-        w.label_FileLocation->setText(c.file);
+        w.Model().Set_Current_File(c.file);
         w.cmd_Edit_MP3_Tag_Click();
         ASSERT_EQ(boxes.shown.size(), c.boxes.size()) << c.file;
         const auto& last = boxes.shown.back();

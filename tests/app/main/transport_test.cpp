@@ -245,5 +245,28 @@ TEST_F(MainWindowTest, ExitStopsThePlayerAndEndsTheProgram) {
     EXPECT_FALSE(w.Timer2->isActive());
 }
 
+// Quit from the media controls under a message box, with a file from outside waiting for its
+// turn: the program ends, and what waited never reaches the windows that are gone.
+TEST_F(MainWindowTest, QuitUnderAMessageBoxDropsWhatWaits) {
+    auto& w = Start();
+    world.MakeFile("C:\\bad.mp3", std::string(5000, '\x5a'));
+    const std::string song = Mp3("C:\\song.mp3", 2.0);
+    world.MakeFile("C:\\list.m3u", "song.mp3\r\n");
+    const bool quitOnClose = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(false);
+    QTimer::singleShot(0, &w, [&] { w.Model().Play_Audio_File("C:\\bad.mp3"); });
+    // Under the box, which stays up 300 ms: a playlist handed in, then Quit.
+    QTimer::singleShot(50, &w, [&] { w.Model().Play_Playlist_File("C:\\list.m3u"); });
+    QTimer::singleShot(100, &w, [&] { w.Model().Quit(); });
+    QTimer::singleShot(10000, &w, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    QApplication::setQuitOnLastWindowClosed(quitOnClose);
+    EXPECT_EQ(Titles(), std::vector<std::string>{"ERROR opening media"});
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(w.Model().Queue().isEmpty());
+    EXPECT_EQ(w.cPlayer1.MediaStatus(), 0);
+    EXPECT_FALSE(w.Timer1->isActive());
+}
+
 } // namespace
 } // namespace tunvera::test
