@@ -223,8 +223,8 @@ void Finish_Replacement(Replacement& r, bool flushFolder) {
 }
 
 // The host paths of drive paths, as HostFile gives them. A folder is looked up once for all its
-// files and a file by one look at its exact name, so that a batch of thousands is written
-// about as fast as before; a name in another case is left to the drive map.
+// files and a file by one look at its exact name, so that a playlist of thousands costs about
+// one system call a file; a name in another case is left to the drive map.
 class Host_Files {
 public:
     std::optional<std::string> operator()(const QString& path) {
