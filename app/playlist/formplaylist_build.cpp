@@ -123,10 +123,11 @@ void form_Playlist::cmd_OPEN_Click() {
     PlayList_File = name;
     selections->label_Playlist_Name->setText(name);
     main_.Set_PlayList_File_Sel(name);
+    const QString folder = name.left(name.lastIndexOf(u'\\') + 1);
     QStringList entries;
     entries.reserve(lines->size());
     for (const QString& line : *lines)
-        entries << Opened_Line(line, Drive_Path_Of_Host);
+        entries << Opened_Line(line, folder, Drive_Path_Of_Host);
     selections->list_Playlist->clear();
     selections->Add_Plain(entries);
     selections->Set_Scroll_Range(font());

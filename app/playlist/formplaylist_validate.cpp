@@ -171,10 +171,12 @@ QStringList form_Playlist::Build_Playlists(const QStringList& folders) {
         const QString collectedList = playlists + "\\aaa - " + collected + ".m3u";
         // A folder that cannot be listed keeps the playlists it had.
         if (const auto names = Listed_Files(folder, mp3)) {
-            QStringList full;
-            for (const QString& name : *names)
+            QStringList bareNames, full;
+            for (const QString& name : *names) {
+                bareNames << Folder_Entry(name);
                 full << bare + "\\" + name;
-            batch.push_back({folderList, *names});
+            }
+            batch.push_back({folderList, bareNames});
             batch.push_back({collectedList, full});
         } else {
             failures << folderList << collectedList;

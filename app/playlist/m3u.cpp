@@ -117,6 +117,9 @@ QString Resolve_Entry(const QString& line, const QString& playlistFolder) {
     if (Has_Drive(line)) return line;
     QString relative = line;
     relative.replace(u'/', u'\\');
+    // "./a.mp3" is the folder's "a.mp3": the path read back is the one written.
+    while (relative.startsWith(u".\\"))
+        relative.remove(0, 2);
     return playlistFolder + relative;
 }
 
@@ -138,12 +141,31 @@ Playlist_Entry Read_Entry(const QString& line, const QString& playlistFolder,
                    : Playlist_Entry{Kind::Elsewhere, line, line};
 }
 
-QString Opened_Line(const QString& line, const Drive_Path_Of& drivePathOf) {
+QString Opened_Line(const QString& line, const QString& playlistFolder,
+                    const Drive_Path_Of& drivePathOf) {
     const QString trimmed = line.trimmed();
+    if (trimmed.startsWith(u"./") || trimmed.startsWith(u".\\"))
+        return Resolve_Entry(trimmed, playlistFolder);
     if (trimmed.startsWith(u'#') || Has_Drive(trimmed)) return trimmed;
     bool named = false;
     const auto outside = Outside_Path(trimmed, drivePathOf, named);
     return outside.value_or(trimmed);
+}
+
+QString Written_Entry(const std::string& file, const std::string& playlistFolder) {
+    std::string folder = playlistFolder;
+    if (!folder.ends_with('/')) folder += '/';
+    const bool below = file.size() > folder.size() && file.starts_with(folder);
+    // A relative entry always starts with "./": no player takes it for a comment, and OPEN
+    // tells it from the bare names of a folder playlist.
+    const std::string entry = below ? "./" + file.substr(folder.size()) : file;
+    return QString::fromStdString(drives::NameToText(entry));
+}
+
+QString Folder_Entry(const QString& name) {
+    const bool misread =
+        name.startsWith(u'#') || Has_Drive(name) || (!name.isEmpty() && name[0].isSpace());
+    return misread ? "./" + name : name;
 }
 
 QByteArray Playlist_Bytes(const QStringList& lines) {

@@ -1,8 +1,8 @@
 #pragma once
-// M3U playlists. Readers take what other players write as well as the Windows form this program
-// writes; writers keep the Windows form: drive paths, every line ended by CR LF. The rules are
-// pure functions, text in and entries out; the file helpers add reading and writing through the
-// drive map.
+// M3U playlists. Readers take what other players write as well as the drive paths this program
+// wrote before; writers name each file as every player on this host finds it (Written_Entry),
+// every line ended by CR LF. The rules are pure functions, text in and entries out; the file
+// helpers add reading and writing through the drive map.
 
 #include <QByteArray>
 #include <QString>
@@ -39,7 +39,8 @@ using Drive_Path_Of = std::function<std::optional<QString>(const std::string& ho
 using File_Test = std::function<bool(const QString& path)>;
 
 // An entry whose second character is ":" stands as it is; any other is relative to the
-// playlist's folder, which ends with a backslash. "/" separates folders in a relative entry.
+// playlist's folder, which ends with a backslash. "/" separates folders in a relative entry, and
+// a leading "./" names the folder itself.
 QString Resolve_Entry(const QString& line, const QString& playlistFolder);
 
 struct Playlist_Entry {
@@ -58,9 +59,21 @@ struct Playlist_Entry {
 Playlist_Entry Read_Entry(const QString& line, const QString& playlistFolder,
                           const File_Test& exists, const Drive_Path_Of& drivePathOf);
 
-// A line as OPEN keeps it: trimmed, a host path or file: URI on a drive in its drive form,
-// any other line (relative, a comment) as it stands.
-QString Opened_Line(const QString& line, const Drive_Path_Of& drivePathOf);
+// A line as OPEN keeps it: trimmed, a host path or file: URI on a drive and an entry that starts
+// with "./" (as this program writes one in the playlist's folder) in their drive form, any other
+// line (relative, a comment) as it stands.
+QString Opened_Line(const QString& line, const QString& playlistFolder,
+                    const Drive_Path_Of& drivePathOf);
+
+// How a playlist names a file so that every player finds it, whatever its working folder: a
+// file in the playlist's folder or below as "./" and its names below that folder, joined by "/"
+// (the playlist still plays when its drive is mounted elsewhere); any other file by its host
+// path. Both are host paths, and the line keeps their exact bytes. No player knows the drive
+// letters of this program.
+QString Written_Entry(const std::string& file, const std::string& playlistFolder);
+// A bare name in a folder playlist; "./" before a name that other players would take for a
+// comment ("#1 Crush.mp3") or this program for a drive ("a:b.mp3").
+QString Folder_Entry(const QString& name);
 
 // The bytes of a playlist file: each line followed by CR LF, as UTF-8, a name that is not UTF-8
 // with its own bytes (drives/characters.h).

@@ -1,9 +1,12 @@
 #include "app/playlist/playlistfiles.h"
 
 #include "app/fs/hostpath.h"
+#include "platform/drives/characters.h"
 #include "platform/drives/drives.h"
 #include "platform/fso/error.h"
 
+#include <QHash>
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -219,6 +222,66 @@ void Finish_Replacement(Replacement& r, bool flushFolder) {
     ::close(r.fd);
 }
 
+// The host paths of drive paths, as HostFile gives them. A folder is looked up once for all its
+// files and a file by one look at its exact name, so that a playlist of thousands costs about
+// one system call a file; a name in another case is left to the drive map.
+class Host_Files {
+public:
+    std::optional<std::string> operator()(const QString& path) {
+        const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+        const QString name = path.mid(cut + 1);
+        if (cut < 2 || name.isEmpty() || name == u"." || name == u"..") return HostFile(path);
+        auto it = folders_.find(path.left(cut));
+        if (it == folders_.end()) {
+            Folder folder{HostFile(path.left(cut)), false};
+            struct stat info {};
+            folder.there =
+                folder.host && ::stat(folder.host->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+            it = folders_.insert(path.left(cut), std::move(folder));
+        }
+        if (!it->host) return std::nullopt;
+        std::string file = *it->host;
+        if (!file.ends_with('/')) file += '/';
+        file += platform::drives::TextToName(name.toStdString());
+        struct stat info {};
+        // In a folder that is not there, no name matches in another case either.
+        if (!it->there || ::lstat(file.c_str(), &info) == 0) return file;
+        return HostFile(path);
+    }
+
+private:
+    struct Folder {
+        std::optional<std::string> host;
+        bool there = false;
+    };
+    QHash<QString, Folder> folders_;
+};
+
+// The lines as other players read them: a drive path as Written_Entry names its file for a
+// playlist at `path`; any other line, and a drive path on no ready drive, as it stands.
+QStringList Host_Lines(const QString& path, const QStringList& lines) {
+    const auto playlist = HostFile(path);
+    if (!playlist) return lines;
+    const std::string folder = playlist->substr(0, playlist->find_last_of('/'));
+    const auto hasDrive = [](const QString& line) { return line.size() >= 2 && line[1] == u':'; };
+    Host_Files hostFile;
+    QStringList written;
+    written.reserve(lines.size());
+    for (const QString& line : lines) {
+        const auto file = hasDrive(line) ? hostFile(line) : std::nullopt;
+        if (!file) {
+            written << line;
+            continue;
+        }
+        // Relative only on the playlist's own drive, so that it reads back as the same drive
+        // path even where one drive's folder lies inside another's.
+        const bool sameDrive = hasDrive(path) && line[0].toUpper() == path[0].toUpper();
+        written << (sameDrive ? Written_Entry(*file, folder)
+                              : QString::fromStdString(platform::drives::NameToText(*file)));
+    }
+    return written;
+}
+
 // The host file a playlist's lines replace, or nothing when it must not or cannot be written.
 // With `followLink` a link at the path stands for the file it names, which is replaced;
 // without, the link itself is.
@@ -252,7 +315,8 @@ QStringList Write(const std::vector<Playlist_File>& playlists, bool followLinks,
             failed << playlist.path;
             continue;
         }
-        replacements.push_back(Begin_Replacement(*target, Playlist_Bytes(playlist.lines), cleaned));
+        replacements.push_back(Begin_Replacement(
+            *target, Playlist_Bytes(Host_Lines(playlist.path, playlist.lines)), cleaned));
         paths.push_back(&playlist.path);
     }
     Flush(replacements);

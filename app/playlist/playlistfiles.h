@@ -1,6 +1,7 @@
 #pragma once
 // Playlist files at Windows-form paths: read by the rules of m3u.h through the drive map, and
-// written so that the old file stays whole until the new one is complete.
+// written, in the form other players read, so that the old file stays whole until the new one
+// is complete.
 
 #include "app/playlist/m3u.h"
 
@@ -19,8 +20,10 @@ std::optional<std::vector<Playlist_Entry>> Read_Playlist(const QString& path,
 std::optional<QStringList> Read_Playlist_Paths(const QString& path, const File_Test& exists);
 
 // Writes the lines in place of whatever the file held, at the path the user chose (a link
-// there is followed). The old file stays whole until the new one is complete, and the new one
-// is on the disk, with its name, when this returns. False when it cannot be written.
+// there is followed). A line that is a drive path is written as Written_Entry names its file
+// for this playlist, so that other players find it; any other line as it stands. The old file
+// stays whole until the new one is complete, and the new one is on the disk, with its name,
+// when this returns. False when it cannot be written.
 bool Write_Playlist_Lines(const QString& path, const QStringList& lines);
 
 struct Playlist_File {

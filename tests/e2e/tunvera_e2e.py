@@ -748,7 +748,7 @@ def open_manager(s):
 def flow_manager(s):
     """Scan, add three files from a library folder, reorder them, save the playlist, open it
     again and play it in the main window."""
-    library(s, "Rock", "abc")
+    d = library(s, "Rock", "abc")
     manager = open_manager(s)
     s.click("Scan for .mp3/.m3u files", manager)
     s.answer("mp3 file search", "OK")
@@ -779,17 +779,18 @@ def flow_manager(s):
     with open(saved, "rb") as playlist:
         content = playlist.read()
     # The walk names a drive by the drive list's lower-case letter.
-    root = "d:"
     if rock != "d:\\Rock":
         raise Failure(f"the library folder is '{rock}'")
-    expected = "".join(f"{root}\\Rock\\{name}.mp3\r\n" for name in "cab").encode()
+    # Other players know no drive letters: the files are named by their host paths, and OPEN
+    # shows them in their drive form again.
+    expected = "".join(f"{d}/Rock/{name}.mp3\r\n" for name in "cab").encode()
     if content != expected:
         raise Failure(f"the saved playlist holds {content!r}, not {expected!r}")
 
     s.click("OPEN", manager, "push button")
     s.choose_file("Open a Playlist File", "mix.m3u")
     s.wait("the opened playlist's lines", lambda: s.rows("Playlist", selections) ==
-           [f"{root}\\Rock\\{name}.mp3" for name in "cab"])
+           [f"D:\\Rock\\{name}.mp3" for name in "cab"])
     s.step("opened")
     s.click("Return", selections, "push button")
     s.click("PLAY", manager, "push button")
@@ -829,9 +830,8 @@ def flow_validate(s):
     with open(os.path.join(d, "Rock", folder[0]), "rb") as playlist:
         if playlist.read() != b"a.mp3\r\nb.mp3\r\n":
             raise Failure("the folder playlist's lines are wrong")
-    root = "d:"
     with open(os.path.join(s.playlists, collected[0]), "rb") as playlist:
-        lines = "".join(f"{root}\\Rock\\{n}.mp3\r\n" for n in "ab").encode()
+        lines = "".join(f"{d}/Rock/{n}.mp3\r\n" for n in "ab").encode()
         if playlist.read() != lines:
             raise Failure("the collected playlist's lines are wrong")
     s.click("Exit (Return to Player)", manager, "push button")

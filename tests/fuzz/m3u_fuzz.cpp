@@ -63,7 +63,7 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
             Check(entry.path.size() >= 2 && entry.path[1] == u':', "a file with no drive");
             break;
         }
-        Check(!Opened_Line(line, OnDriveC).startsWith(u' '), "an opened line not trimmed");
+        Check(!Opened_Line(line, folder, OnDriveC).startsWith(u' '), "an opened line not trimmed");
     }
     // What a save writes, the next open reads; a line that holds a stray byte's character is
     // written as that byte.

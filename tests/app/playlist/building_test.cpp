@@ -1,6 +1,7 @@
 // Building, saving, opening, playing and validating playlists in the real manager over the real
 // main window, with scripted dialogs and answers.
 
+#include "app/fs/hostpath.h"
 #include "app/fs/username.h"
 #include "app/playlist/formplaylist.h"
 #include "managerfixture.h"
@@ -32,6 +33,28 @@ protected:
         return paths;
     }
     std::string Playlists() { return app::fs::Get_My_Playlists_Folder(); }
+    std::string HostOf(const std::string& windowsPath) { return drives.Host(windowsPath).string(); }
+    // Another player on this host plays the playlist: mpg123 decodes each of its entries, run
+    // from a folder that is not the playlist's.
+    static ::testing::AssertionResult PlaysInMpg123(const fs::path& playlist) {
+        const auto count = [](const std::string& text, const std::string& what) {
+            int n = 0;
+            for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+                ++n;
+            return n;
+        };
+        const Bytes bytes = ReadBytes(playlist);
+        const int entries = count({bytes.begin(), bytes.end()}, "\r\n");
+        TempDir elsewhere{"elsewhere"};
+        const RunResult run = test::Run(
+            {"env", "-C", elsewhere.path().string(), "mpg123", "-t", "-@", playlist.string()});
+        const int decoded = count(run.output, "] Decoding of ");
+        if (run.status == 0 && entries > 0 && decoded == entries)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << playlist << ": " << decoded << " of " << entries
+                                             << " decoded, exit status " << run.status << "\n"
+                                             << run.output;
+    }
     std::string Mp3(const std::string& windowsPath, double seconds = 1.0) {
         fs::create_directories(drives.Host(windowsPath).parent_path());
         MakeMp3(drives.Host(windowsPath), seconds);
@@ -144,8 +167,11 @@ TEST_F(BuildingTest, AddSaveOpenAndPlayRoundTrip) {
     EXPECT_EQ(dialogs.shown[0].initialFolder, Playlists());
     EXPECT_EQ(dialogs.shown[0].filter, "m3u playlist files (*.m3u;*.m3u8)|*.m3u;*.m3u8");
     EXPECT_TRUE(fs::is_directory(drives.Host(Playlists())));
-    EXPECT_EQ(Text("C:\\Saved\\mine.m3u"), "C:\\Music\\a.mp3\r\nC:\\Music\\b.mp3\r\n"
-                                           "D:\\Lists\\near.mp3\r\nC:\\Music\\gone.mp3\r\n\r\n");
+    // Written as other players find the files; OPEN shows them in their drive form.
+    EXPECT_EQ(Text("C:\\Saved\\mine.m3u"), HostOf("C:\\Music\\a.mp3") + "\r\n" +
+                                               HostOf("C:\\Music\\b.mp3") + "\r\n" +
+                                               HostOf("D:\\Lists\\near.mp3") + "\r\n" +
+                                               HostOf("C:\\Music\\gone.mp3") + "\r\n\r\n");
 
     boxes.shown.clear();
     dialogs.answers = {"C:\\Saved\\mine.m3u"};
@@ -247,7 +273,7 @@ TEST_F(BuildingTest, NamesWithABarAreAddedSavedAndPlayedWhole) {
     drives.MakeFolder("C:\\Saved");
     QTest::mouseClick(m.cmd_SAVE, Qt::LeftButton);
     EXPECT_EQ(Titles(), std::vector<std::string>{"File Save Completed"});
-    EXPECT_EQ(Text("C:\\Saved\\bar.m3u"), song + "\r\n");
+    EXPECT_EQ(Text("C:\\Saved\\bar.m3u"), HostOf(song) + "\r\n");
     QTest::mouseClick(m.cmd_PLAYLIST, Qt::LeftButton);
     EXPECT_EQ(Queue(), QStringList{QString::fromStdString(song)});
 }
@@ -332,23 +358,124 @@ TEST_F(OtherPlayersTest, OpenKeepsTheirLinesAndPlayAndSaveTakeTheirFiles) {
         (QStringList{"#EXTM3U", "#EXTINF:215,AC/DC - Live", "C:\\Music\\AC|DC\\Live\\live.mp3",
                      "#EXTINF:-1,Crush", "C:\\Music\\Crush\\#1 Crush.mp3"}));
     QTest::mouseClick(m.selections->cmd_Reurn, Qt::LeftButton);
-    // Saved in the Windows form, its lines kept; a playlist inside gives its files.
+    // Saved with its lines kept, the files by their host paths; a playlist inside gives its
+    // files.
     m.selections->list_Playlist->addItems({"C:\\Music\\lista.m3u8", "C:\\Lists\\uris.m3u"});
     dialogs.answers = {"C:\\Saved\\mine.m3u"};
     drives.MakeFolder("C:\\Saved");
     QTest::mouseClick(m.cmd_SAVE, Qt::LeftButton);
     EXPECT_EQ(Text("C:\\Saved\\mine.m3u"),
-              "#EXTM3U\r\n#EXTINF:215,AC/DC - Live\r\nC:\\Music\\AC|DC\\Live\\live.mp3\r\n"
-              "#EXTINF:-1,Crush\r\nC:\\Music\\Crush\\#1 Crush.mp3\r\n"
-              "C:\\Music\\Ñandú\\canción.mp3\r\nC:\\Music\\Ñandú\\日本.mp3\r\n"
-              "C:\\Music\\AC|DC\\Live\\live.mp3\r\nC:\\Music\\Crush\\#1 Crush.mp3\r\n"
-              "http://radio.example/stream.mp3\r\n");
+              "#EXTM3U\r\n#EXTINF:215,AC/DC - Live\r\n" + host + "/Music/AC|DC/Live/live.mp3\r\n" +
+                  "#EXTINF:-1,Crush\r\n" + host + "/Music/Crush/#1 Crush.mp3\r\n" + host +
+                  "/Music/Ñandú/canción.mp3\r\n" + host + "/Music/Ñandú/日本.mp3\r\n" + host +
+                  "/Music/AC|DC/Live/live.mp3\r\n" + host + "/Music/Crush/#1 Crush.mp3\r\n" +
+                  "http://radio.example/stream.mp3\r\n");
     // PLAY: the stream is a missing source, never fetched.
     QTest::mouseClick(m.cmd_PLAYLIST, Qt::LeftButton);
     EXPECT_EQ(Titles(), (std::vector<std::string>{"File Save Completed",
                                                   "ERROR: can not locate source file"}));
     EXPECT_EQ(Queue().size(), 6);
     EXPECT_EQ(Queue()[2], QString::fromUtf8("C:\\Music\\Ñandú\\canción.mp3"));
+}
+
+// What the program writes plays in the other players of this host, which know no drive
+// letters: the files below the playlist's folder by "./" and their names, the others by their
+// host paths. Tunvera reads it back as the drive paths it wrote.
+class WrittenForOtherPlayersTest : public BuildingTest {
+protected:
+    // Every file of a library folder, selected and added as a person does.
+    void AddAll(app::playlist::form_Playlist& m, const QString& folder) {
+        m.list_Library_Folders_Click(folder);
+        ASSERT_EQ(m.text_Folder_Sel->toPlainText(), folder);
+        m.File1->selectAll();
+        QTest::mouseClick(m.cmd_ADD, Qt::LeftButton);
+        QTest::mouseClick(m.selections->cmd_Reurn, Qt::LeftButton);
+    }
+    void Save(app::playlist::form_Playlist& m, const std::string& path) {
+        dialogs.answers = {path};
+        QTest::mouseClick(m.cmd_SAVE, Qt::LeftButton);
+        EXPECT_EQ(boxes.shown.back().title, "File Save Completed");
+    }
+    // The files that the entries name, through the drive map.
+    static std::vector<fs::path> HostFiles(const QStringList& entries) {
+        std::vector<fs::path> files;
+        for (const QString& entry : entries)
+            files.emplace_back(app::fs::Host_Path(entry.toStdString()));
+        return files;
+    }
+};
+
+TEST_F(WrittenForOtherPlayersTest, ASavedPlaylistPlaysInAnotherPlayerAndReadsBackInDriveForm) {
+    const char* folders[] = {"C:\\Music\\Evil",       "C:\\Music\\Crush", "C:\\Music\\AC|DC",
+                             "C:\\Music\\Blank End ", "C:\\Music\\Latin", "D:\\Stick",
+                             "C:\\Elsewhere"};
+    const char* names[] = {"z.mp3",       "#1 Crush.mp3", "a|b.mp3", "x.mp3",
+                           "caf\xE9.mp3", "d.mp3",        "e.mp3"};
+    std::vector<fs::path> songs;
+    for (int i = 0; i < 7; ++i) {
+        songs.push_back(drives.Host(folders[i]) / names[i]);
+        fs::create_directories(songs.back().parent_path());
+        MakeMp3(songs.back(), 0.2);
+    }
+    auto& m = Open();
+    for (const char* folder : folders)
+        AddAll(m, folder);
+    ASSERT_EQ(Paths(m).size(), 7);
+    Save(m, "C:\\Music\\mix.m3u");
+    const std::string written = "./Evil/z.mp3\r\n./Crush/#1 Crush.mp3\r\n./AC|DC/a|b.mp3\r\n"
+                                "./Blank End /x.mp3\r\n./Latin/caf\xE9.mp3\r\n" +
+                                songs[5].string() + "\r\n" + songs[6].string() + "\r\n";
+    EXPECT_EQ(Text("C:\\Music\\mix.m3u"), written);
+    EXPECT_TRUE(PlaysInMpg123(drives.Host("C:\\Music\\mix.m3u")));
+
+    // OPEN shows the drive paths of the same files, and saved again they give the same bytes.
+    dialogs.answers = {"C:\\Music\\mix.m3u"};
+    QTest::mouseClick(m.cmd_OPEN, Qt::LeftButton);
+    const QStringList opened = m.selections->Entries();
+    ASSERT_EQ(opened.size(), 7);
+    EXPECT_EQ(opened.mid(0, 4),
+              (QStringList{"C:\\Music\\Evil\\z.mp3", "C:\\Music\\Crush\\#1 Crush.mp3",
+                           "C:\\Music\\AC|DC\\a|b.mp3", "C:\\Music\\Blank End \\x.mp3"}));
+    EXPECT_EQ(opened[5], "D:\\Stick\\d.mp3");
+    EXPECT_EQ(HostFiles(opened), songs);
+    QTest::mouseClick(m.selections->cmd_Reurn, Qt::LeftButton);
+    Save(m, "C:\\Music\\mix.m3u");
+    EXPECT_EQ(Text("C:\\Music\\mix.m3u"), written);
+
+    // Select Playlist queues the same files, in order.
+    QTest::mouseClick(m.cmd_Exit, Qt::LeftButton);
+    dialogs.answers = {"C:\\Music\\mix.m3u"};
+    QTest::mouseClick(window->cmd_Select_Playlist, Qt::LeftButton);
+    EXPECT_EQ(HostFiles(Queue()), songs);
+    EXPECT_EQ(Queue().mid(0, 4), opened.mid(0, 4));
+}
+
+// A playlist on a stick names the stick's songs relative to itself: it plays wherever the stick
+// is mounted next, in another player and in Tunvera.
+TEST_F(WrittenForOtherPlayersTest, APlaylistOnAStickPlaysWhereverTheStickIsMounted) {
+    Mp3("D:\\Party\\Songs\\a.mp3", 0.2);
+    Mp3("D:\\Party\\Songs\\More\\b.mp3", 0.2);
+    Mp3("D:\\Party\\#c.mp3", 0.2);
+    auto& m = Open();
+    for (const char* folder : {"D:\\Party\\Songs", "D:\\Party\\Songs\\More", "D:\\Party"})
+        AddAll(m, folder);
+    Save(m, "D:\\Party\\party.m3u");
+    EXPECT_EQ(Text("D:\\Party\\party.m3u"), "./Songs/a.mp3\r\n./Songs/More/b.mp3\r\n./#c.mp3\r\n");
+
+    const fs::path moved = drives.root() / "media" / "STICK";
+    fs::create_directories(moved.parent_path());
+    fs::rename(drives.Host("D:\\"), moved);
+    EXPECT_TRUE(PlaysInMpg123(moved / "Party" / "party.m3u"));
+    setenv("TUNVERA_DRIVES",
+           (std::string(std::getenv("TUNVERA_DRIVES")) + ";G=" + moved.string() + ":removable")
+               .c_str(),
+           1);
+    QTest::mouseClick(m.cmd_Exit, Qt::LeftButton);
+    dialogs.answers = {"G:\\Party\\party.m3u"};
+    QTest::mouseClick(window->cmd_Select_Playlist, Qt::LeftButton);
+    EXPECT_EQ(Queue(), (QStringList{"G:\\Party\\Songs\\a.mp3", "G:\\Party\\Songs\\More\\b.mp3",
+                                    "G:\\Party\\#c.mp3"}));
+    EXPECT_TRUE(WaitFor([&] { return window->cPlayer1.MediaStatus() == 1; }));
 }
 
 class ValidationTest : public BuildingTest {
@@ -387,13 +514,14 @@ TEST_F(ValidationTest, ChecksAsksDeletesOnYesAndRebuildsEveryMusicFolder) {
         EXPECT_EQ(Text("C:\\Music\\Rock\\good.m3u"), good);
         EXPECT_EQ(Text("C:\\Music\\Rock\\aaa - c__Music_Rock.m3u"), "a.mp3\r\nb.mp3\r\n");
         EXPECT_EQ(Text(Playlists() + "\\aaa - c__Music_Rock.m3u"),
-                  "c:\\Music\\Rock\\a.mp3\r\nc:\\Music\\Rock\\b.mp3\r\n");
+                  HostOf("C:\\Music\\Rock\\a.mp3") + "\r\n" + HostOf("C:\\Music\\Rock\\b.mp3") +
+                      "\r\n");
         EXPECT_EQ(Text("D:\\aaa - d__.m3u"), "d.mp3\r\n");
         EXPECT_FALSE(fs::exists(drives.Host("C:\\Lists\\aaa - c__Lists.m3u")));
         EXPECT_FALSE(fs::exists(drives.Host("N:\\Share\\aaa - n__Share.m3u")));
         // Two folders of one flattened name keep a collected playlist each.
-        EXPECT_EQ(Text(Playlists() + "\\aaa - c__a_b.m3u"), "c:\\a\\b\\y.mp3\r\n");
-        EXPECT_EQ(Text(Playlists() + "\\aaa - c__a_b (2).m3u"), "c:\\a_b\\x.mp3\r\n");
+        EXPECT_EQ(Text(Playlists() + "\\aaa - c__a_b.m3u"), HostOf("C:\\a\\b\\y.mp3") + "\r\n");
+        EXPECT_EQ(Text(Playlists() + "\\aaa - c__a_b (2).m3u"), HostOf("C:\\a_b\\x.mp3") + "\r\n");
         EXPECT_TRUE(m.isEnabled());
         EXPECT_FALSE(m.progress1->isVisible());
         EXPECT_FALSE(m.Timer3->isActive());
@@ -435,9 +563,9 @@ protected:
         for (const char* song : {"C:\\Music\\AC|DC\\Live\\live.mp3",
                                  "C:\\Music\\Crush\\#1 Crush.mp3", "C:\\Music\\Blank End \\x.mp3",
                                  "C:\\Music\\Evil\\z.mp3", "C:\\Music\\Ñandú\\canción.mp3"})
-            drives.MakeFile(song);
+            Mp3(song, 0.2);
         drives.MakeFolder("C:\\Music\\Latin");
-        std::ofstream(drives.Host("C:\\Music\\Latin") / "caf\xE9.mp3") << "x";
+        MakeMp3(drives.Host("C:\\Music\\Latin") / "caf\xE9.mp3", 0.2);
         // A link named as validation names the folder's playlist, to a file far away.
         drives.MakeFile("C:\\canary.txt", canary);
         fs::create_directory_symlink(drives.Host("C:\\Music"), drives.Host("C:\\Music\\Evil\\up"));
@@ -484,14 +612,23 @@ TEST_F(LinuxLibraryTest, ValidationTwiceAsksNothingAndChangesOnlyItsOwnPlaylists
         EXPECT_FALSE(fs::is_symlink(drives.Host("C:\\Music\\Evil\\aaa - c__Music_Evil.m3u")));
         EXPECT_EQ(Text("C:\\Music\\Evil\\aaa - c__Music_Evil.m3u"), "z.mp3\r\n");
         EXPECT_EQ(Text("C:\\Music\\AC|DC\\Live\\aaa - c__Music_AC|DC_Live.m3u"), "live.mp3\r\n");
-        EXPECT_EQ(Text("C:\\Music\\Crush\\aaa - c__Music_Crush.m3u"), "#1 Crush.mp3\r\n");
+        // Other players take a line that starts with "#" for a comment.
+        EXPECT_EQ(Text("C:\\Music\\Crush\\aaa - c__Music_Crush.m3u"), "./#1 Crush.mp3\r\n");
         EXPECT_EQ(Text("C:\\Music\\Blank End \\aaa - c__Music_Blank End .m3u"), "x.mp3\r\n");
         EXPECT_EQ(Text("C:\\Music\\Latin\\aaa - c__Music_Latin.m3u"), "caf\xE9.mp3\r\n");
         EXPECT_EQ(Text(Playlists() + "\\aaa - c__Music_Latin.m3u"),
-                  "c:\\Music\\Latin\\caf\xE9.mp3\r\n");
+                  HostOf("C:\\Music\\Latin\\caf\xE9.mp3") + "\r\n");
         EXPECT_EQ(Text(Playlists() + "\\aaa - c__Music_Blank End .m3u"),
-                  "c:\\Music\\Blank End \\x.mp3\r\n");
+                  HostOf("C:\\Music\\Blank End \\x.mp3") + "\r\n");
         EXPECT_FALSE(fs::exists(drives.Host("C:\\Music\\Blank End")));
+        // Every playlist validation wrote plays in another player.
+        int written = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(drives.Host("C:\\"))) {
+            if (!entry.path().filename().string().starts_with("aaa - ")) continue;
+            EXPECT_TRUE(PlaysInMpg123(entry.path()));
+            ++written;
+        }
+        EXPECT_EQ(written, 12);
     }
 }
 
@@ -503,9 +640,10 @@ TEST_F(ValidationTest, EachFolderKeepsACollectedPlaylistOfItsOwn) {
     drives.MakeFile("C:\\a_b (2)\\three.mp3");
     auto& m = Open();
     QTest::mouseClick(m.cmd_VALIDATE, Qt::LeftButton);
-    EXPECT_EQ(Text(Playlists() + "\\aaa - c__a_b.m3u"), "c:\\a\\b\\one.mp3\r\n");
-    EXPECT_EQ(Text(Playlists() + "\\aaa - c__a_b (2).m3u"), "c:\\a_b\\two.mp3\r\n");
-    EXPECT_EQ(Text(Playlists() + "\\aaa - c__a_b (2) (2).m3u"), "c:\\a_b (2)\\three.mp3\r\n");
+    EXPECT_EQ(Text(Playlists() + "\\aaa - c__a_b.m3u"), HostOf("C:\\a\\b\\one.mp3") + "\r\n");
+    EXPECT_EQ(Text(Playlists() + "\\aaa - c__a_b (2).m3u"), HostOf("C:\\a_b\\two.mp3") + "\r\n");
+    EXPECT_EQ(Text(Playlists() + "\\aaa - c__a_b (2) (2).m3u"),
+              HostOf("C:\\a_b (2)\\three.mp3") + "\r\n");
 }
 
 // What cannot be written is told once, at the end, in one box; a long list shows its first

@@ -73,7 +73,7 @@ TEST(PlaylistCrashSafety, ASavedPlaylistIsFlushedWithItsFolder) {
     EXPECT_NE(traced.output.find("<" + dir.path().string() + ">)"), std::string::npos)
         << traced.output;
     EXPECT_EQ(ReadBytes(dir / "new.m3u").size(),
-              3 * std::string("C:\\Music\\word\\Track 0.mp3\r\n").size());
+              3 * std::string("./Music/word/Track 0.mp3\r\n").size());
 }
 
 } // namespace

@@ -71,6 +71,10 @@ TEST(M3uResolve, DriveEntriesStandOthersJoinTheFolder) {
     EXPECT_EQ(Resolve_Entry("x", folder), "C:\\Lists\\x");
     EXPECT_EQ(Resolve_Entry("\\\\server\\share\\a.mp3", folder),
               "C:\\Lists\\\\\\server\\share\\a.mp3");
+    // "./" names the folder itself, as this program writes its relative entries.
+    EXPECT_EQ(Resolve_Entry("./#1 Crush.mp3", folder), "C:\\Lists\\#1 Crush.mp3");
+    EXPECT_EQ(Resolve_Entry(".\\Music/./a.mp3", folder), "C:\\Lists\\Music\\.\\a.mp3");
+    EXPECT_EQ(Resolve_Entry("../a.mp3", folder), "C:\\Lists\\..\\a.mp3");
 }
 
 // The drive map of the reading tests: /home/ann is C:.
@@ -121,12 +125,70 @@ TEST(M3uEntries, LinesOfOtherPlayersNameTheirFilesOnTheDrives) {
 }
 
 TEST(M3uEntries, OpenKeepsLinesAndGivesHostPathsTheirDriveForm) {
-    EXPECT_EQ(Opened_Line("  /home/ann/Music/a.mp3 ", OnDriveC), "C:\\Music\\a.mp3");
-    EXPECT_EQ(Opened_Line("file:///home/ann/b%20c.mp3", OnDriveC), "C:\\b c.mp3");
-    EXPECT_EQ(Opened_Line("/media/usb/a.mp3", OnDriveC), "/media/usb/a.mp3");
-    EXPECT_EQ(Opened_Line(" #EXTINF:1,x ", OnDriveC), "#EXTINF:1,x");
-    EXPECT_EQ(Opened_Line("Rock/a.mp3", OnDriveC), "Rock/a.mp3");
-    EXPECT_EQ(Opened_Line(" C:\\a.mp3", OnDriveC), "C:\\a.mp3");
+    const QString folder = "C:\\Music\\Lists\\";
+    const struct {
+        const char* line;
+        const char* opened;
+    } cases[] = {
+        {"  /home/ann/Music/a.mp3 ", "C:\\Music\\a.mp3"},
+        {"file:///home/ann/b%20c.mp3", "C:\\b c.mp3"},
+        {"/media/usb/a.mp3", "/media/usb/a.mp3"},
+        {" #EXTINF:1,x ", "#EXTINF:1,x"},
+        {"Rock/a.mp3", "Rock/a.mp3"},
+        {"#1 Crush.mp3", "#1 Crush.mp3"},
+        {" C:\\a.mp3", "C:\\a.mp3"},
+        // The relative entries this program writes.
+        {"./Rock/a.mp3", "C:\\Music\\Lists\\Rock\\a.mp3"},
+        {" ./#1 Crush.mp3\t", "C:\\Music\\Lists\\#1 Crush.mp3"},
+        {".\\a.mp3", "C:\\Music\\Lists\\a.mp3"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Opened_Line(c.line, folder, OnDriveC), c.opened) << c.line;
+}
+
+// The host paths here are bytes: "\xE9" is a stray byte, as a name on the disk may hold.
+TEST(M3uWritten, AFileBelowThePlaylistIsRelativeAnyOtherItsHostPath) {
+    const struct {
+        std::string file, folder, line;
+    } cases[] = {
+        {"/home/ann/Music/z.mp3", "/home/ann/Music", "./z.mp3"},
+        {"/home/ann/Music/Evil/z.mp3", "/home/ann/Music/", "./Evil/z.mp3"},
+        {"/home/ann/Music/Crush/#1 Crush.mp3", "/home/ann/Music", "./Crush/#1 Crush.mp3"},
+        {"/home/ann/Music/Blank End /AC|DC.mp3", "/home/ann/Music", "./Blank End /AC|DC.mp3"},
+        {"/home/ann/Music/caf\xE9.mp3", "/home/ann/Music", "./caf\xE9.mp3"},
+        {"/a.mp3", "/", "./a.mp3"},
+        {"/home/ann/Rock/a.mp3", "/home/ann/Music", "/home/ann/Rock/a.mp3"},
+        {"/home/ann/Musical/a.mp3", "/home/ann/Music", "/home/ann/Musical/a.mp3"},
+        {"/home/ann/caf\xE9.mp3", "/home/ann/Music", "/home/ann/caf\xE9.mp3"},
+        {"/home/ann/Music", "/home/ann/Music", "/home/ann/Music"},
+    };
+    for (const auto& c : cases) {
+        const QString line = Written_Entry(c.file, c.folder);
+        EXPECT_EQ(Playlist_Bytes({line}), Raw(c.line + "\r\n")) << c.file;
+    }
+}
+
+// A bare name reads back as the file in the folder, for this program and for players that take
+// a "#" line for a comment.
+TEST(M3uWritten, AFolderPlaylistsNamesReadBackAsItsFiles) {
+    const QString folder = "C:\\Music\\Rock\\";
+    const struct {
+        const char* name;
+        const char* line;
+    } cases[] = {
+        {"z.mp3", "z.mp3"},       {"AC|DC.mp3", "AC|DC.mp3"}, {"#1 Crush.mp3", "./#1 Crush.mp3"},
+        {"a:b.mp3", "./a:b.mp3"}, {" x.mp3", "./ x.mp3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder + c.name;
+        const QString line = Folder_Entry(c.name);
+        EXPECT_EQ(line, c.line);
+        const auto exists = [&](const QString& p) { return p == path; };
+        const Playlist_Entry entry = Read_Entry(line, folder, exists, OnDriveC);
+        EXPECT_EQ(entry.kind, Playlist_Entry::Kind::File);
+        EXPECT_EQ(entry.path, path);
+    }
 }
 
 // A name that is not UTF-8 travels as the program's text (each stray byte a character of its
@@ -157,14 +219,52 @@ TEST_F(M3uFiles, WritesEveryLineWithCrLfAndReadsItBack) {
                                QString::fromUtf8("C:\\Música\\ü.mp3")};
     ASSERT_TRUE(Write_Playlist_Lines("C:\\list.m3u", lines));
     EXPECT_EQ(ReadBytes(drive / "list.m3u"),
-              ToBytes("C:\\Music\\a.mp3\r\nb.mp3\r\n\r\nC:\\M\xC3\xBAsica\\\xC3\xBC.mp3\r\n"));
-    EXPECT_EQ(Read_Playlist_Lines("C:\\list.m3u"), lines);
+              ToBytes("./Music/a.mp3\r\nb.mp3\r\n\r\n./M\xC3\xBAsica/\xC3\xBC.mp3\r\n"));
+    const auto all = [](const QString&) { return true; };
+    EXPECT_EQ(Read_Playlist_Paths("C:\\list.m3u", all),
+              (QStringList{"C:\\Music\\a.mp3", "C:\\b.mp3", "C:\\",
+                           QString::fromUtf8("C:\\Música\\ü.mp3")}));
+}
+
+// Drive paths become what other players find: relative below the playlist's folder on its own
+// drive, else host paths, which read back as the same drive paths. Lines that are no drive
+// path, and a drive path on no drive of the map, stay as they are.
+TEST_F(M3uFiles, DrivePathsAreWrittenAsOtherPlayersFindTheFiles) {
+    TempDir other{"m3u-other"};
+    const std::string c = drive.path().string(), d = other.path().string();
+    // E: lies inside C:'s folder, as a volume mounted under the home folder does.
+    setenv("TUNVERA_DRIVES", ("C=" + c + ";D=" + d + ";E=" + c + "/Lists/Stick").c_str(), 1);
+    std::filesystem::create_directories(drive / "Lists" / "Stick");
+    const QStringList lines = {
+        "C:\\Lists\\a.mp3",
+        "c:\\LISTS\\Sub\\b.mp3",
+        "C:\\Music\\c.mp3",
+        "C:\\Lists\\..\\d.mp3",
+        "D:\\Lists\\e.mp3",
+        "E:\\f.mp3",
+        "Q:\\g.mp3",
+        "h.mp3",
+        "#EXTINF:1,x",
+        "http://radio/x.mp3",
+        "",
+    };
+    ASSERT_TRUE(Write_Playlist_Lines("C:\\Lists\\mine.m3u", lines));
+    EXPECT_EQ(ReadBytes(drive / "Lists" / "mine.m3u"),
+              ToBytes("./a.mp3\r\n./Sub/b.mp3\r\n" + c + "/Music/c.mp3\r\n" + c + "/d.mp3\r\n" + d +
+                      "/Lists/e.mp3\r\n" + c +
+                      "/Lists/Stick/f.mp3\r\nQ:\\g.mp3\r\nh.mp3\r\n"
+                      "#EXTINF:1,x\r\nhttp://radio/x.mp3\r\n\r\n"));
+    const auto none = [](const QString&) { return false; };
+    EXPECT_EQ(Read_Playlist_Paths("C:\\Lists\\mine.m3u", none),
+              (QStringList{"C:\\Lists\\a.mp3", "C:\\Lists\\Sub\\b.mp3", "C:\\Music\\c.mp3",
+                           "C:\\d.mp3", "D:\\Lists\\e.mp3", "E:\\f.mp3", "Q:\\g.mp3",
+                           "C:\\Lists\\h.mp3", "http://radio/x.mp3", "C:\\Lists\\"}));
 }
 
 TEST_F(M3uFiles, RewriteReplacesAndEmptyListGivesEmptyFile) {
     WriteBytes(drive / "list.m3u", ToBytes("old line one\r\nold line two\r\nold line three\r\n"));
     ASSERT_TRUE(Write_Playlist_Lines("C:\\list.m3u", {"C:\\new.mp3"}));
-    EXPECT_EQ(ReadBytes(drive / "list.m3u"), ToBytes("C:\\new.mp3\r\n"));
+    EXPECT_EQ(ReadBytes(drive / "list.m3u"), ToBytes("./new.mp3\r\n"));
     ASSERT_TRUE(Write_Playlist_Lines("C:\\list.m3u", {}));
     EXPECT_TRUE(ReadBytes(drive / "list.m3u").empty());
 }
@@ -242,9 +342,9 @@ TEST_F(M3uFiles, ABatchWritesEachPlaylistOrNamesItAsFailed) {
                                                 {"C:\\LIST.M3U", {"C:\\c.mp3"}},
                                                 {"Q:\\x.m3u", {"x"}}});
     EXPECT_EQ(failed, (QStringList{"C:\\locked.m3u", "Q:\\x.m3u"}));
-    EXPECT_EQ(ReadBytes(drive / "new.m3u"), ToBytes("C:\\a.mp3\r\n"));
+    EXPECT_EQ(ReadBytes(drive / "new.m3u"), ToBytes("./a.mp3\r\n"));
     EXPECT_EQ(ReadBytes(drive / "locked.m3u"), kept);
-    EXPECT_EQ(ReadBytes(drive / "list.m3u"), ToBytes("C:\\c.mp3\r\n"));
+    EXPECT_EQ(ReadBytes(drive / "list.m3u"), ToBytes("./c.mp3\r\n"));
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(drive.path()))
         names.push_back(entry.path().filename().string());
@@ -271,7 +371,7 @@ TEST_F(M3uFiles, ABatchReplacesALinkAndSaveFollowsTheOneTheUserChose) {
     std::filesystem::create_symlink(drive / "canary.txt", drive / "mine.m3u");
     ASSERT_TRUE(Write_Playlist_Lines("C:\\mine.m3u", {"C:\\a.mp3"}));
     EXPECT_TRUE(std::filesystem::is_symlink(drive / "mine.m3u"));
-    EXPECT_EQ(ReadBytes(drive / "canary.txt"), ToBytes("C:\\a.mp3\r\n"));
+    EXPECT_EQ(ReadBytes(drive / "canary.txt"), ToBytes("./a.mp3\r\n"));
 }
 
 TEST_F(M3uFiles, APlaylistWhoseNameIsNotUtf8IsWrittenAndReadByItsOwnBytes) {
