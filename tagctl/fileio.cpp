@@ -21,15 +21,23 @@ bool IsRegular(const std::string& path) {
 File::File(const std::string& path, Mode mode, std::string source)
     : path_(path), source_(std::move(source)) {
     if (path.empty()) throw Error(52, source_, "Bad file name or number");
-    // Non-blocking, so that opening a named pipe or a device cannot wait; refused below.
-    fd_ = ::open(path.c_str(), (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK);
+    // The type is known before anything is opened: opening a device may act on it (a serial
+    // line's control lines) and a named pipe may wait.
+    struct stat named {};
+    if (::stat(path.c_str(), &named) != 0) Fail(errno);
+    if (S_ISDIR(named.st_mode)) Fail(EISDIR);
+    if (!S_ISREG(named.st_mode)) NotAFile();
+    // Non-blocking all the same: the name may have been given to a pipe since; refused below.
+    fd_ = ::open(path.c_str(),
+                 (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd_ < 0 && errno == ENXIO && !IsRegular(path)) NotAFile(); // a socket
     if (fd_ < 0) Fail(errno);
     try {
         struct stat st {};
         if (fstat(fd_, &st) != 0) Fail(errno);
         if (S_ISDIR(st.st_mode)) Fail(EISDIR);
-        if (!S_ISREG(st.st_mode)) NotAFile();
+        if (!S_ISREG(st.st_mode) || st.st_dev != named.st_dev || st.st_ino != named.st_ino)
+            NotAFile();
         // Root may write anything; the owner's write bit is what a read-only attribute means.
         if (mode == Mode::Write && !(st.st_mode & S_IWUSR)) Fail(EACCES);
         length_ = st.st_size;

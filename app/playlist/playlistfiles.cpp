@@ -37,11 +37,16 @@ std::optional<std::string> HostFile(const QString& windowsPath) {
 }
 
 std::optional<QByteArray> ReadWhole(const std::string& host) {
-    const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // The type is known before anything is opened: opening a device may act on it (a serial
+    // line's control lines) and a named pipe may wait.
+    struct stat named {};
+    if (::stat(host.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return std::nullopt;
+    const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return std::nullopt;
     std::optional<QByteArray> bytes;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kLargestPlaylist) {
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == named.st_dev &&
+        info.st_ino == named.st_ino && info.st_size <= kLargestPlaylist) {
         QByteArray read(static_cast<qsizetype>(info.st_size), Qt::Uninitialized);
         qsizetype done = 0;
         while (done < read.size()) {

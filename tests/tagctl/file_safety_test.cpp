@@ -9,6 +9,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -77,6 +78,11 @@ TEST(FileSafety, OnlyRegularFilesAreOpened) {
     address.sun_family = AF_UNIX;
     socketPath.string().copy(address.sun_path, sizeof address.sun_path - 1);
     ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const auto link = dir / "link.mp3";
+    fs::create_symlink(fifo, link);
+    // Nothing is opened before its type is known: opening a device may act on it.
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0);
 
     const std::pair<const char*, std::function<void(const std::string&)>> calls[] = {
         {"Brevimark.cMP3ID3v1", [](const std::string& f) { cMP3ID3v1().SetMP3File(f); }},
@@ -102,7 +108,8 @@ TEST(FileSafety, OnlyRegularFilesAreOpened) {
              t.Update();
          }},
     };
-    for (const std::string& file : {fifo.string(), socketPath.string(), std::string("/dev/null")}) {
+    for (const std::string& file :
+         {fifo.string(), link.string(), socketPath.string(), std::string("/dev/null")}) {
         for (std::size_t i = 0; i < std::size(calls); ++i) {
             try {
                 calls[i].second(file);
@@ -115,6 +122,9 @@ TEST(FileSafety, OnlyRegularFilesAreOpened) {
         }
     }
     EXPECT_TRUE(fs::is_fifo(fifo));
+    alignas(inotify_event) char events[4096];
+    EXPECT_LE(read(watch, events, sizeof events), 0) << "the pipe was opened";
+    close(watch);
     close(sock);
     close(writer);
 }

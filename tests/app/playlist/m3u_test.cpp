@@ -7,7 +7,10 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tunvera::app::playlist;
 using tunvera::platform::drives::NameToText;
@@ -278,6 +281,16 @@ TEST_F(M3uFiles, UnreadableAndUnwritablePlaylistsAreReportedAndLeftAlone) {
     WriteBytes(drive / "huge.m3u", ToBytes("C:\\a.mp3\r\n"));
     std::filesystem::resize_file(drive / "huge.m3u", (16 << 20) + 1);
     EXPECT_FALSE(Read_Playlist_Lines("C:\\huge.m3u"));
+    // A named pipe, and a link to it, are not opened at all: opening a device may act on it.
+    ASSERT_EQ(mkfifo((drive / "pipe.m3u").c_str(), 0600), 0);
+    std::filesystem::create_symlink(drive / "pipe.m3u", drive / "link.m3u");
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(inotify_add_watch(watch, (drive / "pipe.m3u").c_str(), IN_OPEN), 0);
+    EXPECT_FALSE(Read_Playlist_Lines("C:\\pipe.m3u"));
+    EXPECT_FALSE(Read_Playlist_Lines("C:\\link.m3u"));
+    alignas(inotify_event) char events[4096];
+    EXPECT_LE(read(watch, events, sizeof events), 0) << "the pipe was opened";
+    close(watch);
     EXPECT_FALSE(Write_Playlist_Lines("C:\\no such folder\\x.m3u", {"x"}));
     EXPECT_FALSE(Write_Playlist_Lines("Q:\\x.m3u", {"x"}));
 
