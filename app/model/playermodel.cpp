@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <utility>
 
 namespace tunvera::app::model {
 
@@ -66,6 +67,17 @@ void PlayerModel::Command(Control control, std::function<void()> command) {
         next();
     }
     running_ = false;
+}
+
+void PlayerModel::Open_From_Outside(std::function<void()> open) {
+    if (!running_) {
+        open();
+        return;
+    }
+    const bool waiting = static_cast<bool>(outsideOpen_);
+    outsideOpen_ = std::move(open);
+    if (waiting) return;
+    waiting_.push_back([this] { std::exchange(outsideOpen_, nullptr)(); });
 }
 
 // ---- verbs ----

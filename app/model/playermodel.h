@@ -134,6 +134,11 @@ public:
     // Several files handed in from outside: the file that plays stops, and they play as one
     // queue from its head (shuffled first when shuffle is on).
     void Play_Handed_Queue(const QStringList& queue);
+    // An open from outside the program (the media controls' OpenUri, a file a second start
+    // hands over) that `open` makes. While a command runs, only the latest such open waits:
+    // each replaces what the one before it would have played, so the ones in between would
+    // only have shown their messages, one box after another, however many had come.
+    void Open_From_Outside(std::function<void()> open);
     // The controls whose enabled state decides whether a command may run.
     enum class Control { Play, Pause, Stop, Skips, Edit, Save, Others, Always, MenuPause,
                          MenuResume, Restore, OutsideStop };
@@ -297,6 +302,8 @@ private:
     std::optional<double> drawn_;
     bool running_ = false;
     std::deque<std::function<void()>> waiting_;
+    // The latest open from outside while it waits among waiting_.
+    std::function<void()> outsideOpen_;
 };
 
 } // namespace tunvera::app::model
