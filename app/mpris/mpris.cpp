@@ -124,7 +124,7 @@ public slots:
                 QDBusError::InvalidArgs, "Only file: URIs are supported: " + uri));
             return;
         }
-        const QString path = url.toLocalFile();
+        const QString path = Local_File(url);
         mpris_.Later([this, path] {
             mpris_.Player().Open_From_Outside(
                 [this, path] { Play_From_Outside(mpris_.Player(), path); });
