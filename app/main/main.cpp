@@ -33,11 +33,13 @@ int main(int argc, char** argv) {
     // start-up checks have passed and it is played.
     QString ahead;
     if (argc > 1 && std::none_of(argv + 1, argv + argc, [](const char* a) { return *a == '-'; })) {
-        const QString first = tunvera::app::mpris::Argument_Path(QString::fromLocal8Bit(argv[1]));
+        const QString first =
+            tunvera::app::mpris::Argument_Path(tunvera::app::mpris::Host_Text(argv[1]));
+        const std::string bytes = tunvera::app::mpris::Host_Bytes(first);
         if (!system.AnotherInstanceRunning() && !tunvera::app::playlist::Is_Playlist_Name(first) &&
-            tunvera::platform::drives::ToWindowsPath(first.toStdString())) {
+            tunvera::platform::drives::ToWindowsPath(bytes)) {
             ahead = first;
-            tunvera::platform::mci::Prepare(first.toStdString());
+            tunvera::platform::mci::Prepare(bytes);
         }
     }
     QApplication app(argc, argv);
@@ -51,7 +53,12 @@ int main(int argc, char** argv) {
     tunvera::platform::audio::HostVolumes volumes;
     tunvera::platform::ui::DesktopDocumentViewer viewer;
     tunvera::platform::ui::QtTrayIcon tray;
-    const auto line = tunvera::app::main::Read_Command_Line(QApplication::arguments());
+    // The arguments' own bytes (QApplication has taken its options out of argv): a name that is
+    // not UTF-8 keeps them.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << tunvera::app::mpris::Host_Text(argv[i]);
+    const auto line = tunvera::app::main::Read_Command_Line(arguments);
     if (line.exitCode) return *line.exitCode;
     QStringList files;
     for (const QString& argument : line.files)
@@ -72,7 +79,9 @@ int main(int argc, char** argv) {
     // drawn; any other plays once the window is up, since it may have a message to show.
     bool played = false;
     const auto loaded = [&] {
-        if (ahead.isEmpty() || !tunvera::platform::mci::Prepared_Ready(ahead.toStdString())) return;
+        if (ahead.isEmpty() ||
+            !tunvera::platform::mci::Prepared_Ready(tunvera::app::mpris::Host_Bytes(ahead)))
+            return;
         play();
         played = true;
     };

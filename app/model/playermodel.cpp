@@ -75,7 +75,7 @@ void PlayerModel::Command(Control control, std::function<void()> command) {
     running_ = false;
 }
 
-void PlayerModel::Outside_Open(std::function<void()> open) {
+void PlayerModel::Open_Unless_Editing(std::function<void()> open) {
     Command(Control::Always, [this, open = std::move(open)]() mutable {
         // A file from outside never takes over an open tag edit, which is saved only into the
         // file it was opened on: it plays when the edit ends, the last one handed in.
@@ -85,6 +85,17 @@ void PlayerModel::Outside_Open(std::function<void()> open) {
         }
         open();
     });
+}
+
+void PlayerModel::Open_From_Outside(std::function<void()> open) {
+    if (!running_) {
+        open();
+        return;
+    }
+    const bool waiting = static_cast<bool>(outsideOpen_);
+    outsideOpen_ = std::move(open);
+    if (waiting) return;
+    waiting_.push_back([this] { std::exchange(outsideOpen_, nullptr)(); });
 }
 
 // ---- verbs ----
@@ -180,11 +191,11 @@ void PlayerModel::Quit() {
 }
 
 void PlayerModel::Play_Audio_File(const QString& path) {
-    Outside_Open([this, path] { Do_Play_Audio_File(path); });
+    Open_Unless_Editing([this, path] { Do_Play_Audio_File(path); });
 }
 
 void PlayerModel::Play_Playlist_File(const QString& path) {
-    Outside_Open([this, path] { Do_Play_Playlist_File(path); });
+    Open_Unless_Editing([this, path] { Do_Play_Playlist_File(path); });
 }
 
 void PlayerModel::Play_Queue(const QStringList& queue) {
@@ -193,7 +204,7 @@ void PlayerModel::Play_Queue(const QStringList& queue) {
 
 void PlayerModel::Play_Handed_Queue(const QStringList& queue) {
     if (queue.isEmpty()) return;
-    Outside_Open([this, queue] {
+    Open_Unless_Editing([this, queue] {
         Do_Stop();
         Set_Queue(queue.mid(0, kMaxQueueEntries));
         if (shuffle_) Shuffle();
@@ -586,7 +597,7 @@ void PlayerModel::Set_Editing(bool on) {
     if (!on && held_) {
         // After the handler that ended the edit, through the gate as any other way in.
         QMetaObject::invokeMethod(
-            this, [this, open = std::exchange(held_, {})] { Outside_Open(open); },
+            this, [this, open = std::exchange(held_, {})] { Open_Unless_Editing(open); },
             Qt::QueuedConnection);
     }
     Change([on](Enabled& e) {
@@ -694,6 +705,7 @@ void PlayerModel::Unload() {
     // The windows are going: verbs that wait, and any that come, are dropped.
     unloaded_ = true;
     waiting_.clear();
+    outsideOpen_ = nullptr;
     held_ = {};
     if (loan_) {
         loan_->model_ = nullptr;

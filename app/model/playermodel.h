@@ -134,6 +134,11 @@ public:
     // Several files handed in from outside: the file that plays stops, and they play as one
     // queue from its head (shuffled first when shuffle is on).
     void Play_Handed_Queue(const QStringList& queue);
+    // An open from outside the program (the media controls' OpenUri, a file a second start
+    // hands over) that `open` makes. While a command runs, only the latest such open waits:
+    // each replaces what the one before it would have played, so the ones in between would
+    // only have shown their messages, one box after another, however many had come.
+    void Open_From_Outside(std::function<void()> open);
     // The controls whose enabled state decides whether a command may run.
     enum class Control { Play, Pause, Stop, Skips, Edit, Save, Others, Always, MenuPause,
                          MenuResume, Restore, OutsideStop };
@@ -242,7 +247,7 @@ private:
     };
 
     // Opens from outside (the hand-over, the media controls, drops): held while a tag is edited.
-    void Outside_Open(std::function<void()> open);
+    void Open_Unless_Editing(std::function<void()> open);
     void Do_Play();
     void Do_Stop();
     void Do_Pause_Button();
@@ -305,6 +310,8 @@ private:
     QString editedFile_;
     // A file or playlist from outside that came during a tag edit.
     std::function<void()> held_;
+    // The latest open from outside while it waits among waiting_.
+    std::function<void()> outsideOpen_;
 };
 
 } // namespace tunvera::app::model

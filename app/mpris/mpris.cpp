@@ -124,8 +124,11 @@ public slots:
                 QDBusError::InvalidArgs, "Only file: URIs are supported: " + uri));
             return;
         }
-        const QString path = url.toLocalFile();
-        mpris_.Later([this, path] { Play_From_Outside(mpris_.Player(), path); });
+        const QString path = Local_File(url);
+        mpris_.Later([this, path] {
+            mpris_.Player().Open_From_Outside(
+                [this, path] { Play_From_Outside(mpris_.Player(), path); });
+        });
     }
 
 signals:
@@ -225,6 +228,8 @@ double Mpris::Volume() const {
 }
 
 void Mpris::Set_Volume(double volume) {
+    // A negative volume is 0, as the interface has it; one that is no number asks for nothing.
+    if (!std::isfinite(volume)) return;
     player_.Set_Mp3_Volume(static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * 65535.0)));
 }
 

@@ -3,6 +3,7 @@
 #include "app/mpris/mpris.h"
 #include "app/playlist/m3u.h"
 #include "app/playlist/playlistfiles.h"
+#include "platform/drives/characters.h"
 #include "platform/drives/drives.h"
 
 #include <QDBusConnection>
@@ -12,16 +13,37 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
+#include <filesystem>
 
 namespace tunvera::app::mpris {
 
+QString Host_Text(std::string_view bytes) {
+    return QString::fromStdString(platform::drives::NameToText(bytes));
+}
+
+std::string Host_Bytes(const QString& hostPath) {
+    return platform::drives::TextToName(hostPath.toStdString());
+}
+
+QString Local_File(const QUrl& url) {
+    if (!url.isLocalFile()) return {};
+    // Another machine's file keeps the form toLocalFile gives it; it is on no drive.
+    if (!url.host().isEmpty() && url.host().compare("localhost", Qt::CaseInsensitive) != 0)
+        return url.toLocalFile();
+    // toLocalFile reads the bytes as UTF-8 and loses those that are not.
+    return Host_Text(
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
+}
+
 QString Argument_Path(const QString& argument) {
-    if (argument.startsWith("file:")) return QUrl(argument).toLocalFile();
-    return QFileInfo(argument).absoluteFilePath();
+    if (argument.startsWith("file:")) return Local_File(QUrl(argument));
+    std::error_code error;
+    const auto path = std::filesystem::absolute(Host_Bytes(argument), error);
+    return error ? argument : Host_Text(path.lexically_normal().native());
 }
 
 void Play_From_Outside(app::model::PlayerModel& player, const QString& hostPath) {
-    const auto windows = platform::drives::ToWindowsPath(hostPath.toStdString());
+    const auto windows = platform::drives::ToWindowsPath(Host_Bytes(hostPath));
     if (!windows) {
         player.Play_Audio_File(hostPath);
         return;
@@ -41,14 +63,15 @@ void Play_From_Outside(app::model::PlayerModel& player, const QStringList& hostP
     }
     const auto exists = [](const QString& path) {
         const auto host = platform::drives::ToHostPath(path.toStdString());
-        return host && QFileInfo(QString::fromStdString(host->string())).isFile();
+        std::error_code error;
+        return host && std::filesystem::is_regular_file(*host, error);
     };
     QStringList queue;
     // Several playlists share what one queue holds.
     for (const QString& hostPath : hostPaths) {
         if (queue.size() >= app::playlist::kMost_Playlist_Entries) break;
         // A file on no drive stays as given: its turn shows the missing-file message.
-        const auto windows = platform::drives::ToWindowsPath(hostPath.toStdString());
+        const auto windows = platform::drives::ToWindowsPath(Host_Bytes(hostPath));
         const QString path = windows ? QString::fromStdString(*windows) : hostPath;
         if (windows && app::playlist::Is_Playlist_Name(path)) {
             if (const auto entries = app::playlist::Read_Playlist_Paths(path, exists))
@@ -67,9 +90,10 @@ QStringList Dropped_Files(const QMimeData* data) {
     QStringList paths;
     if (!data || !data->hasUrls()) return paths;
     for (const QUrl& url : data->urls()) {
-        const QString path = url.toLocalFile();
+        const QString path = Local_File(url);
         const QFileInfo file(path);
-        if (path.isEmpty() || !file.isFile() ||
+        std::error_code error;
+        if (path.isEmpty() || !std::filesystem::is_regular_file(Host_Bytes(path), error) ||
             !(file.suffix().compare("mp3", Qt::CaseInsensitive) == 0 ||
               app::playlist::Is_Playlist_Name(file.fileName())))
             return {};
@@ -121,7 +145,9 @@ bool Hand_Over(const QString& hostPath) {
     if (!bus.isConnected()) return false;
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kObjectPath,
                                                        "org.mpris.MediaPlayer2.Player", "OpenUri");
-    call << QUrl::fromLocalFile(hostPath).toString();
+    // The name's exact bytes, percent-encoded: fromLocalFile would encode the text's UTF-8.
+    const QByteArray path = QByteArray::fromStdString(Host_Bytes(hostPath));
+    call << "file://" + QString::fromLatin1(path.toPercentEncoding("/"));
     return bus.call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
 }
 

@@ -7,11 +7,22 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
+#include <string>
+#include <string_view>
 
 namespace tunvera::app::mpris {
 
-// A command-line argument as a host path: an absolute path, a path relative to the working
-// folder, or a file: URI.
+// Host paths are carried as text: valid UTF-8 as it is, each byte of a name that is not UTF-8 as
+// a character of its own, so that the exact name comes back (platform/drives/characters.h).
+QString Host_Text(std::string_view bytes);
+std::string Host_Bytes(const QString& hostPath);
+
+// The host path a local file: URL names, from its percent-encoded bytes; empty for any other URL.
+QString Local_File(const QUrl& url);
+
+// A command-line argument (its bytes as Host_Text gives them) as a host path: an absolute path,
+// a path relative to the working folder, or a file: URI.
 QString Argument_Path(const QString& argument);
 
 // Plays a host file as Select Audio File would, or a playlist as Select Playlist would. A

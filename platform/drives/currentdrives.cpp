@@ -88,24 +88,6 @@ std::filesystem::path StateFile() {
     return base / "tunvera" / "drives";
 }
 
-std::string ReadWhole(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Written beside the old file and renamed over it, so that it is whole or as it was.
-void WriteState(const std::filesystem::path& file, const std::string& text) {
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    const std::filesystem::path temporary = file.string() + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!(out << text) || !out.flush()) return;
-    }
-    std::filesystem::rename(temporary, file, error);
-    if (error) std::filesystem::remove(temporary, error);
-}
-
 class DriveCache {
 public:
     std::shared_ptr<const DriveList> Get() {
@@ -143,10 +125,7 @@ private:
         if (mountFd_ < 0) mountFd_ = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
         const auto mounts = ParseMountInfo(mountFd_ < 0 ? std::string() : ReadAll(mountFd_));
         const std::filesystem::path stateFile = StateFile();
-        if (stateFile != stateFile_) {
-            stateFile_ = stateFile;
-            memory_ = ParseLetterMemory(ReadWhole(stateFile_));
-        }
+        if (!letters_ || letters_->File() != stateFile) letters_.emplace(stateFile);
         const auto uuids = UuidsByDevice();
         const auto key = [&](const MountInfoEntry& mount) {
             auto uuid = uuids.find(mount.device);
@@ -158,10 +137,10 @@ private:
             return uuid != uuids.end() ? "uuid:" + uuid->second
                                        : "mount:" + mount.mountPoint.native();
         };
-        const LetterMemory before = memory_;
-        DriveList drives = DefaultDrives(
-            mounts, HomeFolder(), {IsRemovableDevice, key, EmptyOpticalDrives(mounts)}, memory_);
-        if (memory_ != before) WriteState(stateFile_, LetterMemoryText(memory_));
+        DriveList drives =
+            DefaultDrives(mounts, HomeFolder(),
+                          {IsRemovableDevice, key, EmptyOpticalDrives(mounts)}, letters_->memory);
+        letters_->Save();
         return drives;
     }
 
@@ -171,8 +150,7 @@ private:
     std::string variable_;
     int mountFd_ = -1;
     long long lastCheck_ = -1;
-    std::filesystem::path stateFile_;
-    LetterMemory memory_;
+    std::optional<RememberedLetters> letters_;
 };
 
 } // namespace

@@ -36,6 +36,31 @@ using LetterMemory = std::map<char, std::string>;
 LetterMemory ParseLetterMemory(std::string_view text);
 std::string LetterMemoryText(const LetterMemory& memory);
 
+// The program's small state files. The text of one: empty when there is none; nothing when
+// what is there is not a regular file of at most kStateFileLimit bytes (a link is not followed,
+// a pipe is not waited on).
+inline constexpr size_t kStateFileLimit = 64 * 1024;
+std::optional<std::string> ReadStateFile(const std::filesystem::path& file);
+// Replaces the file whole, through a new file beside it that takes its name, so that the name
+// holds the old text or the new one, and nothing at any of these names is written through.
+// False when it could not.
+bool WriteStateFile(const std::filesystem::path& file, std::string_view text);
+
+// The letters remembered in a state file, read when made.
+class RememberedLetters {
+public:
+    explicit RememberedLetters(std::filesystem::path file);
+    const std::filesystem::path& File() const { return file_; }
+    // Writes the letters when they are not what the file held, or it could not be read.
+    void Save();
+
+    LetterMemory memory;
+
+private:
+    std::filesystem::path file_;
+    std::optional<std::string> text_;
+};
+
 // What the default map needs to know of the machine besides the mount table.
 struct MachineVolumes {
     std::function<bool(const std::string& device)> isRemovable;

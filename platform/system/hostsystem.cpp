@@ -5,9 +5,40 @@
 #include <QGuiApplication>
 #include <QLockFile>
 #include <QScreen>
-#include <QStandardPaths>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tunvera::platform::system {
+namespace {
+
+// A folder where no one else can put or hold a file: a folder itself, not a link to one, of
+// this user, and writable by no one else.
+bool IsOwnFolder(const std::string& folder) {
+    struct stat info {};
+    return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+} // namespace
+
+std::optional<std::string> InstanceLockFolder() {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        runtime && *runtime == '/' && IsOwnFolder(runtime))
+        return runtime;
+    // Not a shared temporary folder, where another user could hold the lock first.
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const std::string base = state && *state == '/'
+                                 ? std::string(state)
+                                 : QDir::homePath().toStdString() + "/.local/state";
+    std::error_code error;
+    std::filesystem::create_directories(base, error);
+    const std::string folder = base + "/tunvera";
+    mkdir(folder.c_str(), 0700);
+    if (IsOwnFolder(folder)) return folder;
+    return std::nullopt;
+}
 
 HostSystem::HostSystem() = default;
 HostSystem::~HostSystem() = default;
@@ -18,9 +49,10 @@ int HostSystem::OutputCount() {
 
 bool HostSystem::AnotherInstanceRunning() {
     if (lock_ && lock_->isLocked()) return false;
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) folder = QDir::tempPath();
-    lock_ = std::make_unique<QLockFile>(folder + "/tunvera.lock");
+    const auto folder = InstanceLockFolder();
+    // No folder of the user's own: no other copy can be told apart, so this one runs.
+    if (!folder) return false;
+    lock_ = std::make_unique<QLockFile>(QString::fromStdString(*folder) + "/tunvera.lock");
     // A lock left by a copy that crashed is taken over once its process is gone.
     lock_->setStaleLockTime(0);
     return !lock_->tryLock(0);

@@ -3,6 +3,8 @@
 // the screen size and the operating-system level.
 
 #include <memory>
+#include <optional>
+#include <string>
 
 class QLockFile;
 
@@ -32,7 +34,12 @@ public:
     virtual OsLevel OperatingSystem() = 0;
 };
 
-// This machine: the sound server's outputs, a QLockFile in the user's runtime folder (held
+// Where the instance lock lies: the user's runtime folder ($XDG_RUNTIME_DIR) when it is a folder
+// of the user's own that no one else may write to, else $XDG_STATE_HOME/tunvera
+// (~/.local/state/tunvera), made for it; nothing when neither is such a folder.
+std::optional<std::string> InstanceLockFolder();
+
+// This machine: the sound server's outputs, a QLockFile in the instance lock folder (held
 // until this object goes), the primary screen of the running QGuiApplication, and the level of
 // Windows XP Service Pack 2, which the program was made for.
 class HostSystem : public System {

@@ -2,6 +2,7 @@
 // picked in Select Audio File or Select Playlist; anything else is refused while it is dragged.
 
 #include "app/mpris/outside.h"
+#include "platform/drives/characters.h"
 #include "windowfixture.h"
 
 #include <QApplication>
@@ -17,8 +18,11 @@ protected:
     bool Drop(const std::vector<std::string>& windowsPaths) {
         QMimeData data;
         QList<QUrl> urls;
+        // As a file manager sends them: the names' bytes, percent-encoded.
         for (const std::string& path : windowsPaths)
-            urls << QUrl::fromLocalFile(QString::fromStdString(world.Host(path).string()));
+            urls << QUrl::fromEncoded(
+                "file://" +
+                QByteArray::fromStdString(world.Host(path).string()).toPercentEncoding("/"));
         data.setUrls(urls);
         const QPointF at(window->width() / 2.0, window->height() - 20.0);
         QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
@@ -74,6 +78,18 @@ TEST_F(DropTest, DroppedFilesAndPlaylistsPlayAndOtherFilesAreRefused) {
     EXPECT_EQ(QueueFiles(), (std::vector{world.Host(c), world.Host(a)}));
     ASSERT_TRUE(WaitFor([&] { return Shown() == world.Host(a); }));
     EXPECT_EQ(Status(), "STATUS: Playing");
+}
+
+// A name that is not UTF-8 (é in Latin-1) plays by its own bytes.
+TEST_F(DropTest, ANameThatIsNotUtf8PlaysByItsBytes) {
+    auto& w = Start();
+    new app::mpris::File_Drop(&w, w.Model());
+    const std::string latin = Mp3(MyMusic() + "\\caf\xE9.mp3", 1.0);
+    ASSERT_TRUE(Drop({latin}));
+    ASSERT_TRUE(WaitFor([&] { return Status() == "STATUS: Playing"; }));
+    // The window shows the stray byte as a character of its own.
+    EXPECT_EQ(world.Host(platform::drives::TextToName(w.label_FileLocation->text().toStdString())),
+              world.Host(latin));
 }
 
 } // namespace

@@ -194,6 +194,53 @@ TEST(HostSystem, OneCopyHoldsTheInstanceLockUntilItEnds) {
         unsetenv("XDG_RUNTIME_DIR");
 }
 
+// Without a runtime folder of the user's own, the lock goes to a folder of the user's own, not
+// to a shared temporary folder ($TMPDIR here), where another user could hold it first.
+TEST(HostSystem, WithoutARuntimeFolderOfItsOwnTheLockStaysWithTheUser) {
+    namespace fs = std::filesystem;
+    TempDir dir("tunvera-lock");
+    ScopedVariable temporary("TMPDIR", dir.path().string());
+    fs::create_directory(dir / "shared");
+    fs::permissions(dir / "shared", fs::perms::all);
+    fs::create_directory(dir / "private");
+    fs::permissions(dir / "private", fs::perms::owner_all);
+    fs::create_symlink(dir / "private", dir / "link");
+    const std::pair<const char*, std::optional<std::string>> runtimes[] = {
+        {"none", std::nullopt},
+        {"relative", "runtime"},
+        {"writable by others", (dir / "shared").string()},
+        {"a link", (dir / "link").string()},
+        {"missing", (dir / "missing").string()},
+    };
+    int n = 0;
+    for (const auto& [what, runtime] : runtimes) {
+        SCOPED_TRACE(what);
+        const fs::path state = dir / ("state" + std::to_string(n++));
+        ScopedVariable runtimeVariable("XDG_RUNTIME_DIR", runtime);
+        ScopedVariable stateVariable("XDG_STATE_HOME", state.string());
+        {
+            platform::system::HostSystem first;
+            EXPECT_FALSE(first.AnotherInstanceRunning());
+            EXPECT_TRUE(fs::exists(state / "tunvera" / "tunvera.lock"));
+            EXPECT_EQ(fs::status(state / "tunvera").permissions(), fs::perms::owner_all);
+            platform::system::HostSystem second;
+            EXPECT_TRUE(second.AnotherInstanceRunning());
+        }
+        EXPECT_FALSE(fs::exists(state / "tunvera" / "tunvera.lock"));
+    }
+    // A state folder that is a link, or open to others, is not the user's own either.
+    ScopedVariable runtimeVariable("XDG_RUNTIME_DIR", std::nullopt);
+    fs::create_directory(dir / "linked");
+    fs::create_symlink(dir / "private", dir / "linked" / "tunvera");
+    ScopedVariable linked("XDG_STATE_HOME", (dir / "linked").string());
+    EXPECT_EQ(platform::system::InstanceLockFolder(), std::nullopt);
+    fs::create_directory(dir / "open");
+    fs::create_directory(dir / "open" / "tunvera");
+    fs::permissions(dir / "open" / "tunvera", fs::perms::all);
+    ScopedVariable open("XDG_STATE_HOME", (dir / "open").string());
+    EXPECT_EQ(platform::system::InstanceLockFolder(), std::nullopt);
+}
+
 // Runs `act` on the file dialog once it is up, and returns what the dialog answered.
 std::string WithDialog(platform::ui::QtFileDialogs& dialogs, const platform::ui::FileDialog& d,
                        const std::function<void(QFileDialog&)>& act) {

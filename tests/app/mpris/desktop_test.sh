@@ -27,6 +27,9 @@ tone "$music/b.mp3" Beta Bob Second
 tone "$music/c.mp3" Gamma Cy Third
 printf 'b.mp3\r\nc.mp3\r\n' >"$music/list.m3u"
 cp "$music/a.mp3" "$tmp/outside/x.mp3"
+# A name that is not UTF-8 (é in Latin-1) comes in with its own bytes every way.
+latin=$'caf\xe9.mp3'
+tone "$music/$latin" Latin Lee Fourth
 
 printf '{"screens": [{"name": "s", "x": 0, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96}]}' >"$tmp/screens.json"
 export QT_QPA_PLATFORM="offscreen:configfile=$tmp/screens.json"
@@ -93,6 +96,14 @@ wait_prop $P Metadata "'xesam:title': <'Gamma'>"
 wait_prop $P PlaybackStatus "'Playing'"
 call $P.Previous
 wait_prop $P Metadata "'xesam:title': <'Beta'>"
+"$tunvera" "$music/$latin" || fail "the second start did not hand over a Latin-1 name"
+wait_prop $P Metadata "'xesam:title': <'Latin'>"
+wait_prop $P PlaybackStatus "'Playing'"
+call $P.Stop
+wait_prop $P PlaybackStatus "'Stopped'"
+call $P.OpenUri "file://$music/caf%E9.mp3"
+wait_prop $P Metadata "'xesam:title': <'Latin'>"
+wait_prop $P PlaybackStatus "'Playing'"
 call $P.Stop
 wait_prop $P PlaybackStatus "'Stopped'"
 
@@ -120,6 +131,15 @@ wait_prop $P Metadata "'xesam:title': <'Beta'>"
 wait_prop $P PlaybackStatus "'Playing'"
 call $R.Quit
 wait "$second" || fail "Quit did not end the program cleanly"
+
+# A file named at start by its bytes plays.
+"$tunvera" "$music/$latin" &
+pids+=($!)
+latinStart=$!
+wait_prop $P Metadata "'xesam:title': <'Latin'>"
+wait_prop $P PlaybackStatus "'Playing'"
+call $R.Quit
+wait "$latinStart" || fail "Quit did not end the program cleanly"
 
 # Without a session bus the program plays all the same: its stream reaches the sound server
 # and runs. Opening a file to learn its length makes a corked stream that goes away again.

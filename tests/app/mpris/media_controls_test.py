@@ -11,6 +11,7 @@ Usage: media_controls_test.py TUNVERA OUTPUT_FOLDER NAME
 """
 
 import os
+import pathlib
 import re
 import subprocess
 import sys
@@ -22,7 +23,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import pyatspi  # noqa: E402
 from gi.repository import GLib  # noqa: E402
-from tunvera_e2e import Failure, Session, run, sink_inputs, tone  # noqa: E402
+from tunvera_e2e import Failure, Session, bus_call, run, sink_inputs, tone  # noqa: E402
 
 SERVICE = "org.mpris.MediaPlayer2.tunvera"
 OBJECT = "/org/mpris/MediaPlayer2"
@@ -33,6 +34,7 @@ SECOND = ("Second Song", "Bob", 40)
 TRACKS = {title: (artist, seconds) for title, artist, seconds in (FIRST, SECOND)}
 # How long a refused verb is watched for an effect that must not come.
 SETTLE = 1.5
+MISSING_FILE = "ERROR: can not locate source file"
 
 
 def playerctl(*arguments):
@@ -257,6 +259,46 @@ def case_volume(m):
              lambda: abs(float(playerctl("volume") or -1) - 0.75) < 0.05)
 
 
+def set_volume(value):
+    bus_call(SERVICE, OBJECT, "org.freedesktop.DBus.Properties", "Set", "(ssv)",
+             (PLAYER, "Volume", GLib.Variant("d", value)))
+
+
+def case_volume_out_of_range(m):
+    """A Volume that is no number changes nothing; a negative one is 0, as the interface says."""
+    slider = m.s.find("MP3 Volume", m.s.main, "slider")
+    set_volume(0.5)
+    m.s.wait(f"the slider at 50% (is {slider.queryValue().currentValue})",
+             lambda: abs(slider.queryValue().currentValue - 32768) <= 1)
+    for value in (float("nan"), float("inf"), float("-inf")):
+        set_volume(value)
+    m.stays("the slider at 50%", lambda: abs(slider.queryValue().currentValue - 32768) <= 1)
+    set_volume(-0.5)
+    m.s.wait(f"the slider at 0 (is {slider.queryValue().currentValue})",
+             lambda: slider.queryValue().currentValue == 0)
+    set_volume(0.75)
+    m.s.wait("the slider at 75%", lambda: abs(slider.queryValue().currentValue - 49151) <= 1)
+
+
+def open_uri(path):
+    bus_call(SERVICE, OBJECT, PLAYER, "OpenUri", "(s)", (pathlib.Path(path).as_uri(),))
+
+
+def case_open_uri_under_message_box(m):
+    """Files opened from outside while a message box is up wait for it; of those, only the
+    latest is opened then: a burst of them brings no burst of boxes."""
+    open_uri(os.path.join(m.s.music, "gone.mp3"))
+    m.s.pop_up(MISSING_FILE)
+    for n in range(20):
+        open_uri(os.path.join(m.s.music, f"gone {n}.mp3"))
+    open_uri(os.path.join(m.s.music, f"{SECOND[0]}.mp3"))
+    m.s.answer(MISSING_FILE, "OK")
+    m.s.wait_playing(SECOND[0])
+    m.s.never("a further box", lambda: any(
+        (w.name or "").startswith(MISSING_FILE) and m.s.shown(w) for w in m.s.windows()),
+        SETTLE)
+
+
 def case_pause_refused_while_editing(m):
     """During a tag edit the Pause button is disabled: Pause from outside is refused too, and
     works again once the edit is saved."""
@@ -339,8 +381,9 @@ def case_stop_while_paused_then_play_then_pause(m):
     m.s.wait_stream("corked", lambda st: st["corked"])
 
 
-CASES = [case_metadata_after_next, case_volume, case_pause_refused_while_editing, case_raise,
-         case_seeked_on_slider, case_stop_while_paused_then_play_then_pause]
+CASES = [case_metadata_after_next, case_volume, case_volume_out_of_range,
+         case_pause_refused_while_editing, case_raise, case_seeked_on_slider,
+         case_stop_while_paused_then_play_then_pause, case_open_uri_under_message_box]
 
 
 def main():
