@@ -74,25 +74,22 @@ World& TheWorld() {
     return world;
 }
 
-void BM_FileExist(benchmark::State& state) {
-    auto& world = TheWorld();
+void FileExistOf(benchmark::State& state, const std::vector<std::string>& paths) {
     NoBoxes boxes;
     tunvera::app::fs::clsFSO fso(boxes);
     for (auto _ : state)
-        for (const auto& path : world.windowsPaths)
+        for (const auto& path : paths)
             benchmark::DoNotOptimize(fso.File_Exist(path));
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(world.windowsPaths.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(paths.size()));
+}
+
+void BM_FileExist(benchmark::State& state) {
+    FileExistOf(state, TheWorld().windowsPaths);
 }
 BENCHMARK(BM_FileExist)->Unit(benchmark::kMillisecond);
 
 void BM_FileExistFutureDated(benchmark::State& state) {
-    auto& world = TheWorld();
-    NoBoxes boxes;
-    tunvera::app::fs::clsFSO fso(boxes);
-    for (auto _ : state)
-        for (const auto& path : world.futurePaths)
-            benchmark::DoNotOptimize(fso.File_Exist(path));
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(world.futurePaths.size()));
+    FileExistOf(state, TheWorld().futurePaths);
 }
 BENCHMARK(BM_FileExistFutureDated)->Unit(benchmark::kMillisecond);
 

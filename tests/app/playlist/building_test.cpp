@@ -681,44 +681,34 @@ TEST_F(ValidationTest, WriteFailuresComeInOneBoxAndAFolderThatCannotBeListedIsLe
     EXPECT_EQ(Text(Playlists() + "\\aaa - c__Going.m3u"), "C:\\Going\\a.mp3\r\n");
 }
 
+// A long report shows its first lines and keeps the next thousand behind the details; the rest
+// of a report of thousands of entries is counted, not shown.
 TEST_F(ValidationTest, ALongReportShowsItsFirstLinesAndKeepsTheRestBehindDetails) {
-    std::string lines;
-    for (int i = 0; i < 30; ++i)
-        lines += "gone " + std::to_string(i) + ".mp3\r\n";
-    drives.MakeFile("C:\\Lists\\long.m3u", lines);
+    const struct {
+        int entries;
+        std::string detailsEnd;
+    } cases[] = {{30, "c:\\Lists\\gone 29.mp3\r\n"},
+                 {1100, "c:\\Lists\\gone 1018.mp3\r\n(81 more lines not shown)\r\n"}};
     auto& m = Open();
-    boxes.Script({Answer::No});
-    QTest::mouseClick(m.cmd_VALIDATE, Qt::LeftButton);
-    ASSERT_EQ(Titles()[0], "ERROR: m3u file fails validation");
-    const auto& box = boxes.shown[0];
-    EXPECT_TRUE(box.text.ends_with("SOURCE FILE NAME AND CONTENTS:\r\nc:\\Lists\\long.m3u\r\n"
-                                   "c:\\Lists\\gone 0.mp3\r\n" +
-                                   [] {
-                                       std::string rest;
-                                       for (int i = 1; i < 19; ++i)
-                                           rest +=
-                                               "c:\\Lists\\gone " + std::to_string(i) + ".mp3\r\n";
-                                       return rest;
-                                   }()));
-    EXPECT_TRUE(box.details.starts_with("c:\\Lists\\gone 19.mp3\r\n"));
-    EXPECT_TRUE(box.details.ends_with("c:\\Lists\\gone 29.mp3\r\n"));
-}
-
-// A report of thousands of entries keeps a readable part behind the details and counts the rest.
-TEST_F(ValidationTest, AHugeReportSaysHowManyLinesItLeavesOut) {
-    std::string lines;
-    for (int i = 0; i < 1100; ++i)
-        lines += "gone " + std::to_string(i) + ".mp3\r\n";
-    drives.MakeFile("C:\\Lists\\huge.m3u", lines);
-    auto& m = Open();
-    boxes.Script({Answer::No});
-    QTest::mouseClick(m.cmd_VALIDATE, Qt::LeftButton);
-    ASSERT_EQ(Titles()[0], "ERROR: m3u file fails validation");
-    // The playlist's path and 1,100 entries: 20 lines in the text, 1,000 behind the details.
-    const auto& box = boxes.shown[0];
-    EXPECT_TRUE(box.details.starts_with("c:\\Lists\\gone 19.mp3\r\n"));
-    EXPECT_TRUE(box.details.ends_with("c:\\Lists\\gone 1018.mp3\r\n(81 more lines not shown)\r\n"))
-        << box.details.substr(box.details.size() - 80);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entries);
+        std::string lines;
+        for (int i = 0; i < c.entries; ++i)
+            lines += "gone " + std::to_string(i) + ".mp3\r\n";
+        drives.MakeFile("C:\\Lists\\long.m3u", lines);
+        boxes.shown.clear();
+        boxes.Script({Answer::No});
+        QTest::mouseClick(m.cmd_VALIDATE, Qt::LeftButton);
+        ASSERT_EQ(Titles()[0], "ERROR: m3u file fails validation");
+        const auto& box = boxes.shown[0];
+        std::string shown = "SOURCE FILE NAME AND CONTENTS:\r\nc:\\Lists\\long.m3u\r\n";
+        for (int i = 0; i < 19; ++i)
+            shown += "c:\\Lists\\gone " + std::to_string(i) + ".mp3\r\n";
+        EXPECT_TRUE(box.text.ends_with(shown));
+        EXPECT_TRUE(box.details.starts_with("c:\\Lists\\gone 19.mp3\r\n"));
+        EXPECT_TRUE(box.details.ends_with(c.detailsEnd))
+            << box.details.substr(box.details.size() - std::min<size_t>(80, box.details.size()));
+    }
 }
 
 TEST_F(ValidationTest, TheProgressWindowsShowTheirCaptionsInATitleBarWithoutButtons) {
