@@ -251,8 +251,14 @@ int Device::Seek(std::int32_t milliseconds) {
     if (stream_->Chained()) {
         // A seek in a stream that has chained the next file would land in that file.
         if (const int error = Reload(milliseconds); error != 0) return error;
-    } else {
-        // A seek stops the device where it lands.
+    } else if (!stream_->Played() || Reload(milliseconds) != 0) {
+        // A stream that has played gets a new one instead. libpulse's clock for an output
+        // corked while that clock was still settling after a start can, once the output is
+        // flushed and uncorked, read a time wrapped round to a huge value; GStreamer's audio
+        // clock never goes back, so the stream would stand at the seek point and never reach
+        // its end. A stream that never played has no such clock yet and is flushed safely, as
+        // is the old stream of a file that can no longer be opened. A seek stops the device
+        // where it lands.
         Halt();
         Update();
         if (broken_) return MCIERR_HARDWARE;

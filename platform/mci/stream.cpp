@@ -293,6 +293,7 @@ std::optional<std::int64_t> Stream::HeardPosition() {
 }
 
 bool Stream::Run() {
+    played_ = true;
     return gst_element_set_state(pipeline_, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
 }
 

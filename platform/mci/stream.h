@@ -38,6 +38,8 @@ public:
     bool Run();
     void Halt();
     void Release();
+    // Whether the stream has ever been set running: its output has sounded.
+    bool Played() const { return played_; }
     // A flushing seek within the heard file; only before anything was chained.
     bool Seek(std::int64_t nanoseconds, bool accurate);
     // The next message of interest on the bus. A chained file that fails is dropped here
@@ -84,6 +86,7 @@ private:
     GstBus* bus_;
     GstElement* concat_;
     GstElement* volume_; // software volume, used when the output has no stream volume
+    bool played_ = false;
 
     // The output is PulseAudio's (pulsesink).
     bool ToPulse();

@@ -210,6 +210,32 @@ TEST_F(MciTest, PlaysPausesSeeksAndStops) {
     EXPECT_GT(stopped, 2000);
 }
 
+// The window's Pause, a move of the slider and Resume. A pause that corks the output while the
+// sound server's clock for it is still settling (soon after it started, or as the end of the
+// file drains), then a seek and a play, left the sought stream at the seek point, "playing",
+// for good. When the pause falls decides, so the rounds pause at moments spread over that
+// stretch, each on a connection to the sound server of its own, as a program started anew.
+TEST_F(MciTest, PlayAfterASeekWhilePausedGoesOnToTheEnd) {
+    MakeMp3(*dir / "two.mp3", 2.0);
+    for (int round = 0; round < 16; ++round) {
+        SCOPED_TRACE(round);
+        Reply("open \"C:\\two.mp3\" alias med");
+        Reply("set med time format milliseconds");
+        const int length = Number("status med length");
+        const int target = length - 300;
+        Reply("play med");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1350 + round % 8 * 50));
+        Reply("pause med");
+        Reply("seek med to " + std::to_string(target));
+        Reply("play med");
+        EXPECT_TRUE(Eventually([&] { return Number("status med position") > target; }));
+        ASSERT_TRUE(Eventually([] { return Reply("status med mode") == "stopped"; }));
+        EXPECT_EQ(Number("status med position"), length);
+        Reply("close all");
+        ASSERT_TRUE(Eventually([] { return OwnStreams().empty(); }));
+    }
+}
+
 TEST_F(MciTest, TheEndStopsWithThePositionAtTheLengthExactly) {
     Reply("open \"C:\\one.mp3\" alias med");
     const int length = Number("status med length");
