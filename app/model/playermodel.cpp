@@ -64,6 +64,11 @@ void PlayerModel::Command(Control control, std::function<void()> command) {
         return;
     }
     if (!Allowed(control)) return;
+    // A command that throws still opens the gate; what waits runs with the next command.
+    struct Release {
+        bool& running;
+        ~Release() { running = false; }
+    } release{running_};
     running_ = true;
     command();
     while (!waiting_.empty() && !unloaded_) {
@@ -72,7 +77,6 @@ void PlayerModel::Command(Control control, std::function<void()> command) {
         next();
     }
     waiting_.clear();
-    running_ = false;
 }
 
 void PlayerModel::Open_Unless_Editing(std::function<void()> open) {
