@@ -472,8 +472,8 @@ void PlayerModel::Do_Play_Playlist_File(const QString& path) {
     }
 
     Do_Stop();
-    emit Playlist_Selected(path);
     playlistSel_ = path;
+    emit Playlist_Selected(path);
     Set_Queue(queue);
     if (shuffle_) Shuffle();
     Set_Current_File(queue_.isEmpty() ? QString() : queue_.front());

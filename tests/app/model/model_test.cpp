@@ -48,5 +48,20 @@ TEST(PlayerModelGate, ACommandThatThrowsReleasesTheGate) {
     EXPECT_EQ(model.Status().toStdString(), app::model::kStatusStopped.toStdString());
 }
 
+// Those told of a chosen playlist find it stored when they hear of it.
+TEST(PlayerModelSignals, APlaylistIsStoredBeforeItIsAnnounced) {
+    ScriptedMciPort::Log log;
+    ScriptedMciPort port(log);
+    PlayerModel model(port);
+    FailingDialogView view;
+    view.fail = false;
+    model.Set_View(&view);
+    QString stored = "none";
+    QObject::connect(&model, &PlayerModel::Playlist_Selected,
+                     [&](const QString&) { stored = model.PlayList_File_Sel(); });
+    model.Play_Playlist_File("C:\\Music\\a.mp3");
+    EXPECT_EQ(stored.toStdString(), "C:\\Music\\a.mp3");
+}
+
 } // namespace
 } // namespace tunvera::test
