@@ -204,17 +204,20 @@ void frmMain::Connect_Controls() {
     // One command of the user at a time: the transport's handlers call the model's verbs, which
     // make a click that arrives while another command runs (a double click, a slow disk) wait
     // for it; the window's own commands run under the same guard.
-    const auto verb = [this](QPushButton* button, void (frmMain::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
-    };
-    verb(cmdPick, &frmMain::cmdPick_Click);
-    verb(cmdPlay, &frmMain::cmdPlay_Click);
-    verb(cmdStop, &frmMain::cmdStop_Click);
-    verb(cmdPause, &frmMain::cmdPause_Click);
-    verb(cmd_Select_Playlist, &frmMain::cmd_Select_Playlist_Click);
-    verb(cmd_Skip2NextSel, &frmMain::cmd_Skip2NextSel_Click);
-    verb(cmd_Skip2PrevSel, &frmMain::cmd_Skip2PrevSel_Click);
+    // A press that waited is checked against its button when its turn comes.
     using Control = app::model::PlayerModel::Control;
+    using Model = app::model::PlayerModel;
+    const auto verb = [this](QPushButton* button, void (Model::*press)(Control), Control control) {
+        connect(button, &QPushButton::clicked, this,
+                [this, press, control] { (model_.*press)(control); });
+    };
+    verb(cmdPick, &Model::Press_Select_Audio_File, Control::Others);
+    verb(cmdPlay, &Model::Press_Play, Control::Play);
+    verb(cmdStop, &Model::Press_Stop, Control::Stop);
+    verb(cmdPause, &Model::Press_Pause, Control::Pause);
+    verb(cmd_Select_Playlist, &Model::Press_Select_Playlist, Control::Others);
+    verb(cmd_Skip2NextSel, &Model::Press_Skip_Next, Control::Skips);
+    verb(cmd_Skip2PrevSel, &Model::Press_Skip_Previous, Control::Skips);
     const auto command = [this](QPushButton* button, Control control, void (frmMain::*handler)()) {
         connect(button, &QPushButton::clicked, this, [this, control, handler] {
             model_.Command(control, [this, handler] { (this->*handler)(); });

@@ -104,26 +104,26 @@ void PlayerModel::Open_From_Outside(std::function<void()> open) {
 
 // ---- verbs ----
 
-void PlayerModel::Press_Play() {
-    Command(Control::Always, [this] { Do_Play(); });
+void PlayerModel::Press_Play(Control control) {
+    Command(control, [this] { Do_Play(); });
 }
-void PlayerModel::Press_Stop() {
-    Command(Control::Always, [this] { Do_Stop(); });
+void PlayerModel::Press_Stop(Control control) {
+    Command(control, [this] { Do_Stop(); });
 }
-void PlayerModel::Press_Pause() {
-    Command(Control::Always, [this] { Do_Pause_Button(); });
+void PlayerModel::Press_Pause(Control control) {
+    Command(control, [this] { Do_Pause_Button(); });
 }
-void PlayerModel::Press_Skip_Next() {
-    Command(Control::Always, [this] { Do_Skip_Next(); });
+void PlayerModel::Press_Skip_Next(Control control) {
+    Command(control, [this] { Do_Skip_Next(); });
 }
-void PlayerModel::Press_Skip_Previous() {
-    Command(Control::Always, [this] { Do_Skip_Previous(); });
+void PlayerModel::Press_Skip_Previous(Control control) {
+    Command(control, [this] { Do_Skip_Previous(); });
 }
-void PlayerModel::Press_Select_Audio_File() {
-    Command(Control::Always, [this] { Do_Select_Audio_File(); });
+void PlayerModel::Press_Select_Audio_File(Control control) {
+    Command(control, [this] { Do_Select_Audio_File(); });
 }
-void PlayerModel::Press_Select_Playlist() {
-    Command(Control::Always, [this] { Do_Select_Playlist(); });
+void PlayerModel::Press_Select_Playlist(Control control) {
+    Command(control, [this] { Do_Select_Playlist(); });
 }
 void PlayerModel::Menu_Pause() {
     Command(Control::MenuPause, [this] {

@@ -100,17 +100,22 @@ public:
     ~PlayerModel() override;
     void Set_View(View* view) { view_ = view; }
 
+    // The controls whose enabled state decides whether a command may run.
+    enum class Control { Play, Pause, Stop, Skips, Edit, Save, Others, Always, MenuPause,
+                         MenuResume, Restore, OutsideStop };
+
     // The window's buttons and the tray menu's items. The toolkit delivers a press only while
-    // its control is enabled, and the tray's items are enabled whatever the buttons are, so
-    // these wait for a running command but check nothing more.
-    void Press_Play();
-    void Press_Stop();
+    // its control is enabled; one that waits for a running command is checked against the
+    // button's `control` when its turn comes, and dropped if the button is disabled by then.
+    // The tray's items are enabled whatever the buttons are: they pass Always.
+    void Press_Play(Control control = Control::Always);
+    void Press_Stop(Control control = Control::Always);
     // Pause or Resume, as the Pause button's caption says.
-    void Press_Pause();
-    void Press_Skip_Next();
-    void Press_Skip_Previous();
-    void Press_Select_Audio_File();
-    void Press_Select_Playlist();
+    void Press_Pause(Control control = Control::Always);
+    void Press_Skip_Next(Control control = Control::Always);
+    void Press_Skip_Previous(Control control = Control::Always);
+    void Press_Select_Audio_File(Control control = Control::Always);
+    void Press_Select_Playlist(Control control = Control::Always);
     // The tray menu's Pause and Resume: the status and the two items first, then the button.
     void Menu_Pause();
     void Menu_Resume();
@@ -139,9 +144,6 @@ public:
     // each replaces what the one before it would have played, so the ones in between would
     // only have shown their messages, one box after another, however many had come.
     void Open_From_Outside(std::function<void()> open);
-    // The controls whose enabled state decides whether a command may run.
-    enum class Control { Play, Pause, Stop, Skips, Edit, Save, Others, Always, MenuPause,
-                         MenuResume, Restore, OutsideStop };
     // Any other command of the user (the window's own buttons), under the same guard: run now
     // if `control` is enabled, or once the command that runs has finished.
     void Command(Control control, std::function<void()> command);

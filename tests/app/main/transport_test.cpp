@@ -245,6 +245,26 @@ TEST_F(MainWindowTest, ExitStopsThePlayerAndEndsTheProgram) {
     EXPECT_FALSE(w.Timer2->isActive());
 }
 
+// Presses that arrive while a command runs wait for it, and are checked against their buttons
+// when their turn comes: a Pause after a Stop that waited with it is dropped.
+TEST_F(MainWindowTest, PressesThatWaitedAreCheckedWhenTheirTurnComes) {
+    viewer.found = false;
+    auto& w = Start();
+    dialogs.answers = {Mp3(MyMusic() + "\\song.mp3", 10.0)};
+    w.cmdPick_Click();
+    ASSERT_EQ(Status(), "STATUS: Playing");
+    // Under Help's message box, which stays up 300 ms.
+    QTimer::singleShot(50, &w, [&] {
+        for (QPushButton* button : {w.cmd_Skip2NextSel, w.cmdStop, w.cmdPause})
+            QTest::mouseClick(button, Qt::LeftButton);
+    });
+    QTest::mouseClick(w.cmd_Help, Qt::LeftButton);
+    ASSERT_EQ(Titles(), std::vector<std::string>{"Not Able to Locate Adobe Reader Version 8"});
+    EXPECT_EQ(Status(), "STATUS: Stopped");
+    EXPECT_EQ(TransportButtons(), "11000");
+    EXPECT_EQ(w.cmdPause->text(), "Pause");
+}
+
 // Quit from the media controls under a message box, with a file from outside waiting for its
 // turn: the program ends, and what waited never reaches the windows that are gone.
 TEST_F(MainWindowTest, QuitUnderAMessageBoxDropsWhatWaits) {
