@@ -3,6 +3,7 @@
 #include "bytereader.h"
 #include "file_replace.h"
 #include "id3v2_reader.h"
+#include "mpeg_audio.h"
 #include "tagctl/error.h"
 
 #include <algorithm>
@@ -32,9 +33,10 @@ Bytes BuildTag(const std::vector<FrameEntry>& frames, const std::string& source)
 void WriteTag(const std::string& path, Bytes tag, const std::string& source) {
     File file(path, File::Mode::Write, source);
     const std::int64_t p = FindTagStart(file);
-    const TagScan old = p > 0 ? ScanTag(file, p - 4) : TagScan();
-    // A header we cannot vouch for may be bytes inside the audio: leave it, and put the new
-    // tag at the start, where readers look first.
+    TagScan old = p > 0 ? ScanTag(file, p - 4) : TagScan();
+    // A header we cannot vouch for, or one that MPEG audio runs into, may be bytes inside the
+    // audio: leave it, and put the new tag at the start, where readers look first.
+    if (old.extent > 0 && AudioBefore(file, p - 4)) old = TagScan();
     const std::int64_t start = old.extent > 0 ? p - 4 : 0;
     const auto size = static_cast<std::int64_t>(tag.size());
 

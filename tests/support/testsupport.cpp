@@ -197,6 +197,7 @@ void MakeMp3(const std::filesystem::path& out, const Mp3Shape& shape) {
     else
         lame.insert(lame.end(), {"-V", "4"});
     if (!shape.infoFrame) lame.push_back("-t");
+    if (shape.crc) lame.push_back("-p");
     lame.insert(lame.end(), {wav, out.string()});
     made = Run(lame);
     std::filesystem::remove(wav);

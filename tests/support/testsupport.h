@@ -73,6 +73,7 @@ struct Mp3Shape {
     bool id3v1 = false;           // an ID3v1 record at the end
     std::size_t apeBytes = 0; // an APEv2 tag at the end (before any ID3v1) with a value this big
     int hertz = 440;          // the tone of a constant bit rate
+    bool crc = false;         // CRC-protected frames (lame -p): MPEG-1 frames then begin FF FA
 };
 
 // Throws std::runtime_error when sox or lame fails.

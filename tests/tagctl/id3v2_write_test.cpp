@@ -112,6 +112,76 @@ TEST_F(ID3v2Write, ATagBehindAudioKeepsItsPlaceAndAnUnknownOneGetsANewTagFirst) 
     }
 }
 
+// Frames that never begin FF FB let the search run into the audio, where a damaged copy or a
+// coincidence in the bitstream can leave "ID3" and a header that looks sound.
+TEST_F(ID3v2Write, AStrayTagHeaderInsideTheAudioLeavesTheAudioWhole) {
+    struct Case {
+        const char* name;
+        tunvera::test::Mp3Shape shape;
+        std::size_t at; // where "ID3" is wanted
+    };
+    const Case cases[] = {
+        {"MPEG-1 layer III", {.seconds = 2}, 3000},
+        {"MPEG-1 with CRC (FF FA)", {.seconds = 2, .crc = true}, 6000},
+        {"MPEG-2 (FF F3)", {.seconds = 2, .rate = 22050, .kbps = 48}, 6000},
+        {"MPEG-2.5 (FF E3)", {.seconds = 2, .rate = 8000, .channels = 1, .kbps = 32}, 6000},
+        {"inside the first frame",
+         {.seconds = 2, .rate = 22050, .kbps = 48, .infoFrame = false},
+         20},
+    };
+    const Bytes stray = Cat({Str("ID3"), {3, 0, 0}, Synchsafe32(100)});
+    const Bytes sync = {0xFF, 0xFB};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tunvera::test::MakeMp3(path, c.shape);
+        Bytes file = ReadBytes(path);
+        // The search sees all of its first block, and beyond it only what comes before FF FB,
+        // which the bitstream may hold by chance.
+        const auto pair = std::search(file.begin(), file.end(), sync.begin(), sync.end());
+        const std::size_t end = c.at + stray.size();
+        const std::size_t at =
+            end <= 4096 || end <= static_cast<std::size_t>(pair - file.begin()) ? c.at : 3000;
+        std::copy(stray.begin(), stray.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
+        SCOPED_TRACE("\"ID3\" at " + std::to_string(at));
+        // A title that fits in the stray header's room, and one that does not.
+        for (const std::size_t length : {std::size_t{1}, std::size_t{200}}) {
+            SCOPED_TRACE(length);
+            const Bytes after = Rewrite(file, [&](cMP3ID3v2& t) {
+                EXPECT_EQ(t.TagPosition(), static_cast<std::int32_t>(at + 4));
+                t.SetTitle(std::string(length, 't'));
+            });
+            EXPECT_EQ(after.size(), file.size() + 2048);
+            EXPECT_TRUE(EndsWith(after, file));
+            const auto t = Reload();
+            EXPECT_EQ(t->TagPosition(), 4);
+            EXPECT_EQ(t->Title(), std::string(length, 't'));
+        }
+    }
+}
+
+TEST_F(ID3v2Write, ATagBehindBytesThatAreNoRunningAudioIsWrittenInPlace) {
+    const Bytes frame = Audio(417); // one frame, as long as its header says
+    const std::pair<const char*, Bytes> cases[] = {
+        {"text", Bytes(300, 'x')},
+        {"a frame, then a header of another sample rate", Cat({frame, {0xFF, 0xFB, 0x94, 0x64}})},
+        {"a frame, then a header with a bit rate no stream has",
+         Cat({frame, {0xFF, 0xFB, 0xF0, 0x64}})},
+    };
+    const Bytes old = Tag(3, Frame3("TPE1", Text("a")), 100);
+    for (const auto& [name, before] : cases) {
+        SCOPED_TRACE(name);
+        const Bytes after =
+            Rewrite(Cat({before, old, Audio(500)}), [](cMP3ID3v2& t) { t.SetTitle("t"); });
+        EXPECT_EQ(after.size(), before.size() + old.size() + 500);
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+        EXPECT_TRUE(EndsWith(after, Audio(500)));
+        const auto t = Reload();
+        EXPECT_EQ(t->TagPosition(), static_cast<std::int32_t>(before.size() + 4));
+        EXPECT_EQ(t->Title(), "t");
+        EXPECT_EQ(t->Artist(), "a");
+    }
+}
+
 TEST_F(ID3v2Write, ARewriteCopiesALargeFileWhole) {
     const Bytes audio = Audio((std::size_t{3} << 20) + 17);
     const Bytes after = Rewrite(audio, [](cMP3ID3v2& t) { t.SetTitle("t"); });
