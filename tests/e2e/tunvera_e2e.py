@@ -696,6 +696,46 @@ def flow_tag_edit(s):
     s.exit()
 
 
+def flow_tag_edit_hand_over(s):
+    """A file handed in by a second start during a tag edit (as a file manager does) waits for
+    the edit's end: the edit goes into the file it was opened on, then the new file plays with
+    its own tag."""
+    a, b = (os.path.join(s.music, name) for name in ("a.mp3", "b.mp3"))
+    tone(a, "Song A", "Ann", 30)
+    tone(b, "Song B", "Bob", 30)
+    s.start(a)
+    s.wait_playing("Song A")
+    # The window's File Location, which reads the drive form of the file's place.
+    location = s.find("C:\\Music\\a.mp3", s.main, "label")
+    s.click("Edit MP3 Info Tag", s.main)
+    title = s.find("Title", s.main, "text")
+    s.wait("the title in its edit box", lambda: title.getState().contains(
+        pyatspi.STATE_SHOWING) and title.queryText().getText(0, -1) == "Song A")
+    s.input.replace_text(title, "Edited A")
+    s.wait("the new title typed", lambda: title.queryText().getText(0, -1) == "Edited A")
+    s.step("edited")
+    done = subprocess.run([s.tunvera, b], env=s.environment(), capture_output=True, text=True,
+                          timeout=DEADLINE)
+    if done.returncode != 0:
+        raise Failure(f"the second start ended with {done.returncode}: {done.stderr.strip()}")
+    s.never("b.mp3 taking over the edit", lambda: location.name != "C:\\Music\\a.mp3" or
+            s.playing_title() != "Song A")
+    typed = title.queryText().getText(0, -1)
+    if typed != "Edited A":
+        raise Failure(f"after the hand-over the title's edit box reads '{typed}'")
+    s.step("handed over")
+    s.click("Save MP3 Info Tag", s.main)
+    s.wait_playing("Song B")
+    s.wait(f"b.mp3's place shown (reads '{location.name}')",
+           lambda: location.name == "C:\\Music\\b.mp3")
+    for path, expected in ((a, "Edited A"), (b, "Song B")):
+        found = str(mutagen.id3.ID3(path)["TIT2"])
+        if found != expected:
+            raise Failure(f"mutagen reads the title '{found}' in {os.path.basename(path)}, "
+                          f"not '{expected}'")
+    s.exit()
+
+
 def flow_volumes(s):
     """Both volume sliders, set with the pointer (the middle button puts the thumb where it
     is pressed): the sound server shows the output's volume and the program's stream volume."""

@@ -4,8 +4,9 @@ and the window (through the accessibility tree, with real pointer clicks) and th
 streams show what really happened.
 
 One program start plays a two-file playlist and runs the cases of CASES in order; a failed case
-is reported and the next one starts from playback again. Runs under run_e2e.sh (a display of its
-own, an accessibility bus, a private session bus).
+is reported and the next one starts from playback again. Then each case of ENDINGS, which ends
+the program, runs on a start of its own. Runs under run_e2e.sh (a display of its own, an
+accessibility bus, a private session bus).
 
 Usage: media_controls_test.py TUNVERA OUTPUT_FOLDER NAME
 """
@@ -35,6 +36,7 @@ TRACKS = {title: (artist, seconds) for title, artist, seconds in (FIRST, SECOND)
 # How long a refused verb is watched for an effect that must not come.
 SETTLE = 1.5
 MISSING_FILE = "ERROR: can not locate source file"
+CORRUPT = "ERROR opening media"
 
 
 def playerctl(*arguments):
@@ -381,9 +383,46 @@ def case_stop_while_paused_then_play_then_pause(m):
     m.s.wait_stream("corked", lambda st: st["corked"])
 
 
+# The cases that end the program, each on a start of its own after the cases above.
+
+def ending_quit_under_message_box(m, playlist):
+    """Quit from the media controls under a message box, with a playlist opened from outside
+    waiting for the box: the program ends cleanly and nothing of the playlist plays."""
+    bad = os.path.join(m.s.music, "bad.mp3")
+    with open(bad, "wb") as junk:
+        junk.write(b"Z" * 5000)
+    m.s.start(bad)
+    box = m.s.pop_up(CORRUPT)
+    pid = m.s.process.pid
+    before = len(sink_inputs(pid))
+    open_uri(playlist)
+    call("org.mpris.MediaPlayer2.Quit")
+    streams = []
+
+    def ended():
+        streams.append(sink_inputs(pid))
+        return m.s.process.poll() is not None
+    try:
+        m.s.wait("the program to end after Quit", ended)
+    except Failure:
+        if not m.s.shown(box):
+            raise
+        m.s.answer(CORRUPT, "OK")
+        m.s.wait("the program to end after Quit and OK", ended)
+    code = m.s.process.returncode
+    if code != 0:
+        raise Failure(f"the program ended with {code}" +
+                      (f" (signal {-code})" if code < 0 else ""))
+    new = [found for found in streams if len(found) > before or
+           any(not stream["corked"] for stream in found)]
+    if new:
+        raise Failure(f"the playlist was opened as the program ended: streams {new[0]}")
+
+
 CASES = [case_metadata_after_next, case_volume, case_volume_out_of_range,
          case_pause_refused_while_editing, case_raise, case_seeked_on_slider,
          case_stop_while_paused_then_play_then_pause, case_open_uri_under_message_box]
+ENDINGS = [ending_quit_under_message_box]
 
 
 def main():
@@ -420,6 +459,18 @@ def main():
             s.step(f"failed {case.__name__}")
             m.playing()
         s.exit()
+        for ending in ENDINGS:
+            began = time.monotonic()
+            try:
+                ending(m, playlist)
+                print(f"ok {ending.__name__} ({time.monotonic() - began:.1f} s)", flush=True)
+            except Failure as error:
+                failures.append(f"{ending.__name__}: {error}")
+                print(f"FAIL: {ending.__name__}: {error}", file=sys.stderr, flush=True)
+                s.step(f"failed {ending.__name__}")
+                if s.process.poll() is None:
+                    s.process.kill()
+                    s.process.wait()
     except Exception as error:
         failures.append(f"{type(error).__name__}: {error}")
         traceback.print_exc()
