@@ -670,6 +670,18 @@ def flow_playlist(s):
     s.exit()
 
 
+def edit_title(s, shown, typed):
+    """Edit MP3 Info Tag, then the Title box, which shows `shown`, given `typed`; the box."""
+    s.click("Edit MP3 Info Tag", s.main)
+    title = s.find("Title", s.main, "text")
+    s.wait("the title in its edit box", lambda: title.getState().contains(
+        pyatspi.STATE_SHOWING) and title.queryText().getText(0, -1) == shown)
+    s.input.replace_text(title, typed)
+    s.wait("the new title typed", lambda: title.queryText().getText(0, -1) == typed)
+    s.step("edited")
+    return title
+
+
 def flow_tag_edit(s):
     """Edit and save the title while the file plays: the sound goes on from where it was and
     another tag reader finds the new title."""
@@ -677,13 +689,7 @@ def flow_tag_edit(s):
     pick_file(s, 12)
     s.wait_playing("Alpha")
     s.wait("the position to pass 1 s", lambda: s.value("Position") > 1000)
-    s.click("Edit MP3 Info Tag", s.main)
-    title = s.find("Title", s.main, "text")
-    s.wait("the title in its edit box", lambda: title.getState().contains(
-        pyatspi.STATE_SHOWING) and title.queryText().getText(0, -1) == "Alpha")
-    s.input.replace_text(title, "Omega")
-    s.wait("the new title typed", lambda: title.queryText().getText(0, -1) == "Omega")
-    s.step("edited")
+    edit_title(s, "Alpha", "Omega")
     before = s.value("Position")
     s.click("Save MP3 Info Tag", s.main)
     s.wait_playing("Omega")
@@ -707,13 +713,7 @@ def flow_tag_edit_hand_over(s):
     s.wait_playing("Song A")
     # The window's File Location, which reads the drive form of the file's place.
     location = s.find("C:\\Music\\a.mp3", s.main, "label")
-    s.click("Edit MP3 Info Tag", s.main)
-    title = s.find("Title", s.main, "text")
-    s.wait("the title in its edit box", lambda: title.getState().contains(
-        pyatspi.STATE_SHOWING) and title.queryText().getText(0, -1) == "Song A")
-    s.input.replace_text(title, "Edited A")
-    s.wait("the new title typed", lambda: title.queryText().getText(0, -1) == "Edited A")
-    s.step("edited")
+    title = edit_title(s, "Song A", "Edited A")
     done = subprocess.run([s.tunvera, b], env=s.environment(), capture_output=True, text=True,
                           timeout=DEADLINE)
     if done.returncode != 0:

@@ -123,23 +123,20 @@ call $R.Raise
 call $R.Quit
 wait "$first" || fail "Quit did not end the program cleanly"
 
-# A playlist named at start plays from its first entry.
-"$tunvera" "$music/list.m3u" &
-pids+=($!)
-second=$!
-wait_prop $P Metadata "'xesam:title': <'Beta'>"
-wait_prop $P PlaybackStatus "'Playing'"
-call $R.Quit
-wait "$second" || fail "Quit did not end the program cleanly"
+# Starts the program with a name, sees the title it plays, and quits it.
+plays_at_start() {
+    "$tunvera" "$1" &
+    pids+=($!)
+    local started=$!
+    wait_prop $P Metadata "'xesam:title': <'$2'>"
+    wait_prop $P PlaybackStatus "'Playing'"
+    call $R.Quit
+    wait "$started" || fail "Quit did not end the program cleanly"
+}
 
-# A file named at start by its bytes plays.
-"$tunvera" "$music/$latin" &
-pids+=($!)
-latinStart=$!
-wait_prop $P Metadata "'xesam:title': <'Latin'>"
-wait_prop $P PlaybackStatus "'Playing'"
-call $R.Quit
-wait "$latinStart" || fail "Quit did not end the program cleanly"
+# A playlist named at start plays from its first entry; a file named by its bytes plays.
+plays_at_start "$music/list.m3u" Beta
+plays_at_start "$music/$latin" Latin
 
 # Without a session bus the program plays all the same: its stream reaches the sound server
 # and runs. Opening a file to learn its length makes a corked stream that goes away again.
