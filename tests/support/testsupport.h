@@ -60,6 +60,13 @@ struct ChildResult {
     long peakKb = 0;
 };
 ChildResult RunInChild(const std::function<int()>& work);
+// What a memory bound is multiplied by in a build under AddressSanitizer, whose allocator keeps
+// red zones and freed blocks beside what the code asked for.
+#ifdef __SANITIZE_ADDRESS__
+inline constexpr long kSanitizedMemoryFactor = 3;
+#else
+inline constexpr long kSanitizedMemoryFactor = 1;
+#endif
 
 // How an MP3 file is made: a 440 Hz tone for a constant bit rate; for a variable one, noise
 // that fades in, so that the frames grow from the smallest to large ones.

@@ -266,7 +266,8 @@ TEST(ID3v2Read, ALyingSizeCostsOnlyTheTagsRealBytes) {
         const auto read =
             tunvera::test::RunInChild([&] { return Load(path)->Title() == "T" ? 0 : 1; });
         EXPECT_EQ(read.status, 0);
-        EXPECT_LT(read.peakKb - idle, 40 << 10) << "kB more than a child that reads nothing";
+        EXPECT_LT(read.peakKb - idle, (40 << 10) * tunvera::test::kSanitizedMemoryFactor)
+            << "kB more than a child that reads nothing";
     }
 }
 

@@ -338,7 +338,8 @@ TEST_F(M3uFiles, ALargePlaylistIsReadWithinBounds) {
             return named == c.entries ? 0 : 2;
         });
         EXPECT_EQ(read.status, 0);
-        EXPECT_LT(read.peakKb - idle, 4 * (16 << 10)) << "kB more than a child that reads nothing";
+        EXPECT_LT(read.peakKb - idle, 4 * (16 << 10) * tunvera::test::kSanitizedMemoryFactor)
+            << "kB more than a child that reads nothing";
     }
 }
 
