@@ -443,11 +443,9 @@ void PlayerModel::Cue_Next() {
 }
 
 std::optional<QStringList> PlayerModel::Read_Playlist(const QString& path) {
-    auto entries = app::playlist::Read_Playlist_Paths(path, [this](const QString& file) {
-        return view_ && view_->File_Exists(file);
-    });
-    if (entries && entries->size() > kMaxQueueEntries) entries->resize(kMaxQueueEntries);
-    return entries;
+    // At most kMaxQueueEntries: the reader stops at that many entries.
+    return app::playlist::Read_Playlist_Paths(
+        path, [this](const QString& file) { return view_ && view_->File_Exists(file); });
 }
 
 void PlayerModel::Do_Select_Playlist() {
@@ -457,7 +455,7 @@ void PlayerModel::Do_Select_Playlist() {
 
 void PlayerModel::Do_Play_Playlist_File(const QString& path) {
     QStringList queue;
-    const bool drivePath = path.size() >= 2 && path[1] == ':';
+    const bool drivePath = app::playlist::Has_Drive(path);
     if (drivePath && path.endsWith(".mp3", Qt::CaseInsensitive)) {
         queue << path;
     } else if (drivePath && app::playlist::Is_Playlist_Name(path)) {

@@ -8,13 +8,6 @@
 #include <algorithm>
 
 namespace tunvera::app::playlist {
-namespace {
-
-bool Has_Drive(const QString& path) {
-    return path.size() >= 2 && path[1] == u':';
-}
-
-} // namespace
 
 void form_Playlist::Take_Over() {
     show();

@@ -7,10 +7,6 @@ namespace {
 
 namespace drives = platform::drives;
 
-bool Has_Drive(const QString& line) {
-    return line.size() >= 2 && line[1] == u':';
-}
-
 // The scheme of a URI ("http://...", "file:/..."): a letter, then letters, digits, "+", "-" or
 // "."; at least two of them, so that a drive letter is no scheme. A file name may hold a colon
 // ("Live: Part 1.mp3"), so the scheme must be followed by "//", or be "file:" and a "/".
@@ -84,12 +80,16 @@ std::optional<QString> Outside_Path(const QString& line, const Drive_Path_Of& dr
 
 } // namespace
 
+bool Has_Drive(const QString& path) {
+    return path.size() >= 2 && path[1] == u':';
+}
+
 bool Is_Playlist_Name(const QString& path) {
     return path.endsWith(u".m3u", Qt::CaseInsensitive) ||
            path.endsWith(u".m3u8", Qt::CaseInsensitive);
 }
 
-QStringList Split_Playlist_Text(const QByteArray& bytes, qsizetype mostLines) {
+QStringList Split_Playlist_Text(const QByteArray& bytes) {
     QStringList lines;
     const auto take = [&](qsizetype start, qsizetype end) {
         const std::string_view line(bytes.constData() + start,
@@ -102,14 +102,14 @@ QStringList Split_Playlist_Text(const QByteArray& bytes, qsizetype mostLines) {
         lines.append(text.mid(marks));
     };
     qsizetype start = 0;
-    for (qsizetype i = 0; i < bytes.size() && lines.size() < mostLines; ++i) {
+    for (qsizetype i = 0; i < bytes.size() && lines.size() < kMost_Playlist_Lines; ++i) {
         const char c = bytes[i];
         if (c != '\r' && c != '\n') continue;
         take(start, i);
         if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
         start = i + 1;
     }
-    if (start < bytes.size() && lines.size() < mostLines) take(start, bytes.size());
+    if (start < bytes.size() && lines.size() < kMost_Playlist_Lines) take(start, bytes.size());
     return lines;
 }
 

@@ -16,6 +16,8 @@ namespace tunvera::app::playlist {
 
 // The playlist dialogs' filter: the Windows form and the UTF-8 form other players write.
 inline const std::string kPlaylistFilter = "m3u playlist files (*.m3u;*.m3u8)|*.m3u;*.m3u8";
+// A path whose second character is ":": a drive path (C:\Music\a.mp3).
+bool Has_Drive(const QString& path);
 // A name ending in ".m3u" or ".m3u8", in any case.
 bool Is_Playlist_Name(const QString& path);
 
@@ -25,11 +27,10 @@ inline constexpr qsizetype kMost_Playlist_Entries = 32767;
 // a file of line ends costs no more than its size.
 inline constexpr qsizetype kMost_Playlist_Lines = 4 * kMost_Playlist_Entries;
 
-// The lines of a playlist's bytes, the first `mostLines` of them. A line ends at CR LF, a lone
-// CR or a lone LF; a last line without an end still counts; a byte-order mark is no part of a
-// line. Each line is read as UTF-8 where it is valid UTF-8, else as Windows-1252.
-QStringList Split_Playlist_Text(const QByteArray& bytes,
-                                qsizetype mostLines = kMost_Playlist_Lines);
+// The lines of a playlist's bytes, the first kMost_Playlist_Lines of them. A line ends at CR LF,
+// a lone CR or a lone LF; a last line without an end still counts; a byte-order mark is no part
+// of a line. Each line is read as UTF-8 where it is valid UTF-8, else as Windows-1252.
+QStringList Split_Playlist_Text(const QByteArray& bytes);
 
 // What the file names in a line mean: a path as the program writes it (C:\Music\a.mp3) for a
 // host path (/home/ann/Music/a.mp3) or a file: URI on a drive. Nothing for a host path or URI on

@@ -268,19 +268,18 @@ QStringList Host_Lines(const QString& path, const QStringList& lines) {
     const auto playlist = HostFile(path);
     if (!playlist) return lines;
     const std::string folder = playlist->substr(0, playlist->find_last_of('/'));
-    const auto hasDrive = [](const QString& line) { return line.size() >= 2 && line[1] == u':'; };
     Host_Files hostFile;
     QStringList written;
     written.reserve(lines.size());
     for (const QString& line : lines) {
-        const auto file = hasDrive(line) ? hostFile(line) : std::nullopt;
+        const auto file = Has_Drive(line) ? hostFile(line) : std::nullopt;
         if (!file) {
             written << line;
             continue;
         }
         // Relative only on the playlist's own drive, so that it reads back as the same drive
         // path even where one drive's folder lies inside another's.
-        const bool sameDrive = hasDrive(path) && line[0].toUpper() == path[0].toUpper();
+        const bool sameDrive = Has_Drive(path) && line[0].toUpper() == path[0].toUpper();
         written << (sameDrive ? Written_Entry(*file, folder)
                               : QString::fromStdString(platform::drives::NameToText(*file)));
     }
