@@ -55,7 +55,7 @@ public:
     std::int32_t MediaPosition();
     void EndPlay();
     // H:MM:SS with unpadded hours.
-    std::string SecondsAsTimeString(std::int32_t Seconds);
+    static std::string SecondsAsTimeString(std::int32_t Seconds);
 
 private:
     std::string Send_Command(const std::string& command);

@@ -3,10 +3,10 @@
 // play queue, and the display and editing of the playing file's tag. One class; its work is
 // split by responsibility over the frmmain_*.cpp files.
 //
-// The player's state is not the window's: the player model (app/model) holds it, the window
-// renders it from the model's signals, and every handler of the transport, the queue and the
-// tray menu calls the model's verbs. The window keeps only what is its own: the tag shown and
-// edited, the tray menu's Pop_Up_Active, and its timers' pace.
+// The player's state is not the window's: the player model (app/model) holds it, the file's tag
+// among it, the window renders it from the model's signals, and every handler of the transport,
+// the queue and the tray menu calls the model's verbs. The window keeps only what is its own:
+// the edit boxes, the genre names, the tray menu's Pop_Up_Active, and its timers' pace.
 
 #include "app/about/documents.h"
 #include "app/about/formfeatures.h"
@@ -18,9 +18,8 @@
 #include "app/main/services.h"
 #include "app/model/playermodel.h"
 #include "app/tagsave/tagsave.h"
+#include "app/tagsave/tagstore.h"
 #include "app/volume/frmaudioplayer.h"
-#include "playerctl/cplayer.h"
-#include "tagctl/mp3tags.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -50,8 +49,9 @@ public:
     // program must then end at once. `loaded` runs once the checks have passed, before the
     // window is shown.
     bool Form_Load(const std::function<void()>& loaded = {});
-    // Stops the player, unloads the other windows and ends the program.
+    // Unloads the other windows and ends the program (the model has stopped the player).
     void Form_Unload();
+    // Exit: the program ends, whatever runs.
     void cmd_Exit_Click();
 
     void cmdPick_Click();
@@ -72,9 +72,10 @@ public:
     void chk_Repeat_Click();
     void chk_Shuffle_Click();
 
-    void Show_Tag_Info();
-    void Suspend_Timers();
-    void Resume_Timers();
+    // The window's timers held around work that lets events run, and given back; a hold
+    // inside a hold keeps the states from before the first.
+    void Suspend_Timers() override;
+    void Resume_Timers() override;
 
     void cmd_Edit_MP3_Tag_Click();
     void cmd_Save_MP3_Data_Click();
@@ -125,20 +126,16 @@ public:
     QWidget* playlistManager() const { return playlistManager_; }
 
     bool Pop_Up_Active = false;
-    QString Current_File;
-    bool Tag_Read_Failed = false;
     bool Genre_List_Filled = false;
     // The genre kept from the last save made with chk_Allow checked.
     QString Kept_Genre;
 
 private:
+    // The tag control the model reads and saves the playing file's tags through.
+    app::tagsave::LibraryTagStore tagStore_;
     app::model::PlayerModel model_;
 
 public:
-    // The model's device.
-    cadenzor::cPlayer& cPlayer1;
-    brevimark::cMP3Tags cMP3Tags1;
-
     QPushButton *cmdPick, *cmdPlay, *cmdStop, *cmdPause, *cmd_Exit;
     QPushButton *cmd_Select_Playlist, *cmd_Skip2NextSel, *cmd_Skip2PrevSel;
     QPushButton *Command1, *cmd_Send_to_Tray, *cmd_Help, *cmd_About;
@@ -179,7 +176,9 @@ private:
     // Rendering the model (frmmain_transport.cpp).
     void Connect_Model();
     void Show_Enabled(const app::model::PlayerModel::Enabled& enabled);
-    void Show_Status(const QString& status);
+    void Show_Status(app::model::PlayerModel::State state);
+    // The labels of the file's tag.
+    void Show_Tag(const app::model::PlayerModel::Tag& tag);
     // Slider range and tick spacing, total time and time line from the open file's length.
     void Show_Media_Length(qint64 length);
     // Timer1 runs while the model polls.
@@ -188,24 +187,20 @@ private:
     // What the model asks of the window (frmmain_transport.cpp, frmmain_playlist.cpp).
     QString Choose_Audio_File() override;
     QString Choose_Playlist_File() override;
-    std::optional<app::model::PlayerModel::Track> Show_Tag(const QString& file) override;
-    void Clear_Tag() override;
+    void Show_Missing_File(const QString& file) override;
     bool Network_Marker(const QString& file) override;
     void Show_Corrupt_Media() override;
     void Show_Unreadable_Playlist(const QString& path) override;
     bool File_Exists(const QString& path) override;
     void Show_Window() override;
-    void Skipped() override;
+    void Skipped(bool fromMenu) override;
     void Restore_Window() override;
     void End_Program() override;
 
     // Tag display (frmmain_tags.cpp).
-    void Clear_Tag_Labels();
-    void Fill_Genre_List(const brevimark::cMP3ID3v2& tag);
-    void Track_Digits();
-    void Show_Missing_File();
-    // The tag as the labels show it.
-    app::model::PlayerModel::Track Shown_Tag() const;
+    void Fill_Genre_List();
+    // The genre's name as the display shows it: empty for a number without one.
+    QString Genre_Text(int genre) const;
 
     // Both volume windows' sliders to half and one run of the four volume timers
     // (frmmain_volume.cpp).
@@ -239,6 +234,7 @@ private:
     struct TimerStates {
         bool poll = false, timer2 = false, timer3 = false, timer5 = false;
     } savedTimers_;
+    int timersHeld_ = 0;
     // Timer2 as the user knows it: on from start-up until the thumb is first let go. While the
     // thumb is not held the tip can only change with the slider's value, so the timer itself
     // runs only while the thumb is held, and value changes refresh the tip in between.

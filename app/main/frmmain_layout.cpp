@@ -17,8 +17,9 @@ namespace tunvera::app::main {
 using namespace platform::widgets;
 
 frmMain::frmMain(const Services& services)
-    : model_(services.mci), cPlayer1(model_.Device()), services_(services), fso_(services.boxes), drive_(services.boxes),
-      formPlay_(std::make_unique<form_Play>()), documents_(services.boxes, services.viewer) {
+    : model_(services.mci, tagStore_), services_(services), fso_(services.boxes),
+      drive_(services.boxes), formPlay_(std::make_unique<form_Play>()),
+      documents_(services.boxes, services.viewer) {
     setObjectName("frmMain");
     setWindowTitle("Tunvera");
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
@@ -44,8 +45,6 @@ frmMain::~frmMain() {
     // The tray may outlive the window.
     services_.tray.Set_Handler({});
     services_.tray.Set_Menu(nullptr);
-    // The device table outlives the window; leave no file open in it.
-    cPlayer1.MediaReset();
 }
 
 void frmMain::Build_Controls() {
@@ -123,7 +122,10 @@ void frmMain::Build_Controls() {
     NameBy(Slider1, "MP3 Volume");
     NameBy(Slider2, "System Volume");
     volumeForm_ = std::make_unique<app::volume::frmAudioPlayer>(
-        services_.boxes, services_.volumes, app::volume::MainVolumeSliders{Slider1, Slider2, this});
+        services_.boxes, services_.volumes,
+        app::volume::MainVolumeSliders{Slider1, Slider2, this,
+                                       [this](int value) { model_.Mp3_Volume_Moved(value); },
+                                       [this] { return model_.Mp3_Volume(); }});
 
     const auto timer = [this](QTimer*& member, const char* name, int interval) {
         member = new QTimer(this);
@@ -216,8 +218,10 @@ void frmMain::Connect_Controls() {
     verb(cmdStop, &Model::Press_Stop, Control::Stop);
     verb(cmdPause, &Model::Press_Pause, Control::Pause);
     verb(cmd_Select_Playlist, &Model::Press_Select_Playlist, Control::Others);
-    verb(cmd_Skip2NextSel, &Model::Press_Skip_Next, Control::Skips);
-    verb(cmd_Skip2PrevSel, &Model::Press_Skip_Previous, Control::Skips);
+    connect(cmd_Skip2NextSel, &QPushButton::clicked, this,
+            [this] { model_.Press_Skip_Next(Control::Skips); });
+    connect(cmd_Skip2PrevSel, &QPushButton::clicked, this,
+            [this] { model_.Press_Skip_Previous(Control::Skips); });
     const auto command = [this](QPushButton* button, Control control, void (frmMain::*handler)()) {
         connect(button, &QPushButton::clicked, this, [this, control, handler] {
             model_.Command(control, [this, handler] { (this->*handler)(); });
@@ -228,7 +232,7 @@ void frmMain::Connect_Controls() {
     command(cmd_Send_to_Tray, Control::Others, &frmMain::cmd_Send_to_Tray_Click);
     command(cmd_Help, Control::Always, &frmMain::cmd_Help_Click);
     command(cmd_About, Control::Others, &frmMain::cmd_About_Click);
-    connect(cmd_Exit, &QPushButton::clicked, this, [this] { cmd_Exit_Click(); });
+    connect(cmd_Exit, &QPushButton::clicked, this, [this] { model_.Exit(Control::Others); });
     // As on Windows, a box set from code runs its click handler too (the tray menu sets them).
     connect(chk_Repeat, &QCheckBox::stateChanged, this, [this] { chk_Repeat_Click(); });
     connect(chk_Shuffle, &QCheckBox::stateChanged, this, [this] { chk_Shuffle_Click(); });

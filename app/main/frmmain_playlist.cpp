@@ -69,8 +69,8 @@ void frmMain::Show_Window() {
     setFocus();
 }
 
-void frmMain::Skipped() {
-    if (Pop_Up_Active) hide();
+void frmMain::Skipped(bool fromMenu) {
+    if (fromMenu || Pop_Up_Active) hide();
 }
 
 void frmMain::cmd_Select_Playlist_Click() {
@@ -85,10 +85,11 @@ void frmMain::cmd_Skip2PrevSel_Click() {
     model_.Press_Skip_Previous();
 }
 
-void frmMain::setPlaylistManager(
-    std::function<QWidget*(app::model::PlayerModel&, QWidget*)> make) {
+void frmMain::setPlaylistManager(std::function<QWidget*(app::model::PlayerModel&, QWidget*)> make) {
     if (!makePlaylistManager_)
-        connect(Command1, &QPushButton::clicked, this, &frmMain::Command1_Click);
+        connect(Command1, &QPushButton::clicked, this, [this] {
+            model_.Command(app::model::PlayerModel::Control::Others, [this] { Command1_Click(); });
+        });
     makePlaylistManager_ = std::move(make);
 }
 

@@ -52,7 +52,7 @@ bool frmMain::Form_Load(const std::function<void()>& loaded) {
         return false;
     }
 
-    cMP3Tags1.Init();
+    tagStore_.Init();
     model_.Set_Current_File("");
     label_FileLocation->setText(model_.Current_File());
     for (QLineEdit* box :
@@ -62,7 +62,7 @@ bool frmMain::Form_Load(const std::function<void()>& loaded) {
     text_Comments->setPlainText("");
     Kept_Genre.clear();
     label_NETWORK->hide();
-    Clear_Tag_Labels();
+    Show_Tag({});
     Pop_Up_Active = false;
     Genre_List_Filled = false;
 
@@ -81,6 +81,11 @@ void frmMain::Form_Unload() {
     if (unloaded_) return;
     unloaded_ = true;
     model_.Unload();
+    // A command that ran under a message box goes on a step after the box has gone: nothing of
+    // it reaches this window any more.
+    disconnect(&model_, nullptr, this, nullptr);
+    model_.Set_View(nullptr);
+    hide();
     featuresForm_.reset();
     formPlay_.reset();
     aboutForm_.reset();
@@ -94,11 +99,12 @@ void frmMain::Form_Unload() {
 }
 
 void frmMain::cmd_Exit_Click() {
-    close();
+    model_.Exit();
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
-    Form_Unload();
+    // Closing is never refused.
+    model_.Exit();
     event->accept();
 }
 

@@ -1,7 +1,6 @@
 // Tag editing: the edit boxes over the tag labels, automatic capitals, and the save into both
 // tags while the file plays on.
 
-#include "app/fs/hostpath.h"
 #include "app/main/frmmain.h"
 #include "app/main/tagtext.h"
 #include "platform/fso/error.h"
@@ -58,26 +57,28 @@ void frmMain::cmd_Edit_MP3_Tag_Click() {
         return;
     }
     Enable_Editing(true);
+    // Filled from the tag the model read, as the labels show it.
+    const auto& tag = model_.Current_Tag();
     if (chk_Allow->isChecked()) {
         if (!Kept_Genre.isEmpty())
             combo_Gerne->setCurrentIndex(combo_Gerne->findText(Kept_Genre, Qt::MatchExactly));
     } else {
-        text_Artist->setText(label_Artist->text());
-        text_Album->setText(label_Album->text());
-        text_Year->setText(label_Year->text());
+        text_Artist->setText(tag.artist);
+        text_Album->setText(tag.album);
+        text_Year->setText(tag.year);
     }
-    const std::pair<QLineEdit*, QLabel*> filled[] = {{text_Title, label_Title},
-                                                     {text_Track, label_Track},
-                                                     {text_Original_Artist, label_OriginalArtist},
-                                                     {Text_Original_Composer, label_Composer},
-                                                     {text_Copyright, label_Copyright},
-                                                     {Text_Encoded, label_EncodedBy},
-                                                     {text_Link, label_LinkTo}};
-    for (const auto& [box, label] : filled)
-        box->setText(label->text());
-    text_Comments->setPlainText(label_Comment->text());
-    if (!label_Genre->text().isEmpty())
-        combo_Gerne->setCurrentIndex(combo_Gerne->findText(label_Genre->text(), Qt::MatchExactly));
+    const std::pair<QLineEdit*, QString> filled[] = {{text_Title, tag.title},
+                                                     {text_Track, Track_Digits(tag.track)},
+                                                     {text_Original_Artist, tag.originalArtist},
+                                                     {Text_Original_Composer, tag.composer},
+                                                     {text_Copyright, tag.copyright},
+                                                     {Text_Encoded, tag.encodedBy},
+                                                     {text_Link, tag.linkTo}};
+    for (const auto& [box, text] : filled)
+        box->setText(text);
+    text_Comments->setPlainText(tag.comment);
+    if (const QString genre = Genre_Text(tag.genre); !genre.isEmpty())
+        combo_Gerne->setCurrentIndex(combo_Gerne->findText(genre, Qt::MatchExactly));
     for (QWidget* box : std::initializer_list<QWidget*>{
              text_Artist, text_Album, text_Year, text_Title, text_Comments, text_Track, combo_Gerne,
              text_Original_Artist, Text_Original_Composer, text_Copyright, Text_Encoded, text_Link})
@@ -85,7 +86,8 @@ void frmMain::cmd_Edit_MP3_Tag_Click() {
     text_Artist->setFocus();
 }
 
-void frmMain::Show_Save_Error(int number, const std::string& description, const std::string& source) {
+void frmMain::Show_Save_Error(int number, const std::string& description,
+                              const std::string& source) {
     services_.boxes.Show({"Tunvera", "MP3 file data save error " + std::to_string(number) + "\r\n" +
                                          description + "\r\nAt program location: " + source +
                                          "\r\n\r\nThis error is due to a corupption in the\r\n"
@@ -151,14 +153,11 @@ void frmMain::cmd_Save_MP3_Data_Click() {
     Suspend_Timers();
     if (written) {
         try {
-            const std::string host = fs::Host_Path(path);
-            const auto v1 = cMP3Tags1.cID3v1();
-            const auto v2 = cMP3Tags1.cID3v2();
-            app::tagsave::Save_Tags(v1.get(), v2.get(), host, Edited_Values(),
-                                    {[this](const app::tagsave::SaveError& e) {
-                                         Show_Save_Error(e.number, e.description, e.source);
-                                     },
-                                     [] { QCoreApplication::processEvents(); }});
+            model_.Save_Tag(Edited_Values(), {[this](const app::tagsave::SaveError& e) {
+                                                  Show_Save_Error(e.number, e.description,
+                                                                  e.source);
+                                              },
+                                              [] { QCoreApplication::processEvents(); }});
         } catch (const platform::fso::Error& error) {
             Show_Save_Error(error.number(), error.description(), kProgramSource);
             written = false;
@@ -166,14 +165,10 @@ void frmMain::cmd_Save_MP3_Data_Click() {
     }
     Change_Read_Only(path, true);
     Resume_Timers();
+    // The tag as now stored, and the file playing on from its place.
+    const bool found = model_.Reopen_At(file, pos);
     QCoreApplication::processEvents();
-    const auto tag = Show_Tag(file);
-    model_.Reopen_At(file, pos, tag);
-    QCoreApplication::processEvents();
-    if (!tag) {
-        model_.Set_Current_File("");
-        return;
-    }
+    if (!found) return;
     if (!written) {
         // Nothing was written: the edits stay for another try, and Edit leaves them.
         model_.Enable_Edit(true);

@@ -1,9 +1,9 @@
-// Tag display: the existence check and the ID3v2 tag of the file about to play, the genre
-// names, and the network marker.
+// Tag display: the labels of the playing file's tag as the model reads it, the genre names, the
+// missing-file message and the network marker.
 
-#include "app/fs/hostpath.h"
 #include "app/main/frmmain.h"
 #include "app/main/tagtext.h"
+#include "tagctl/genres.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -11,35 +11,30 @@
 namespace tunvera::app::main {
 
 void frmMain::Suspend_Timers() {
-    savedTimers_ = {model_.Polling(), timer2On_, Timer3->isActive(), Timer5->isActive()};
-    model_.Set_Polling(false);
-    for (QTimer* timer : {Timer3, Timer5})
-        timer->stop();
-    Set_Timer2(false);
+    if (timersHeld_++ == 0) {
+        savedTimers_ = {model_.Polling(), timer2On_, Timer3->isActive(), Timer5->isActive()};
+        model_.Set_Polling(false);
+        for (QTimer* timer : {Timer3, Timer5})
+            timer->stop();
+        Set_Timer2(false);
+    }
     QCoreApplication::processEvents();
 }
 
 void frmMain::Resume_Timers() {
-    const auto resume = [](QTimer* timer, bool on) { on ? timer->start() : timer->stop(); };
-    model_.Set_Polling(savedTimers_.poll);
-    Set_Timer2(savedTimers_.timer2);
-    resume(Timer3, savedTimers_.timer3);
-    resume(Timer5, savedTimers_.timer5);
+    if (timersHeld_ > 0 && --timersHeld_ == 0) {
+        const auto resume = [](QTimer* timer, bool on) { on ? timer->start() : timer->stop(); };
+        model_.Set_Polling(savedTimers_.poll);
+        Set_Timer2(savedTimers_.timer2);
+        resume(Timer3, savedTimers_.timer3);
+        resume(Timer5, savedTimers_.timer5);
+    }
     QCoreApplication::processEvents();
 }
 
-void frmMain::Clear_Tag() {
-    Clear_Tag_Labels();
-}
-
-void frmMain::Clear_Tag_Labels() {
-    for (QLabel* label : {label_Artist, label_Title, label_Album, label_Year, label_Track,
-                          label_Comment, label_Genre, label_OriginalArtist, label_Composer,
-                          label_Copyright, label_EncodedBy, label_LinkTo})
-        label->setText("");
-}
-
-void frmMain::Show_Missing_File() {
+void frmMain::Show_Missing_File(const QString& file) {
+    // The timers held for the tag are not given back: they stay off until Play starts the poll.
+    timersHeld_ = std::max(0, timersHeld_ - 1);
     services_.boxes.Show({"ERROR: can not locate source file",
                           "An error has ocurred finding a sorce MP3 file\r\n"
                           "This error can occur when the source file\r\n"
@@ -50,16 +45,17 @@ void frmMain::Show_Missing_File() {
                               model_.PlayList_File_Sel().toStdString() +
                               "\r\n"
                               "SOURCE FILE: " +
-                              Current_File.toStdString() +
+                              file.toStdString() +
                               "\r\n\r\n"
                               "it is recommended that you run 'VALIDATE' in\r\n"
                               "Playlist Manager to verify and rebuild the .m3u files"});
 }
 
-void frmMain::Fill_Genre_List(const brevimark::cMP3ID3v2& tag) {
+void frmMain::Fill_Genre_List() {
     QStringList names;
     for (int i = 0; i <= 255; ++i) {
-        const QString name = QString::fromStdString(tag.GenreName(static_cast<std::uint8_t>(i)));
+        const QString name =
+            QString::fromStdString(brevimark::GenreName(static_cast<std::uint8_t>(i)));
         if (name.isEmpty()) continue;
         names << name;
         while (Genre_Names.size() < i + 2)
@@ -76,60 +72,27 @@ void frmMain::Fill_Genre_List(const brevimark::cMP3ID3v2& tag) {
     combo_Gerne->setCurrentIndex(-1);
 }
 
-void frmMain::Track_Digits() {
-    label_Track->setText(app::main::Track_Digits(label_Track->text()));
+QString frmMain::Genre_Text(int genre) const {
+    return genre + 1 > Genre_Name_Count ? QString() : Genre_Names.value(genre + 1);
 }
 
-void frmMain::Show_Tag_Info() {
-    Suspend_Timers();
-    Tag_Read_Failed = false;
-    if (!fso_.File_Exist(Current_File.toStdString())) {
-        Show_Missing_File();
-        Tag_Read_Failed = true;
-        return;
-    }
-    const auto tag = cMP3Tags1.cID3v2();
-    try {
-        if (!tag) throw std::runtime_error("no tag object");
-        tag->SetMP3File(fs::Host_Path(Current_File.toStdString()));
-    } catch (const std::exception&) {
-        // A file that exists but cannot be read is as good as missing for playing it.
-        Show_Missing_File();
-        Tag_Read_Failed = true;
-        return;
-    }
-    const auto text = [](const std::string& value) { return QString::fromStdString(value); };
-    label_Artist->setText(text(tag->Artist()));
-    label_Title->setText(text(tag->Title()));
-    label_Album->setText(text(tag->Album()));
-    label_Year->setText(text(tag->Year()));
-    label_Track->setText(text(tag->Track()));
-    Track_Digits();
-    label_OriginalArtist->setText(text(tag->OriginalArtist()));
-    label_Composer->setText(text(tag->Composer()));
-    label_Copyright->setText(text(tag->Copyright()));
-    label_EncodedBy->setText(text(tag->EncodedBy()));
-    label_LinkTo->setText(text(tag->LinkTo()));
-    label_Comment->setText(text(tag->Comment()));
-    if (!Genre_List_Filled) {
-        Fill_Genre_List(*tag);
-        Genre_List_Filled = true;
-    }
-    const int g = tag->Genre();
-    label_Genre->setText(g + 1 > Genre_Name_Count ? QString() : Genre_Names.value(g + 1));
-    Resume_Timers();
-    QCoreApplication::processEvents();
-}
-
-std::optional<app::model::PlayerModel::Track> frmMain::Show_Tag(const QString& file) {
-    Current_File = file;
-    Show_Tag_Info();
-    if (Tag_Read_Failed) return std::nullopt;
-    return Shown_Tag();
-}
-
-app::model::PlayerModel::Track frmMain::Shown_Tag() const {
-    return {Current_File, label_Title->text(), label_Artist->text(), label_Album->text(), 0};
+void frmMain::Show_Tag(const app::model::PlayerModel::Tag& tag) {
+    const std::pair<QLabel*, QString> shown[] = {
+        {label_Artist, tag.artist},
+        {label_Title, tag.title},
+        {label_Album, tag.album},
+        {label_Year, tag.year},
+        {label_Track, Track_Digits(tag.track)},
+        {label_OriginalArtist, tag.originalArtist},
+        {label_Composer, tag.composer},
+        {label_Copyright, tag.copyright},
+        {label_EncodedBy, tag.encodedBy},
+        {label_LinkTo, tag.linkTo},
+        {label_Comment, tag.comment},
+        {label_Genre, Genre_Text(tag.genre)},
+    };
+    for (const auto& [label, text] : shown)
+        label->setText(text);
 }
 
 bool frmMain::Network_Marker(const QString& file) {

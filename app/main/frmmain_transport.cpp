@@ -13,10 +13,25 @@ namespace tunvera::app::main {
 
 using app::model::PlayerModel;
 
+namespace {
+
+QString Time_Text(std::int32_t ms) {
+    return QString::fromStdString(cadenzor::cPlayer::SecondsAsTimeString(MsToSeconds(ms)));
+}
+
+} // namespace
+
 void frmMain::Connect_Model() {
     model_.Set_View(this);
-    connect(&model_, &PlayerModel::Status_Changed, this, [this](const QString& status) {
-        Show_Status(status);
+    connect(&model_, &PlayerModel::Status_Changed, this,
+            [this](PlayerModel::State state) { Show_Status(state); });
+    connect(&model_, &PlayerModel::Tag_Changed, this, [this](const PlayerModel::Tag& tag) {
+        // The names are gathered when the first tag is read.
+        if (!Genre_List_Filled) {
+            Fill_Genre_List();
+            Genre_List_Filled = true;
+        }
+        Show_Tag(tag);
     });
     connect(&model_, &PlayerModel::Enabled_Changed, this,
             [this](const PlayerModel::Enabled& enabled) { Show_Enabled(enabled); });
@@ -45,7 +60,22 @@ void frmMain::Connect_Model() {
     });
 }
 
-void frmMain::Show_Status(const QString& status) {
+void frmMain::Show_Status(PlayerModel::State state) {
+    QString status;
+    switch (state) {
+    case PlayerModel::State::Stopped:
+        status = "STATUS: Stopped";
+        break;
+    case PlayerModel::State::Playing:
+        status = "STATUS: Playing";
+        break;
+    case PlayerModel::State::Paused:
+        status = "STATUS: Paused";
+        break;
+    case PlayerModel::State::Ended:
+        status = "STATUS: End of Playlist";
+        break;
+    }
     Statusx->setText(status);
     setWindowTitle("Tunvera  --  " + status);
 }
@@ -58,11 +88,15 @@ void frmMain::Show_Enabled(const PlayerModel::Enabled& e) {
     cmd_Skip2PrevSel->setEnabled(e.skips);
     cmd_Edit_MP3_Tag->setEnabled(e.edit);
     cmd_Save_MP3_Data->setEnabled(e.save);
-    for (QPushButton* button : {Command1, cmd_Select_Playlist, cmdPick, cmd_Send_to_Tray, cmd_Exit,
-                                cmd_About})
+    for (QPushButton* button :
+         {Command1, cmd_Select_Playlist, cmdPick, cmd_Send_to_Tray, cmd_Exit, cmd_About})
         button->setEnabled(e.others);
-    Pause->setEnabled(e.menuPause);
-    Resumex->setEnabled(e.menuResume);
+    // An open tag edit holds off the tray's items that play, stop or choose, as it does the
+    // buttons they stand for.
+    for (QAction* item : {SelectPlaylist, SelectAudioFile, Stopx, Playx, SkipPrev, SkipNext})
+        item->setEnabled(e.menu);
+    Pause->setEnabled(e.menu && e.menuPause);
+    Resumex->setEnabled(e.menu && e.menuResume);
     Restore->setEnabled(e.restore);
 }
 
@@ -76,8 +110,7 @@ void frmMain::Show_Polling(bool on) {
 void frmMain::Show_Media_Length(qint64 length) {
     sld->setMaximum(static_cast<int>(length));
     sld->setTickInterval(static_cast<int>(std::nearbyint(length / 10.0)));
-    lblTotal->setText(QString::fromStdString(
-        cPlayer1.SecondsAsTimeString(MsToSeconds(static_cast<std::int32_t>(length)))));
+    lblTotal->setText(Time_Text(static_cast<std::int32_t>(length)));
     label_TimeLine->setText(Build_Time_Line(label_TimeLine->text(), length));
 }
 
@@ -118,9 +151,10 @@ void frmMain::cmdPause_Click() {
 }
 
 void frmMain::Timer1_Timer() {
-    sld->setValue(model_.Poll());
-    lblPos->setText(
-        QString::fromStdString(cPlayer1.SecondsAsTimeString(MsToSeconds(model_.Poll()))));
+    // One reading for both: the end of the file is noticed once.
+    const std::int32_t position = model_.Poll();
+    sld->setValue(position);
+    lblPos->setText(Time_Text(position));
 }
 
 void frmMain::sld_MouseDown() {
@@ -145,8 +179,7 @@ void frmMain::Set_Timer2(bool on) {
 }
 
 void frmMain::Timer2_Timer() {
-    const QString tip =
-        QString::fromStdString(cPlayer1.SecondsAsTimeString(MsToSeconds(sld->value())));
+    const QString tip = Time_Text(sld->value());
     if (sld->toolTip() != tip) sld->setToolTip(tip);
     if (sld->isSliderDown()) QToolTip::showText(QCursor::pos(), tip, sld);
 }

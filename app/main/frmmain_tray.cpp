@@ -3,6 +3,7 @@
 #include "app/main/frmmain.h"
 
 #include <QMouseEvent>
+#include <functional>
 
 namespace tunvera::app::main {
 
@@ -24,51 +25,52 @@ void frmMain::Build_Pop_Up() {
     setWindowIcon(Image1);
     POP_UP = new QMenu(this);
     POP_UP->setObjectName("POP_UP");
-    // The transport's items go straight to the model's verbs, which wait for a running
-    // command themselves; the others run as one command of their own.
+    using Control = app::model::PlayerModel::Control;
+    // The transport's items go straight to the model's verbs, which wait for a running command
+    // themselves and are refused while a tag edit is open; the others run as one command of
+    // their own.
     const auto item = [this](QAction*& member, const char* name, const QString& caption,
-                             void (frmMain::*handler)(), bool verb = false) {
+                             std::function<void()> handler = {}) {
         member = POP_UP->addAction(caption);
         member->setObjectName(name);
-        if (!handler) return;
-        connect(member, &QAction::triggered, this, [this, handler, verb] {
-            if (verb)
-                (this->*handler)();
-            else
-                model_.Command(app::model::PlayerModel::Control::Always,
-                               [this, handler] { (this->*handler)(); });
-        });
+        if (handler) connect(member, &QAction::triggered, this, handler);
+    };
+    const auto command = [this](void (frmMain::*handler)()) {
+        return [this, handler] {
+            model_.Command(Control::Always, [this, handler] { (this->*handler)(); });
+        };
     };
     const auto line = [this](QAction*& member, const char* name) {
         member = POP_UP->addSeparator();
         member->setObjectName(name);
     };
-    item(About, "About", "Tunvera", &frmMain::About_Click);
+    item(About, "About", "Tunvera", command(&frmMain::About_Click));
     line(nothing1, "nothing1");
-    item(Statusx, "Statusx", "STATUS: Stopped", nullptr);
+    item(Statusx, "Statusx", "STATUS: Stopped");
     line(nothing2, "nothing2");
-    item(SelectPlaylist, "SelectPlaylist", "Select Playlist ", &frmMain::cmd_Select_Playlist_Click, true);
-    item(SelectAudioFile, "SelectAudioFile", "Select Audio File", &frmMain::cmdPick_Click, true);
+    item(SelectPlaylist, "SelectPlaylist", "Select Playlist ",
+         [this] { model_.Press_Select_Playlist(Control::Menu); });
+    item(SelectAudioFile, "SelectAudioFile", "Select Audio File",
+         [this] { model_.Press_Select_Audio_File(Control::Menu); });
     line(nothing3, "nothing3");
-    item(Shufflex, "Shufflex", "Shuffle Play = OFF", &frmMain::Shufflex_Click);
-    item(Repeat, "Repeat", "Repeat Play = OFF", &frmMain::Repeat_Click);
+    item(Shufflex, "Shufflex", "Shuffle Play = OFF", command(&frmMain::Shufflex_Click));
+    item(Repeat, "Repeat", "Repeat Play = OFF", command(&frmMain::Repeat_Click));
     for (QAction* setting : {Shufflex, Repeat})
         setting->setCheckable(true);
     line(nothing4, "nothing4");
-    item(Stopx, "Stopx", "Stop", &frmMain::cmdStop_Click, true);
-    item(Playx, "Playx", "Play", &frmMain::cmdPlay_Click, true);
-    item(Pause, "Pause", "Pause", &frmMain::Pause_Click, true);
-    item(Resumex, "Resumex", "Resume", &frmMain::Resumex_Click, true);
-    item(SkipPrev, "SkipPrev", "Skip to Prev Sel.", &frmMain::SkipPrev_Click, true);
-    item(SkipNext, "SkipNext", "Skip to Next Sel.", &frmMain::SkipNext_Click, true);
+    item(Stopx, "Stopx", "Stop", [this] { model_.Press_Stop(Control::Menu); });
+    item(Playx, "Playx", "Play", [this] { model_.Press_Play(Control::Menu); });
+    item(Pause, "Pause", "Pause", [this] { Pause_Click(); });
+    item(Resumex, "Resumex", "Resume", [this] { Resumex_Click(); });
+    item(SkipPrev, "SkipPrev", "Skip to Prev Sel.", [this] { SkipPrev_Click(); });
+    item(SkipNext, "SkipNext", "Skip to Next Sel.", [this] { SkipNext_Click(); });
     line(nothing5, "nothing5");
-    item(Restore, "Restore", "Restore", &frmMain::Restore_Click);
-    // Exit ends the program whatever runs, as the Exit button does.
-    item(Exit, "Exit", "Exit", nullptr);
-    connect(Exit, &QAction::triggered, this, [this] { cmd_Exit_Click(); });
+    item(Restore, "Restore", "Restore", command(&frmMain::Restore_Click));
+    // Exit ends the program whatever runs.
+    item(Exit, "Exit", "Exit", [this] { cmd_Exit_Click(); });
     line(nothing6, "nothing6");
-    item(Continue, "Continue", "Continue", nullptr);
-    item(AdjustVolume, "AdjustVolume", "Adjust Volume", &frmMain::AdjustVolume_Click);
+    item(Continue, "Continue", "Continue");
+    item(AdjustVolume, "AdjustVolume", "Adjust Volume", command(&frmMain::AdjustVolume_Click));
     services_.tray.Set_Menu(POP_UP);
 }
 
@@ -122,16 +124,14 @@ void frmMain::Resumex_Click() {
     model_.Menu_Resume();
 }
 
+// A skip from the menu hides the window once it has started the next file, also when it has
+// to wait for its turn.
 void frmMain::SkipPrev_Click() {
-    Pop_Up_Active = true;
-    cmd_Skip2PrevSel_Click();
-    Pop_Up_Active = false;
+    model_.Press_Skip_Previous(app::model::PlayerModel::Control::Menu, true);
 }
 
 void frmMain::SkipNext_Click() {
-    Pop_Up_Active = true;
-    cmd_Skip2NextSel_Click();
-    Pop_Up_Active = false;
+    model_.Press_Skip_Next(app::model::PlayerModel::Control::Menu, true);
 }
 
 void frmMain::Restore_Window() {
@@ -139,7 +139,7 @@ void frmMain::Restore_Window() {
 }
 
 void frmMain::End_Program() {
-    cmd_Exit_Click();
+    Form_Unload();
 }
 
 void frmMain::Restore_Click() {

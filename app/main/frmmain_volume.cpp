@@ -21,8 +21,6 @@ void frmMain::Volume_Start_Up() {
 void frmMain::Slider1_Scroll() {
     if (!volumeForm_->isVisible()) volumeForm_->Slider1->setValue(Slider1->value());
     app::volume::Show_Volume(Slider1, label_MP3_Volume, "MP3 Volume: ", shownMp3Volume_);
-    // The volume window's slider is the one that writes the device.
-    model_.Mp3_Volume_Moved(volumeForm_->Slider1->value());
     QCoreApplication::processEvents();
 }
 

@@ -1,5 +1,6 @@
 #include "app/model/playermodel.h"
 
+#include "app/fs/hostpath.h"
 #include "app/model/playqueue.h"
 #include "app/playlist/m3u.h"
 #include "app/playlist/playlistfiles.h"
@@ -13,41 +14,67 @@ namespace tunvera::app::model {
 static_assert(kMaxQueueEntries == app::playlist::kMost_Playlist_Entries,
               "a playlist gives what the queue holds");
 
+PlayerModel::DeviceLoan::DeviceLoan(PlayerModel& model, std::int32_t place, QString file)
+    : model_(&model), place_(place), file_(std::move(file)), player_(model.port_) {}
+
 PlayerModel::DeviceLoan::~DeviceLoan() {
     Give_Back(false);
 }
 
 void PlayerModel::DeviceLoan::Give_Back(bool resume) {
+    player_.SetEventSink(nullptr);
     if (model_) model_->Loan_Ended(*this, resume);
     model_ = nullptr;
 }
 
-PlayerModel::PlayerModel(cadenzor::MciPort& port) : player_(port) {
+cadenzor::cPlayer& PlayerModel::DeviceLoan::Player(cadenzor::cPlayerEvents* events) {
+    player_.SetEventSink(events);
+    return player_;
+}
+
+PlayerModel::PlayerModel(cadenzor::MciPort& port, app::tagsave::TagStore& tags)
+    : port_(port), player_(port), tags_(tags) {
     player_.SetEventSink(&events_);
 }
 
 PlayerModel::~PlayerModel() {
     if (loan_) loan_->model_ = nullptr;
     player_.SetEventSink(nullptr);
+    // The device table outlives the model; leave no file open in it.
+    player_.MediaReset();
 }
 
-// ---- the guard ----
+// ---- the gate ----
 
 bool PlayerModel::Allowed(Control control) const {
     switch (control) {
-    case Control::Play: return enabled_.play;
-    case Control::Pause: return enabled_.pause;
-    case Control::Stop: return enabled_.stop;
-    case Control::Skips: return enabled_.skips;
-    case Control::Edit: return enabled_.edit;
-    case Control::Save: return enabled_.save;
-    case Control::Others: return enabled_.others;
-    case Control::Always: return true;
-    case Control::MenuPause: return enabled_.menuPause;
-    case Control::MenuResume: return enabled_.menuResume;
-    case Control::Restore: return enabled_.restore;
+    case Control::Play:
+        return enabled_.play;
+    case Control::Pause:
+        return enabled_.pause;
+    case Control::Stop:
+        return enabled_.stop;
+    case Control::Skips:
+        return enabled_.skips;
+    case Control::Edit:
+        return enabled_.edit;
+    case Control::Save:
+        return enabled_.save;
+    case Control::Others:
+        return enabled_.others;
+    case Control::Always:
+        return true;
+    case Control::Menu:
+        return enabled_.menu;
+    case Control::MenuPause:
+        return enabled_.menu && enabled_.menuPause;
+    case Control::MenuResume:
+        return enabled_.menu && enabled_.menuResume;
+    case Control::Restore:
+        return enabled_.restore;
     // The Stop button is off while paused, where the tray's Stop still stops.
-    case Control::OutsideStop: return !editing_ && (enabled_.stop || state_ == State::Paused);
+    case Control::OutsideStop:
+        return !editing_ && (enabled_.stop || state_ == State::Paused);
     }
     return false;
 }
@@ -63,13 +90,17 @@ void PlayerModel::Command(Control control, std::function<void()> command) {
         });
         return;
     }
-    if (!Allowed(control)) return;
+    if (Allowed(control)) Run(command);
+}
+
+void PlayerModel::Run(const std::function<void()>& command) {
     // A command that throws still opens the gate; what waits runs with the next command.
     struct Release {
         bool& running;
         ~Release() { running = false; }
     } release{running_};
     running_ = true;
+    ++commands_;
     command();
     while (!waiting_.empty() && !unloaded_) {
         const auto next = std::move(waiting_.front());
@@ -92,6 +123,7 @@ void PlayerModel::Open_Unless_Editing(std::function<void()> open) {
 }
 
 void PlayerModel::Open_From_Outside(std::function<void()> open) {
+    if (unloaded_) return;
     if (!running_) {
         open();
         return;
@@ -113,11 +145,11 @@ void PlayerModel::Press_Stop(Control control) {
 void PlayerModel::Press_Pause(Control control) {
     Command(control, [this] { Do_Pause_Button(); });
 }
-void PlayerModel::Press_Skip_Next(Control control) {
-    Command(control, [this] { Do_Skip_Next(); });
+void PlayerModel::Press_Skip_Next(Control control, bool fromMenu) {
+    Command(control, [this, fromMenu] { Do_Skip_Next(fromMenu); });
 }
-void PlayerModel::Press_Skip_Previous(Control control) {
-    Command(control, [this] { Do_Skip_Previous(); });
+void PlayerModel::Press_Skip_Previous(Control control, bool fromMenu) {
+    Command(control, [this, fromMenu] { Do_Skip_Previous(fromMenu); });
 }
 void PlayerModel::Press_Select_Audio_File(Control control) {
     Command(control, [this] { Do_Select_Audio_File(); });
@@ -127,7 +159,7 @@ void PlayerModel::Press_Select_Playlist(Control control) {
 }
 void PlayerModel::Menu_Pause() {
     Command(Control::MenuPause, [this] {
-        Set_Status(kStatusPaused, State::Paused);
+        Set_Status(State::Paused);
         Change([](Enabled& e) {
             e.menuPause = false;
             e.menuResume = true;
@@ -145,38 +177,45 @@ void PlayerModel::Menu_Resume() {
     });
 }
 void PlayerModel::Skip_Next() {
-    Command(Control::Skips, [this] { Do_Skip_Next(); });
+    Command(Control::Skips, [this] { Do_Skip_Next(false); });
 }
 void PlayerModel::Skip_Previous() {
-    Command(Control::Skips, [this] { Do_Skip_Previous(); });
+    Command(Control::Skips, [this] { Do_Skip_Previous(false); });
 }
 
 void PlayerModel::Resume_Or_Play() {
-    Command(Control::Always, [this] {
-        if (state_ == State::Paused) {
-            if (enabled_.pause) Do_Pause_Button();
-        } else if (state_ == State::Stopped && enabled_.play && !file_.isEmpty()) {
-            // Play without a current file would open the file dialog: not a thing to do from
-            // outside.
-            Do_Play();
-        }
-    });
+    Command(Control::Always, [this] { Do_Resume_Or_Play(); });
+}
+
+void PlayerModel::Do_Resume_Or_Play() {
+    if (state_ == State::Paused) {
+        if (enabled_.pause) Do_Pause_Button();
+    } else if (Stopped() && enabled_.play && !file_.isEmpty()) {
+        // Play without a current file would open the file dialog: not a thing to do from
+        // outside.
+        Do_Play();
+    }
 }
 
 void PlayerModel::Pause() {
-    Command(Control::Pause, [this] {
-        if (state_ != State::Playing) return;
-        // A stop while paused leaves the button reading "Resume"; a pause asked for pauses.
-        Set_Pause_Resumes(false);
-        Do_Pause_Button();
-    });
+    Command(Control::Pause, [this] { Do_Pause(); });
+}
+
+void PlayerModel::Do_Pause() {
+    if (state_ != State::Playing) return;
+    // A stop while paused leaves the button reading "Resume"; a pause asked for pauses.
+    Set_Pause_Resumes(false);
+    Do_Pause_Button();
 }
 
 void PlayerModel::Play_Pause() {
-    if (state_ == State::Playing)
-        Pause();
-    else
-        Resume_Or_Play();
+    // Decided when its turn comes: what runs first may have paused or stopped the file.
+    Command(Control::Always, [this] {
+        if (state_ != State::Playing)
+            Do_Resume_Or_Play();
+        else if (enabled_.pause)
+            Do_Pause();
+    });
 }
 
 void PlayerModel::Outside_Stop() {
@@ -189,8 +228,11 @@ void PlayerModel::Raise() {
     });
 }
 
-void PlayerModel::Quit() {
-    // The end of the program waits for nothing, as the tray's Exit.
+void PlayerModel::Exit(Control control) {
+    if (unloaded_ || !Allowed(control)) return;
+    // The end of the program waits for no command: under a message box it ends there and then,
+    // the command that showed the box stops at its next step, and what waited is dropped.
+    Unload();
     if (view_) view_->End_Program();
 }
 
@@ -219,10 +261,11 @@ void PlayerModel::Play_Handed_Queue(const QStringList& queue) {
 
 // ---- the transport ----
 
-void PlayerModel::Set_Status(const QString& status, State state) {
+void PlayerModel::Set_Status(State state) {
+    if (statusTold_ && state_ == state) return;
+    statusTold_ = true;
     state_ = state;
-    status_ = status;
-    emit Status_Changed(status);
+    emit Status_Changed(state);
 }
 
 void PlayerModel::Change(const std::function<void(Enabled&)>& change) {
@@ -253,9 +296,17 @@ void PlayerModel::Set_Current_File(const QString& path) {
     }
 }
 
-void PlayerModel::Set_Queue(const QStringList& queue) {
+void PlayerModel::Set_Tag(const Tag& tag) {
+    if (tag_ == tag) return;
+    tag_ = tag;
+    emit Tag_Changed(tag_);
+}
+
+void PlayerModel::Set_Queue(const QStringList& queue, bool recue) {
     queue_ = queue;
     emit Queue_Changed(queue_);
+    // The entry chained behind the open file is the one the queue now plays next.
+    if (recue) Cue_Next();
 }
 
 void PlayerModel::Set_Polling(bool on) {
@@ -266,46 +317,97 @@ void PlayerModel::Set_Polling(bool on) {
 void PlayerModel::Update_Poll() {
     // While the device is lent the poll stands still, so that the borrower's end is not taken
     // for the end of the main file.
-    timerOn_ = polling_ && !loan_;
+    const bool on = polling_ && !loan_ && !unloaded_;
+    if (on == timerOn_) return;
+    timerOn_ = on;
     emit Polling_Changed(timerOn_);
 }
 
-bool PlayerModel::Take_Length() {
-    const std::int32_t length = player_.MediaLength();
-    if (length <= 0) return false;
-    pending_.length = length;
-    emit Length_Known(length);
-    return true;
+void PlayerModel::Open_Main(const QString& file) {
+    player_.OpenMedia(file.toStdString());
+    ++opens_;
+    cued_.clear();
+    position_ = 0;
 }
 
-std::optional<PlayerModel::Track> PlayerModel::Check_Current_File() {
-    const QString file = file_;
-    std::optional<Track> tag = view_ ? view_->Show_Tag(file) : std::nullopt;
-    if (!tag) {
-        Set_Current_File("");
+void PlayerModel::Silence() {
+    if (loan_) return;
+    player_.MediaReset();
+    // What a close keeps for an open that follows at once goes at the next command.
+    player_.MediaStatus();
+    cued_.clear();
+}
+
+std::int32_t PlayerModel::Take_Length() {
+    const std::int32_t length = player_.MediaLength();
+    if (length <= 0) return 0;
+    emit Length_Known(length);
+    return length;
+}
+
+void PlayerModel::Announce(qint64 length, bool restarted) {
+    const Track track{file_, tag_.title, tag_.artist, tag_.album, length};
+    // Play that chose its file plays it once more from its start: the same track, told once.
+    // A reopen tells only a tag that changed.
+    if (track == track_ && (!restarted || announcedIn_ == commands_)) return;
+    track_ = track;
+    announcedIn_ = commands_;
+    emit Now_Playing_Changed(track_);
+}
+
+std::optional<PlayerModel::Tag> PlayerModel::Check_File(const QString& file) {
+    if (view_) view_->Suspend_Timers();
+    if (unloaded_) return std::nullopt;
+    std::optional<app::tagsave::FileTag> read;
+    if (view_ && view_->File_Exists(file)) {
+        try {
+            read = tags_.Read(app::fs::Host_Path(file.toStdString()));
+        } catch (const std::exception&) {
+            // On no ready drive: as good as missing.
+        }
+    }
+    if (!read) {
+        // Nothing may sound under the message: a chained file deleted since it was cued would
+        // play on from what the device had opened, with nothing polling it.
+        Silence();
+        if (view_) view_->Show_Missing_File(file);
         return std::nullopt;
     }
-    tag->file = file;
+    const auto text = [](const std::string& value) { return QString::fromStdString(value); };
+    Tag tag{text(read->artist),         text(read->title),    text(read->album),
+            text(read->year),           text(read->track),    text(read->comment),
+            text(read->originalArtist), text(read->composer), text(read->copyright),
+            text(read->encodedBy),      text(read->linkTo),   read->genre};
+    // Told at every reading, also of a file with no tag.
+    tag_ = tag;
+    emit Tag_Changed(tag_);
+    if (view_) view_->Resume_Timers();
+    if (unloaded_) return std::nullopt;
     return tag;
+}
+
+bool PlayerModel::Check_Current_File() {
+    if (Check_File(file_)) return true;
+    if (!unloaded_) Set_Current_File("");
+    return false;
 }
 
 void PlayerModel::Do_Play() {
     Set_Transport(true);
-    Set_Status(kStatusPlaying, State::Playing);
+    Set_Status(State::Playing);
     if (playIsActive_) return;
     if (file_.isEmpty()) {
         // A chosen file already reported unplayable is not opened and reported again.
         const bool playable = Do_Select_Audio_File();
-        if (file_.isEmpty() || !playable) return;
+        if (unloaded_ || file_.isEmpty() || !playable) return;
     }
-    const auto tag = Check_Current_File();
-    if (!tag) return;
+    if (!Check_Current_File()) return;
     Recall_Device();
     Enable_Edit(!(view_ && view_->Network_Marker(file_)));
-    player_.OpenMedia(file_.toStdString());
+    Open_Main(file_);
     playIsActive_ = true;
-    pending_ = *tag;
-    if (!Take_Length()) {
+    const std::int32_t length = Take_Length();
+    if (!length) {
         // A file the system cannot open: told as on Select Audio File, and nothing plays.
         // Stopped first, so that no position poll under the message box advances the queue.
         Do_Stop();
@@ -317,8 +419,7 @@ void PlayerModel::Do_Play() {
     player_.MediaPlay();
     Set_Polling(true);
     // Told once the tag and the length are both those of this file.
-    track_ = pending_;
-    emit Now_Playing_Changed(track_);
+    Announce(length, true);
 }
 
 void PlayerModel::Do_Stop() {
@@ -327,8 +428,8 @@ void PlayerModel::Do_Stop() {
         e.play = true;
         e.pause = e.skips = false;
     });
-    if (state_ != State::Stopped) player_.MediaCueNext("");
-    Set_Status(kStatusStopped, State::Stopped);
+    Cue({});
+    Set_Status(State::Stopped);
     playIsActive_ = false;
     Set_Polling(false);
     player_.EndPlay();
@@ -346,7 +447,7 @@ void PlayerModel::Do_Pause_Button() {
             e.menuResume = true;
             e.edit = false;
         });
-        Set_Status(kStatusPaused, State::Paused);
+        Set_Status(State::Paused);
         player_.MediaPause();
         Set_Pause_Resumes(true);
     } else {
@@ -356,7 +457,7 @@ void PlayerModel::Do_Pause_Button() {
             e.menuResume = false;
             e.edit = true;
         });
-        Set_Status(kStatusPlaying, State::Playing);
+        Set_Status(State::Playing);
         player_.MediaPlay();
         Set_Pause_Resumes(false);
     }
@@ -364,20 +465,21 @@ void PlayerModel::Do_Pause_Button() {
 
 bool PlayerModel::Do_Select_Audio_File() {
     const QString chosen = view_ ? view_->Choose_Audio_File() : QString();
-    if (chosen.trimmed().isEmpty()) return true;
+    if (unloaded_ || chosen.trimmed().isEmpty()) return true;
     return Do_Play_Audio_File(chosen);
 }
 
 bool PlayerModel::Do_Play_Audio_File(const QString& path) {
     Set_Current_File(path);
     Do_Stop();
-    if (view_) view_->Clear_Tag();
-    // The chosen file, stopped, its tag not read yet: told as such, not as the one before.
-    track_ = Track{path, {}, {}, {}, 0};
-    emit Now_Playing_Changed(track_);
-    const auto tag = Check_Current_File();
-    if (!tag) return true;
-    player_.OpenMedia(file_.toStdString());
+    Set_Tag({});
+    // The file before is no longer what plays; the chosen one is told once it does.
+    if (track_ != Track{} && track_.file != path) {
+        track_ = {};
+        emit Now_Playing_Changed(track_);
+    }
+    if (!Check_Current_File()) return true;
+    Open_Main(file_);
     playIsActive_ = false;
     if (!Take_Length()) {
         if (view_) view_->Show_Corrupt_Media();
@@ -435,10 +537,15 @@ QString PlayerModel::Next_Entry() const {
 
 void PlayerModel::Cue_Next() {
     // Only the main file playing or paused has a next entry; a lent device holds another's.
-    if (state_ == State::Stopped || file_.isEmpty() || loan_) return;
+    if (Stopped() || file_.isEmpty() || loan_ || unloaded_) return;
     if (shuffle_ && !drawn_) drawn_ = Next_Random();
     // An open tag edit stops the queue at the end of the file.
-    const QString next = editing_ ? QString() : Next_Entry();
+    Cue(editing_ ? QString() : Next_Entry());
+}
+
+void PlayerModel::Cue(const QString& next) {
+    if (next == cued_) return;
+    cued_ = next;
     player_.MediaCueNext(next.toStdString());
 }
 
@@ -450,7 +557,7 @@ std::optional<QStringList> PlayerModel::Read_Playlist(const QString& path) {
 
 void PlayerModel::Do_Select_Playlist() {
     const QString path = view_ ? view_->Choose_Playlist_File().trimmed() : QString();
-    if (!path.isEmpty()) Do_Play_Playlist_File(path);
+    if (!unloaded_ && !path.isEmpty()) Do_Play_Playlist_File(path);
 }
 
 void PlayerModel::Do_Play_Playlist_File(const QString& path) {
@@ -481,6 +588,9 @@ void PlayerModel::Do_Play_Playlist_File(const QString& path) {
 }
 
 void PlayerModel::Do_Play_Queue(const QStringList& queue) {
+    // Play opens the new head only once nothing plays: the file that played stops first, as
+    // for Select Playlist, and with it whatever it had chained.
+    Do_Stop();
     Set_Queue(queue);
     if (shuffle_) Shuffle();
     Set_Current_File(queue_.isEmpty() ? QString() : queue_.front());
@@ -490,21 +600,23 @@ void PlayerModel::Do_Play_Queue(const QStringList& queue) {
 }
 
 void PlayerModel::Play_Head(const QStringList& queue) {
-    Set_Queue(queue);
+    // The next file's open cues what follows it.
+    Set_Queue(queue, false);
     if (shuffle_) Shuffle();
     Set_Current_File(queue_.front());
     Do_Play();
 }
 
 void PlayerModel::StopPlay() {
+    if (unloaded_) return;
     // While editing, Edit is off anyway, or it is the way out of a save that wrote nothing.
     if (!editing_) Enable_Edit(false);
     QStringList queue = queue_;
     if (!queue.isEmpty() && IsPlayed(queue.front())) {
-        Set_Status(kStatusEnd, State::Stopped);
+        Set_Status(State::Ended);
         return;
     }
-    Set_Status(kStatusStopped, State::Stopped);
+    Set_Status(State::Stopped);
     playIsActive_ = false;
     // No poll means the user stopped the file; an open edit must not be saved into the next.
     if (!timerOn_ || editing_ || queue.size() < 2) return;
@@ -519,7 +631,7 @@ void PlayerModel::StopPlay() {
     Play_Head(queue);
 }
 
-void PlayerModel::Do_Skip_Next() {
+void PlayerModel::Do_Skip_Next(bool fromMenu) {
     QStringList queue = queue_;
     if (queue.isEmpty()) return;
     if (queueEndReached_) {
@@ -547,15 +659,17 @@ void PlayerModel::Do_Skip_Next() {
         Unmark(queue);
     }
     Play_Head(queue);
-    if (view_) view_->Skipped();
+    if (unloaded_) return;
+    if (view_) view_->Skipped(fromMenu);
     QCoreApplication::processEvents();
 }
 
-void PlayerModel::Do_Skip_Previous() {
+void PlayerModel::Do_Skip_Previous(bool fromMenu) {
     Recall_Device();
     if (queueEndReached_) {
         queueEndReached_ = false;
         Do_Play();
+        if (unloaded_) return;
     }
     QStringList queue = queue_;
     if (queue.isEmpty()) return;
@@ -574,21 +688,36 @@ void PlayerModel::Do_Skip_Previous() {
     }
     StepBack(queue);
     Play_Head(queue);
-    if (view_) view_->Skipped();
+    if (unloaded_) return;
+    if (view_) view_->Skipped(fromMenu);
     QCoreApplication::processEvents();
 }
 
 // ---- position ----
 
 std::int32_t PlayerModel::Poll() {
-    position_ = player_.MediaPosition();
+    // The end of the file advances the queue inside the poll, as one command: nothing runs
+    // over the advance, and a tick that comes while a command runs reads nothing.
+    // While the device is lent it holds the borrower's file.
+    if (running_ || unloaded_ || loan_) return position_;
+    Run([this] {
+        const unsigned opens = opens_;
+        const std::int32_t position = player_.MediaPosition();
+        // The next file, when the end opened one, stands at its start.
+        if (opens == opens_) position_ = position;
+    });
     return position_;
 }
 
 void PlayerModel::Seek(std::int32_t ms) {
-    player_.MediaSeek(ms);
-    position_ = ms;
-    emit Position_Jumped(ms);
+    const unsigned opens = opens_;
+    Command(Control::Always, [this, ms, opens] {
+        // The slider's place belongs to the file it was moved over.
+        if (opens != opens_) return;
+        player_.MediaSeek(ms);
+        position_ = ms;
+        emit Position_Jumped(ms);
+    });
 }
 
 // ---- tag editing ----
@@ -606,7 +735,7 @@ void PlayerModel::Set_Editing(bool on) {
         e.edit = !on;
         e.save = on;
         e.play = e.pause = e.stop = e.skips = !on;
-        e.others = !on;
+        e.others = e.menu = !on;
     });
     Cue_Next();
 }
@@ -618,25 +747,30 @@ void PlayerModel::Enable_Edit(bool on) {
 std::int32_t PlayerModel::Release_File() {
     const std::int32_t place = player_.MediaPosition();
     player_.MediaStop();
-    player_.OpenMedia("");
+    Open_Main("");
     return place;
 }
 
-void PlayerModel::Reopen_At(const QString& file, std::int32_t place,
-                            const std::optional<Track>& tag) {
-    player_.OpenMedia(file.toStdString());
-    Set_Status(kStatusPlaying, State::Playing);
+app::tagsave::SaveResult PlayerModel::Save_Tag(const app::tagsave::TagValues& values,
+                                               const app::tagsave::SaveHooks& hooks) {
+    // Raises the file-system object's error for a file on no ready drive.
+    return tags_.Save(app::fs::Host_Path(editedFile_.toStdString()), values, hooks);
+}
+
+bool PlayerModel::Reopen_At(const QString& file, std::int32_t place) {
+    const auto tag = Check_File(file);
+    if (unloaded_) return false;
+    Open_Main(file);
+    Set_Status(State::Playing);
     Cue_Next();
     player_.MediaSeek(place);
-    if (tag) {
-        Track track = *tag;
-        track.file = file;
-        track.length = player_.MediaLength();
-        if (track != track_) {
-            track_ = track;
-            emit Now_Playing_Changed(track_);
-        }
+    position_ = place;
+    if (!tag) {
+        Set_Current_File("");
+        return false;
     }
+    Announce(player_.MediaLength(), false);
+    return true;
 }
 
 // ---- the device lent ----
@@ -657,6 +791,7 @@ std::unique_ptr<PlayerModel::DeviceLoan> PlayerModel::Borrow_Device() {
         player_.MediaPause();
         place = player_.MediaPosition();
     }
+    cued_.clear();
     std::unique_ptr<DeviceLoan> loan(new DeviceLoan(*this, place, file_));
     loan_ = loan.get();
     Update_Poll();
@@ -675,7 +810,7 @@ void PlayerModel::Loan_Ended(DeviceLoan& loan, bool resume) {
     loan_ = nullptr;
     // With nothing playing in the main window there is nothing to reopen.
     if (!loan.file_.isEmpty()) {
-        player_.OpenMedia(loan.file_.toStdString());
+        Open_Main(loan.file_);
         Cue_Next();
         player_.MediaSeek(loan.place_);
         // A seek starts the device; the main file waits at its place unless asked to go on.
@@ -704,6 +839,7 @@ void PlayerModel::Mp3_Volume_Moved(int value) {
 }
 
 void PlayerModel::Unload() {
+    if (unloaded_) return;
     // The windows are going: verbs that wait, and any that come, are dropped.
     unloaded_ = true;
     waiting_.clear();
@@ -713,7 +849,7 @@ void PlayerModel::Unload() {
         loan_->model_ = nullptr;
         loan_ = nullptr;
     }
-    Set_Polling(false);
+    Update_Poll();
     player_.EndPlay();
 }
 

@@ -42,7 +42,7 @@ public slots:
         mpris_.Later([this] { mpris_.Player().Raise(); });
     }
     void Quit() {
-        mpris_.Later([this] { mpris_.Player().Quit(); });
+        mpris_.Later([this] { mpris_.Player().Exit(); });
     }
 
 private:
@@ -179,9 +179,13 @@ void Mpris::Later(std::function<void()> verb) {
 
 QString Mpris::Playback_Status() const {
     switch (player_.Current_State()) {
-    case PlayerModel::State::Playing: return "Playing";
-    case PlayerModel::State::Paused: return "Paused";
-    case PlayerModel::State::Stopped: break;
+    case PlayerModel::State::Playing:
+        return "Playing";
+    case PlayerModel::State::Paused:
+        return "Paused";
+    case PlayerModel::State::Stopped:
+    case PlayerModel::State::Ended:
+        break;
     }
     return "Stopped";
 }
@@ -234,9 +238,12 @@ void Mpris::Set_Volume(double volume) {
 }
 
 QVariantMap Mpris::Properties() const {
-    return {{"PlaybackStatus", Playback_Status()}, {"Metadata", Metadata()},
-            {"CanGoNext", Can_Go_Next()},          {"CanGoPrevious", Can_Go_Previous()},
-            {"CanPlay", Can_Play()},               {"CanPause", Can_Pause()},
+    return {{"PlaybackStatus", Playback_Status()},
+            {"Metadata", Metadata()},
+            {"CanGoNext", Can_Go_Next()},
+            {"CanGoPrevious", Can_Go_Previous()},
+            {"CanPlay", Can_Play()},
+            {"CanPause", Can_Pause()},
             {"Volume", Volume()}};
 }
 

@@ -27,8 +27,7 @@ QLabel* Caption(QWidget* parent, const char* name, const QString& text, int left
     return label;
 }
 
-template <class Control>
-Control* Labelled(Control* control, QLabel* label, const QString& words) {
+template <class Control> Control* Labelled(Control* control, QLabel* label, const QString& words) {
     label->setBuddy(control);
     return NameBy(control, words);
 }
@@ -37,8 +36,7 @@ Control* Labelled(Control* control, QLabel* label, const QString& words) {
 
 form_Playlist::form_Playlist(app::model::PlayerModel& main, QWidget* owner,
                              platform::ui::MessageBoxes& boxes, platform::ui::FileDialogs& dialogs)
-    : QWidget(owner), main_(main), boxes_(boxes), dialogs_(dialogs), fso_(boxes),
-      drive_(boxes) {
+    : QWidget(owner), main_(main), boxes_(boxes), dialogs_(dialogs), fso_(boxes), drive_(boxes) {
     setObjectName("form_Playlist");
     setWindowTitle("Tunvera - mp3 Playlist Manager - v1.0");
     // No close, minimise or maximise box: the way back is Exit.
@@ -51,7 +49,9 @@ form_Playlist::form_Playlist(app::model::PlayerModel& main, QWidget* owner,
     setFont(bold);
     Build_Controls();
     platform::widgets::FitCaptions(this);
-    cPlayer1.SetEventSink(this);
+    connect(&preview_, &app::model::PreviewModel::Changed, this, [this] { Show_Preview(); });
+    connect(&preview_, &app::model::PreviewModel::Ticking_Changed, this,
+            [this](bool on) { on ? Timer1->start() : Timer1->stop(); });
     selections = new form_Playlist_Selected(this);
     selections->Returned = [this] {
         Take_Over();
@@ -63,20 +63,7 @@ form_Playlist::form_Playlist(app::model::PlayerModel& main, QWidget* owner,
         selections->Add_Chosen(main_.PlayList_File_Sel().trimmed());
     connect(&main_, &app::model::PlayerModel::Playlist_Selected, this,
             [this](const QString& path) { Playlist_Selected(path); });
-    // The main player wants its device back (a file from outside, the tray): the preview ends
-    // as Stop ends it.
-    connect(&main_, &app::model::PlayerModel::Device_Recalled, this, [this] {
-        cmd_Stop_Click();
-        loan_.reset();
-    });
     Form_Load();
-}
-
-form_Playlist::~form_Playlist() {
-    // The program closes: the preview ends.
-    Timer1->stop();
-    cPlayer1.EndPlay();
-    cPlayer1.SetEventSink(nullptr);
 }
 
 void form_Playlist::Build_Controls() {
@@ -85,8 +72,8 @@ void form_Playlist::Build_Controls() {
                       label->text());
     Place(Drive1, 120, 375, 3600, 330);
     label = Caption(this, "Label_Folder", "Selected Folder:", 120, 800, 3600);
-    Dir1 = Labelled(Make<platform::widgets::DirListBox>(this, "Dir1", source_), label,
-                    label->text());
+    Dir1 =
+        Labelled(Make<platform::widgets::DirListBox>(this, "Dir1", source_), label, label->text());
     Place(Dir1, 120, 1055, 3600, 2850);
     label = Caption(this, "Label_Path", "Current Folder Path:", 120, 4000, 3600);
     text_Folder_Sel = Labelled(Make<QPlainTextEdit>(this, "text_Folder_Sel"), label, label->text());
@@ -186,8 +173,7 @@ bool form_Playlist::eventFilter(QObject* watched, QEvent* event) {
 
 void form_Playlist::Form_Load() {
     show();
-    for (QPushButton* button : {cmd_Pause, cmd_Play, cmd_Stop})
-        button->setEnabled(false);
+    Show_Preview();
     label_FileName->clear();
     label_TimeInfo->clear();
     Timer1->stop();
@@ -273,111 +259,64 @@ void form_Playlist::list_Library_Folders_Click(const QString& entry) {
 }
 
 void form_Playlist::Show_Time() {
-    auto text = [this](std::int32_t ms) {
-        return QString::fromStdString(
-            cPlayer1.SecondsAsTimeString(static_cast<std::int32_t>(std::nearbyint(ms / 1000.0))));
+    auto text = [](std::int32_t ms) {
+        return QString::fromStdString(cadenzor::cPlayer::SecondsAsTimeString(
+            static_cast<std::int32_t>(std::nearbyint(ms / 1000.0))));
     };
-    const std::int32_t position = cPlayer1.MediaPosition();
-    label_TimeInfo->setText(text(position) + " / " + text(cPlayer1.MediaLength()));
+    const auto time = preview_.Time();
+    label_TimeInfo->setText(text(time.position) + " / " + text(time.length));
 }
 
-bool form_Playlist::Open_Preview(const QString& path) {
-    if (cPlayer1.OpenMedia(path.toStdString()) && cPlayer1.MediaLength() > 0) return true;
+void form_Playlist::Show_Preview() {
+    const auto buttons = preview_.Enabled();
+    cmd_Stop->setEnabled(buttons.stop);
+    cmd_Play->setEnabled(buttons.play);
+    cmd_Pause->setEnabled(buttons.pause);
+    cmd_Pause->setText(buttons.resumes ? "Resume" : "Pause");
+}
+
+void form_Playlist::Show_Unplayable(const QString& path) {
     boxes_.Show(
         {"ERROR opening media", "Unable to open the file for test play:\r\n" + path.toStdString()});
-    return false;
-}
-
-void form_Playlist::Save_Main_Place() {
-    if (!loan_) loan_ = main_.Borrow_Device();
-}
-
-void form_Playlist::Restore_Main() {
-    loan_.reset();
 }
 
 void form_Playlist::File1_DblClick(const QString& name) {
     const QString trimmed = name.trimmed();
     if (trimmed.endsWith(u".m3u") || trimmed.endsWith(u".m3u8")) return;
     label_FileName->setText(trimmed);
-    Save_Main_Place();
-    cPlayer1.MediaStop();
-    Open_Preview(text_Folder_Sel->toPlainText() + "\\" + trimmed);
+    const QString path = text_Folder_Sel->toPlainText() + "\\" + trimmed;
+    const bool opened = preview_.Load(path);
     Show_Time();
-    cmd_Play->setEnabled(true);
-    Restore_Main();
+    if (!opened) Show_Unplayable(path);
 }
 
 void form_Playlist::cmd_Play_Click() {
-    cmd_Play->setEnabled(false);
-    cmd_Stop->setEnabled(true);
-    cmd_Pause->setEnabled(true);
-    Save_Main_Place();
-    if (label_FileName->text().isEmpty()) return;
-    previewFile_ = text_Folder_Sel->toPlainText() + "\\" + label_FileName->text();
-    Open_Preview(previewFile_);
-    cPlayer1.MediaPlay();
-    Timer1->start();
+    // The name shown, from the folder that is current now.
+    const QString name = label_FileName->text();
+    const QString path = name.isEmpty() ? QString() : text_Folder_Sel->toPlainText() + "\\" + name;
+    if (!preview_.Play(path)) Show_Unplayable(path);
 }
 
 void form_Playlist::cmd_Pause_Click() {
-    if (previewFile_.isEmpty()) return;
-    if (cmd_Pause->text() == "Pause") {
-        cPlayer1.MediaPause();
-        cmd_Pause->setText("Resume");
-        cmd_Stop->setEnabled(false);
-    } else if (cmd_Pause->text() == "Resume") {
-        cPlayer1.MediaPlay();
-        cmd_Pause->setText("Pause");
-        cmd_Stop->setEnabled(true);
-    }
+    preview_.Pause_Button();
 }
 
 void form_Playlist::cmd_Stop_Click() {
-    cmd_Play->setEnabled(true);
-    cmd_Pause->setEnabled(false);
-    cmd_Stop->setEnabled(false);
-    if (previewFile_.isEmpty()) return;
-    cPlayer1.MediaStop();
-    Restore_Main();
-    Timer1->stop();
+    preview_.Stop();
 }
 
 void form_Playlist::Timer1_Timer() {
     Show_Time();
 }
 
-void form_Playlist::StopPlay() {
-    Timer1->stop();
-}
-
 void form_Playlist::cmd_Exit_Click() {
     Timer1->stop();
     main_.Set_Manager_Open(false);
-    const bool pause = cmd_Pause->isEnabled(), play = cmd_Play->isEnabled(),
-               stop = cmd_Stop->isEnabled();
-    const bool untouched = !pause && !play && !stop;
-    const bool loaded = !pause && play && !stop;
-    const bool previewing = pause && !play;
-    if (!untouched && !loaded && !previewing) return;
-    if (!untouched) {
-        cPlayer1.EndPlay();
-        // A file loaded but not playing: the main file stands at its place, which a new loan
-        // takes; otherwise the preview's loan keeps the place from before it.
-        if (!loan_) loan_ = main_.Borrow_Device();
-        loan_->Give_Back(true);
-        loan_.reset();
-        for (QPushButton* button : {cmd_Pause, cmd_Play, cmd_Stop})
-            button->setEnabled(false);
-        if (cmd_Pause->text() == "Resume") cmd_Pause->setText("Pause");
-    }
-    loan_.reset();
+    if (!preview_.Leave()) return;
     hide();
     setEnabled(false);
-    previewFile_.clear();
     label_FileName->clear();
     label_TimeInfo->clear();
-    cmd_Pause->setEnabled(false);
     main_.Show_Window();
 }
 

@@ -4,15 +4,15 @@
 
 #include "app/fs/clsdrive.h"
 #include "app/fs/clsfso.h"
+#include "app/model/playermodel.h"
+#include "app/model/previewmodel.h"
 #include "app/playlist/formprogress.h"
 #include "app/playlist/formselected.h"
 #include "app/playlist/librarywalk.h"
 #include "app/playlist/listsource.h"
-#include "app/model/playermodel.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messageboxes.h"
 #include "platform/widgets/browselists.h"
-#include "playerctl/cplayer.h"
 
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -33,12 +33,11 @@ namespace tunvera::app::playlist {
 inline const QString kMusicPattern = "*.mp3;*.m3u;*.m3u8";
 inline const QString kPlaylistPattern = "*.m3u;*.m3u8";
 
-class form_Playlist : public QWidget, private cadenzor::cPlayerEvents {
+class form_Playlist : public QWidget {
 public:
     // Loads the window and shows it, owned by the main window `owner`, which renders `main`.
     form_Playlist(app::model::PlayerModel& main, QWidget* owner, platform::ui::MessageBoxes& boxes,
                   platform::ui::FileDialogs& dialogs);
-    ~form_Playlist() override;
 
     void Drive1_Change();
     void Dir1_Click(int index);
@@ -83,7 +82,6 @@ public:
     QLabel *label_FileName, *label_TimeInfo;
     QPushButton *cmd_Stop, *cmd_Play, *cmd_Pause;
     QTimer *Timer1, *Timer2, *Timer3;
-    cadenzor::cPlayer cPlayer1;
     std::unique_ptr<form_progress_playlist_2> progress2;
     std::unique_ptr<form_progress_playlist> progress1;
     form_Playlist_Selected* selections;
@@ -95,15 +93,10 @@ protected:
 private:
     void Build_Controls();
     void Form_Load();
-    void StopPlay() override;
+    // The preview as its model stands: the time display, the buttons, a file it cannot play.
     void Show_Time();
-    // Opens the preview; false, after saying so, when the file cannot be played.
-    bool Open_Preview(const QString& path);
-    // Borrows the device unless a preview holds it already, so that the main file's place is
-    // the one from before the first preview.
-    void Save_Main_Place();
-    // The loan given back: the main file opened again at its saved place, left not playing.
-    void Restore_Main();
+    void Show_Preview();
+    void Show_Unplayable(const QString& path);
     void Show_Device_Unavailable(const QString& drive);
     // Where the walk stands, in the drive, folder and file lists and the progress window, which
     // is shown in front again.
@@ -136,9 +129,8 @@ private:
     app::fs::clsFSO fso_;
     app::fs::cls_Drive drive_;
     std::array<QString, 27> Drive_Slots;
-    QString previewFile_;
-    // The main player's device, held while a preview has it.
-    std::unique_ptr<app::model::PlayerModel::DeviceLoan> loan_;
+    // The preview player, on the device it borrows from the main player.
+    app::model::PreviewModel preview_{main_};
     QSet<QString> libraryFolders_;
     QElapsedTimer eventsRan_;
     // The walk that runs, for the timers that show it; null between walks.

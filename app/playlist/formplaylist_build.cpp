@@ -178,14 +178,9 @@ void form_Playlist::cmd_PLAYLIST_Click() {
     const QStringList entries = selections->Entries();
     if (entries.isEmpty()) return;
     // The one device goes to the main window: a preview that plays or waits ends here.
-    Timer1->stop();
-    cPlayer1.EndPlay();
-    previewFile_.clear();
+    preview_.End();
     label_FileName->clear();
     label_TimeInfo->clear();
-    for (QPushButton* button : {cmd_Pause, cmd_Play, cmd_Stop})
-        button->setEnabled(false);
-    cmd_Pause->setText("Pause");
 
     QStringList queue;
     // However many entries are gone, the user is told once.
@@ -218,8 +213,6 @@ void form_Playlist::cmd_PLAYLIST_Click() {
         }
     }
     if (missing) Show_Missing_Source_Message();
-    // The device goes back to the main player before its queue plays.
-    loan_.reset();
     hide();
     setEnabled(false);
     main_.Play_Queue(queue);

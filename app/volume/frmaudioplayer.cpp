@@ -140,7 +140,8 @@ void frmAudioPlayer::Master_Volume_Changed(std::uint16_t value) {
 void frmAudioPlayer::Slider1_Scroll() {
     if (!main_.window->isVisible()) main_.Slider1->setValue(Slider1->value());
     Show_Volume(Slider1, label_MP3_Volume, "MP3 Volume: ", shownMp3Volume_);
-    Write_Wave_Volume(Slider1->value());
+    main_.mp3Moved(Slider1->value());
+    Write_Wave_Volume(main_.mp3Volume());
 }
 
 void frmAudioPlayer::Slider2_Scroll() {

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace tunvera::app::volume {
@@ -20,6 +21,9 @@ struct MainVolumeSliders {
     QSlider* Slider1; // the player volume
     QSlider* Slider2; // the system volume
     QWidget* window;  // while it is visible, its sliders lead
+    // The player's MP3 volume, which the sliders move and the device is written from.
+    std::function<void(int)> mp3Moved;
+    std::function<int()> mp3Volume;
 };
 
 class frmAudioPlayer : public QWidget {

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     window.cmdPick_Click();
     bool playing = false;
     QTimer::singleShot(std::stoi(argv[2]) * 1000, &window, [&] {
-        playing = window.cPlayer1.MediaStatus() == 1;
+        playing = cadenzor::SystemMciPort().SendString("status med mode") == "playing";
         window.cmd_Exit_Click();
     });
     QApplication::exec();

@@ -43,20 +43,19 @@ Heard Tunvera(const TempDir& dir, bool cue) {
     return Measure(recording.Stop());
 }
 
-// What the model needs of a window: every file's tag is an empty one.
+// What the model needs of a window: no dialog, no message, every file there.
 struct NoWindow : tunvera::app::model::PlayerModel::View {
     QString Choose_Audio_File() override { return {}; }
     QString Choose_Playlist_File() override { return {}; }
-    std::optional<tunvera::app::model::PlayerModel::Track> Show_Tag(const QString&) override {
-        return tunvera::app::model::PlayerModel::Track{};
-    }
-    void Clear_Tag() override {}
+    void Suspend_Timers() override {}
+    void Resume_Timers() override {}
+    void Show_Missing_File(const QString&) override {}
     bool Network_Marker(const QString&) override { return false; }
     void Show_Corrupt_Media() override {}
     void Show_Unreadable_Playlist(const QString&) override {}
     bool File_Exists(const QString&) override { return true; }
     void Show_Window() override {}
-    void Skipped() override {}
+    void Skipped(bool) override {}
     void Restore_Window() override {}
     void End_Program() override {}
 };
@@ -64,19 +63,20 @@ struct NoWindow : tunvera::app::model::PlayerModel::View {
 // The list as the manager's PLAY hands it to the player model, its position polled every
 // 100 ms as Timer1 does.
 Heard Model(const TempDir& dir) {
-    tunvera::app::model::PlayerModel model;
+    tunvera::app::tagsave::LibraryTagStore tags;
+    tags.Init();
+    tunvera::app::model::PlayerModel model(cadenzor::SystemMciPort(), tags);
     NoWindow window;
     model.Set_View(&window);
     MonitorRecording recording(dir.path());
     model.Play_Queue({"C:\\a.mp3", "C:\\b.mp3", "C:\\c.mp3"});
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (model.Status() != tunvera::app::model::kStatusEnd &&
+    while (model.Current_State() != tunvera::app::model::PlayerModel::State::Ended &&
            std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (model.Polling()) model.Poll();
     }
     model.Unload();
-    model.Device().MediaReset();
     return Measure(recording.Stop());
 }
 
@@ -107,11 +107,10 @@ int main() {
         std::vector<double> silences;
         bool inOrder = true;
     };
-    std::vector<Player> players = {
-        {"tunvera, the player model", {}},
-        {"tunvera-mci, next file cued", {}},
-        {"tunvera-mci, no cue", {}},
-        {"mpg123", {}}};
+    std::vector<Player> players = {{"tunvera, the player model", {}},
+                                   {"tunvera-mci, next file cued", {}},
+                                   {"tunvera-mci, no cue", {}},
+                                   {"mpg123", {}}};
     for (int run = 0; run < runs; ++run) {
         const Heard heard[] = {Model(dir), Tunvera(dir, true), Tunvera(dir, false), Mpg123(dir)};
         for (std::size_t i = 0; i < players.size(); ++i) {

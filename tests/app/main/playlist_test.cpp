@@ -133,7 +133,7 @@ TEST_F(PlaylistTest, SkipsForwardAndBackWithoutRepeat) {
     w.cmd_Skip2NextSel_Click();
     EXPECT_EQ(Status(), "STATUS: End of Playlist");
     EXPECT_EQ(TransportButtons(), "11000");
-    EXPECT_EQ(w.cPlayer1.MediaStatus(), 0);
+    EXPECT_EQ(device.MediaStatus(), 0);
 
     // Back from there replays the last file.
     w.cmd_Skip2PrevSel_Click();
@@ -141,7 +141,7 @@ TEST_F(PlaylistTest, SkipsForwardAndBackWithoutRepeat) {
     EXPECT_EQ(Playing(), C());
     EXPECT_EQ(Queue(), QStringList({C(), "*" + A(), "*" + B()}));
     EXPECT_EQ(Status(), "STATUS: Playing");
-    EXPECT_EQ(w.cPlayer1.MediaStatus(), 1);
+    EXPECT_EQ(device.MediaStatus(), 1);
     EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -153,7 +153,7 @@ TEST_F(PlaylistTest, SkipBackFromTheFirstEntryWithRepeatWrapsToTheLast) {
     w.cmd_Skip2PrevSel_Click();
     EXPECT_EQ(Playing(), C());
     EXPECT_EQ(Queue(), QStringList({C(), "*" + A(), "*" + B()}));
-    EXPECT_EQ(w.cPlayer1.MediaStatus(), 1);
+    EXPECT_EQ(device.MediaStatus(), 1);
     // Forward from the last unplayed entry with repeat: all unplayed again, A plays.
     w.cmd_Skip2NextSel_Click();
     EXPECT_EQ(Playing(), A());
@@ -172,7 +172,7 @@ TEST_F(PlaylistTest, FilesHandedInTogetherPlayAsTheQueue) {
     EXPECT_EQ(Queue(), QStringList({C(), A()}));
     EXPECT_EQ(Playing(), C());
     EXPECT_EQ(Status(), "STATUS: Playing");
-    EXPECT_EQ(w.cPlayer1.MediaStatus(), 1);
+    EXPECT_EQ(device.MediaStatus(), 1);
     EXPECT_EQ(w.Model().Now_Playing().file, C());
     EXPECT_TRUE(boxes.shown.empty());
 }
@@ -183,7 +183,7 @@ TEST_F(PlaylistTest, SkipForwardInAQueueOfOneOnlyPauses) {
     Choose(song);
     EXPECT_EQ(Queue(), QStringList{QString::fromStdString(song)});
     w.cmd_Skip2NextSel_Click();
-    EXPECT_EQ(w.cPlayer1.MediaStatus(), 2);
+    EXPECT_EQ(device.MediaStatus(), 2);
     EXPECT_EQ(Status(), "STATUS: Playing");
     EXPECT_EQ(TransportButtons(), "11111");
     EXPECT_EQ(Queue(), QStringList{QString::fromStdString(song)});
@@ -202,7 +202,7 @@ TEST_F(PlaylistTest, APlaylistThatCannotBeReadChangesNothing) {
         EXPECT_EQ(Queue(), entries);
         EXPECT_EQ(Playing(), A());
         EXPECT_EQ(w.Model().PlayList_File_Sel().toStdString(), list);
-        EXPECT_EQ(w.cPlayer1.MediaStatus(), 1);
+        EXPECT_EQ(device.MediaStatus(), 1);
     }
 }
 
@@ -252,7 +252,7 @@ TEST_F(PlaylistTest, AnEntryThatCannotBePlayedStopsTheQueueBeforeItsMessage) {
         EXPECT_EQ(Status(), "STATUS: Stopped");
         EXPECT_FALSE(w.Timer1->isActive());
         EXPECT_FALSE(w.Model().Play_Is_Active());
-        EXPECT_NE(w.cPlayer1.MediaStatus(), 1);
+        EXPECT_NE(device.MediaStatus(), 1);
     }
 }
 

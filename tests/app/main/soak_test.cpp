@@ -184,7 +184,7 @@ TEST_F(SoakTest, ThreeHundredFilesPlayWithoutAnythingStickingOrGrowing) {
             QTest::mouseClick(w.sld, Qt::LeftButton, {},
                               QPoint(w.sld->width() / 2, w.sld->height() / 2));
             EXPECT_GT(w.sld->value(), w.sld->maximum() / 3) << paths[i];
-            EXPECT_GE(w.cPlayer1.MediaPosition(), w.sld->value() - 100) << paths[i];
+            EXPECT_GE(device.MediaPosition(), w.sld->value() - 100) << paths[i];
         }
         if (saves(i)) {
             QTest::mouseClick(w.cmd_Edit_MP3_Tag, Qt::LeftButton);
@@ -192,7 +192,7 @@ TEST_F(SoakTest, ThreeHundredFilesPlayWithoutAnythingStickingOrGrowing) {
             QTest::keyClicks(w.text_Title, QString("Soak %1").arg(i));
             QTest::mouseClick(w.cmd_Save_MP3_Data, Qt::LeftButton);
             EXPECT_EQ(Status(), "STATUS: Playing") << paths[i];
-            EXPECT_EQ(w.cPlayer1.MediaStatus(), 1) << paths[i];
+            EXPECT_EQ(device.MediaStatus(), 1) << paths[i];
         }
         if (backs(i)) {
             QTest::mouseClick(w.cmd_Skip2PrevSel, Qt::LeftButton);

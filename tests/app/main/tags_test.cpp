@@ -220,7 +220,7 @@ TEST_F(TagTest, EditAndSaveWhilePlayingWritesBothTagsAndPlaysOn) {
          {w.cmdStop, w.cmdPlay, w.cmdPause, w.cmd_Skip2NextSel, w.cmd_Skip2PrevSel, w.Command1,
           w.cmd_Select_Playlist, w.cmdPick, w.cmd_Send_to_Tray, w.cmd_Exit, w.cmd_About})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_EQ(w.cPlayer1.MediaStatus(), 1);
+    EXPECT_EQ(device.MediaStatus(), 1);
     const std::pair<QLineEdit*, const char*> filled[] = {{w.text_Artist, "Artist"},
                                                          {w.text_Title, "Title"},
                                                          {w.text_Album, "Album"},
@@ -252,11 +252,11 @@ TEST_F(TagTest, EditAndSaveWhilePlayingWritesBothTagsAndPlaysOn) {
     w.text_Track->setText("7");
     w.combo_Gerne->setCurrentText("Rock");
 
-    const int before = w.cPlayer1.MediaPosition();
+    const int before = device.MediaPosition();
     QTest::mouseClick(w.cmd_Save_MP3_Data, Qt::LeftButton);
     EXPECT_TRUE(boxes.shown.empty());
-    EXPECT_GE(w.cPlayer1.MediaPosition(), before - 100);
-    EXPECT_EQ(w.cPlayer1.MediaStatus(), 1);
+    EXPECT_GE(device.MediaPosition(), before - 100);
+    EXPECT_EQ(device.MediaStatus(), 1);
     EXPECT_EQ(Status(), "STATUS: Playing");
     EXPECT_TRUE(ReadOnly(world.Host(song)));
 
@@ -300,7 +300,10 @@ TEST_F(TagTest, AFileHandedInDuringAnEditWaitsForItsEnd) {
     const std::pair<const char*, std::function<void()>> ways[] = {
         {"a file", [&] { w.Model().Play_Audio_File(qb); }},
         {"a playlist", [&] { w.Model().Play_Playlist_File("C:\\Music\\b.m3u"); }},
-        {"several files", [&] { w.Model().Play_Handed_Queue({qb, qb}); }},
+        {"several files",
+         [&] {
+             w.Model().Play_Handed_Queue({qb, qb});
+         }},
     };
     int round = 0;
     for (const auto& [way, handIn] : ways) {
@@ -421,7 +424,7 @@ TEST_F(TagTest, ASecondSaveClickWhileTheSaveRunsIsDropped) {
     EXPECT_EQ(w.label_Title->text(), "New Title");
     EXPECT_FALSE(w.cmd_Save_MP3_Data->isEnabled());
     EXPECT_TRUE(w.Timer1->isActive());
-    EXPECT_EQ(w.cPlayer1.MediaStatus(), 1);
+    EXPECT_EQ(device.MediaStatus(), 1);
 }
 
 TEST_F(TagTest, ASaveWhoseReadOnlyChangeFailsLeavesAWayOut) {
@@ -451,7 +454,7 @@ TEST_F(TagTest, ASaveWhoseReadOnlyChangeFailsLeavesAWayOut) {
         EXPECT_EQ(boxes.shown[0].text.rfind("MP3 file data save error 70\r\n", 0), 0u);
         EXPECT_TRUE(std::filesystem::is_symlink(world.Host(link)));
         EXPECT_EQ(ReadTag(world.Host(target))["TIT2"], c.targetReadOnly ? "Title" : "Edited");
-        EXPECT_EQ(w.cPlayer1.MediaStatus(), 1);
+        EXPECT_EQ(device.MediaStatus(), 1);
         if (c.targetReadOnly) {
             // Still editing, for another try; Edit leaves without saving.
             EXPECT_TRUE(w.cmd_Save_MP3_Data->isEnabled());

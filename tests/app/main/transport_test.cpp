@@ -32,8 +32,8 @@ TEST_F(MainWindowTest, PickPlayPauseResumeSeekStopAndPlayAgain) {
     EXPECT_TRUE(w.cmd_Edit_MP3_Tag->isEnabled());
     EXPECT_TRUE(w.Model().Play_Is_Active());
     EXPECT_TRUE(w.Timer1->isActive());
-    EXPECT_EQ(w.cPlayer1.MediaStatus(), 1);
-    const int length = w.cPlayer1.MediaLength();
+    EXPECT_EQ(device.MediaStatus(), 1);
+    const int length = device.MediaLength();
     EXPECT_GE(length, 2900);
     EXPECT_EQ(w.sld->maximum(), length);
     EXPECT_EQ(w.sld->tickInterval(), static_cast<int>(std::nearbyint(length / 10.0)));
@@ -50,23 +50,23 @@ TEST_F(MainWindowTest, PickPlayPauseResumeSeekStopAndPlayAgain) {
     EXPECT_EQ(w.windowTitle(), "Tunvera  --  STATUS: Paused");
     EXPECT_EQ(TransportButtons(), "00100");
     EXPECT_FALSE(w.cmd_Edit_MP3_Tag->isEnabled());
-    EXPECT_EQ(w.cPlayer1.MediaStatus(), 2);
+    EXPECT_EQ(device.MediaStatus(), 2);
 
     QTest::mouseClick(w.cmdPause, Qt::LeftButton);
     EXPECT_EQ(w.cmdPause->text(), "Pause");
     EXPECT_EQ(Status(), "STATUS: Playing");
     EXPECT_EQ(TransportButtons(), "11111");
     EXPECT_TRUE(w.cmd_Edit_MP3_Tag->isEnabled());
-    EXPECT_EQ(w.cPlayer1.MediaStatus(), 1);
+    EXPECT_EQ(device.MediaStatus(), 1);
 
     // A click on the groove at about four fifths puts the thumb there and seeks.
     QTest::mouseClick(w.sld, Qt::LeftButton, {},
                       QPoint(w.sld->width() * 4 / 5, w.sld->height() / 2));
     const int target = w.sld->value();
     EXPECT_GT(target, length / 2);
-    EXPECT_GE(w.cPlayer1.MediaPosition(), target - 100);
+    EXPECT_GE(device.MediaPosition(), target - 100);
     EXPECT_EQ(w.sld->toolTip().toStdString(),
-              w.cPlayer1.SecondsAsTimeString(app::main::MsToSeconds(target)));
+              cadenzor::cPlayer::SecondsAsTimeString(app::main::MsToSeconds(target)));
     EXPECT_TRUE(w.Timer1->isActive());
     EXPECT_FALSE(w.Timer2->isActive());
 
@@ -76,11 +76,11 @@ TEST_F(MainWindowTest, PickPlayPauseResumeSeekStopAndPlayAgain) {
     EXPECT_FALSE(w.Model().Play_Is_Active());
     EXPECT_FALSE(w.Timer1->isActive());
     EXPECT_EQ(w.sld->value(), 0);
-    EXPECT_EQ(w.cPlayer1.MediaStatus(), 0);
+    EXPECT_EQ(device.MediaStatus(), 0);
 
     QTest::mouseClick(w.cmdPlay, Qt::LeftButton);
     EXPECT_EQ(Status(), "STATUS: Playing");
-    EXPECT_LT(w.cPlayer1.MediaPosition(), target);
+    EXPECT_LT(device.MediaPosition(), target);
     EXPECT_EQ(dialogs.shown.size(), 1u);
 
     // With an empty queue the end of the file only stops.
@@ -138,7 +138,7 @@ TEST_F(MainWindowTest, FilesWithoutAnEncoderInfoFramePlayToTheirEnd) {
         w.cmdPick_Click();
         EXPECT_TRUE(boxes.shown.empty());
         EXPECT_EQ(Status(), "STATUS: Playing");
-        const int length = w.cPlayer1.MediaLength();
+        const int length = device.MediaLength();
         EXPECT_NEAR(length, 1500, 90);
         EXPECT_EQ(w.label_TimeLine->text(),
                   app::main::Build_Time_Line(app::main::kTimeLineCaption, length));
@@ -166,7 +166,6 @@ TEST_F(MainWindowTest, AFileGoneBeforePlayIsReportedAndForgotten) {
             "\r\n\r\nit is recommended that you run 'VALIDATE' in\r\nPlaylist Manager to verify "
             "and rebuild the .m3u files");
     EXPECT_EQ(w.label_FileLocation->text(), "");
-    EXPECT_TRUE(w.Tag_Read_Failed);
     // The timers stay suspended after the message.
     EXPECT_FALSE(w.Timer1->isActive());
     EXPECT_FALSE(w.Timer3->isActive());
@@ -229,7 +228,7 @@ TEST_F(MainWindowTest, ExitStopsThePlayerAndEndsTheProgram) {
     auto& w = Start();
     dialogs.answers = {Mp3(MyMusic() + "\\song.mp3", 2.0)};
     w.cmdPick_Click();
-    ASSERT_EQ(w.cPlayer1.MediaStatus(), 1);
+    ASSERT_EQ(device.MediaStatus(), 1);
     // The program ends when its event loop does: the click comes from within a running loop,
     // which a watchdog would end with another code if Exit left it running. As in the program,
     // closing the last window alone ends nothing.
@@ -240,7 +239,7 @@ TEST_F(MainWindowTest, ExitStopsThePlayerAndEndsTheProgram) {
     EXPECT_EQ(QCoreApplication::exec(), 0);
     QApplication::setQuitOnLastWindowClosed(quitOnClose);
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.cPlayer1.MediaStatus(), 0);
+    EXPECT_EQ(device.MediaStatus(), 0);
     EXPECT_FALSE(w.Timer1->isActive());
     EXPECT_FALSE(w.Timer2->isActive());
 }
@@ -265,6 +264,21 @@ TEST_F(MainWindowTest, PressesThatWaitedAreCheckedWhenTheirTurnComes) {
     EXPECT_EQ(w.cmdPause->text(), "Pause");
 }
 
+// A hold of the timers inside another gives back what ran before the first.
+TEST_F(MainWindowTest, ATimerHoldInsideAnotherKeepsTheStatesFromBeforeTheFirst) {
+    auto& w = Start();
+    dialogs.answers = {Mp3(MyMusic() + "\\song.mp3", 5.0)};
+    w.cmdPick_Click();
+    ASSERT_TRUE(w.Timer1->isActive());
+    w.Suspend_Timers();
+    w.Suspend_Timers();
+    w.Resume_Timers();
+    EXPECT_FALSE(w.Timer1->isActive());
+    w.Resume_Timers();
+    for (const QTimer* timer : {w.Timer1, w.Timer3, w.Timer5})
+        EXPECT_TRUE(timer->isActive()) << timer->objectName().toStdString();
+}
+
 // Quit from the media controls under a message box, with a file from outside waiting for its
 // turn: the program ends, and what waited never reaches the windows that are gone.
 TEST_F(MainWindowTest, QuitUnderAMessageBoxDropsWhatWaits) {
@@ -277,14 +291,14 @@ TEST_F(MainWindowTest, QuitUnderAMessageBoxDropsWhatWaits) {
     QTimer::singleShot(0, &w, [&] { w.Model().Play_Audio_File("C:\\bad.mp3"); });
     // Under the box, which stays up 300 ms: a playlist handed in, then Quit.
     QTimer::singleShot(50, &w, [&] { w.Model().Play_Playlist_File("C:\\list.m3u"); });
-    QTimer::singleShot(100, &w, [&] { w.Model().Quit(); });
+    QTimer::singleShot(100, &w, [&] { w.Model().Exit(); });
     QTimer::singleShot(10000, &w, [] { QCoreApplication::exit(1); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
     QApplication::setQuitOnLastWindowClosed(quitOnClose);
     EXPECT_EQ(Titles(), std::vector<std::string>{"ERROR opening media"});
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(w.Model().Queue().isEmpty());
-    EXPECT_EQ(w.cPlayer1.MediaStatus(), 0);
+    EXPECT_EQ(device.MediaStatus(), 0);
     EXPECT_FALSE(w.Timer1->isActive());
 }
 

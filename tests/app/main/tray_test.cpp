@@ -159,7 +159,7 @@ TEST_F(TrayTest, TransportItemsRunTheTransportAndPauseAndResumeTakeTurns) {
 
     w.Stopx->trigger();
     EXPECT_EQ(Status(), "STATUS: Stopped");
-    EXPECT_EQ(w.cPlayer1.MediaStatus(), 0);
+    EXPECT_EQ(device.MediaStatus(), 0);
     w.Playx->trigger();
     EXPECT_EQ(Status(), "STATUS: Playing");
     EXPECT_EQ(w.Statusx->text(), "STATUS: Playing");

@@ -4,8 +4,30 @@
 #include "platform/drives/drives.h"
 
 #include <QTest>
+#include <cstdlib>
 
 namespace tunvera::test {
+namespace {
+
+std::int32_t Number(const char* question) {
+    return static_cast<std::int32_t>(
+        std::strtol(cadenzor::SystemMciPort().SendString(question).c_str(), nullptr, 10));
+}
+
+} // namespace
+
+std::int32_t DeviceProbe::MediaStatus() const {
+    const std::string mode = cadenzor::SystemMciPort().SendString("status med mode");
+    return mode == "playing" ? 1 : mode == "paused" ? 2 : 0;
+}
+
+std::int32_t DeviceProbe::MediaPosition() const {
+    return Number("status med position");
+}
+
+std::int32_t DeviceProbe::MediaLength() const {
+    return Number("status med length");
+}
 
 MainWindowTest::MainWindowTest() = default;
 

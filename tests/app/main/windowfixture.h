@@ -23,6 +23,14 @@
 
 namespace tunvera::test {
 
+// What the process's device "med" reports, asked beside the player with questions that change
+// nothing (a position read through the player would also stop the device at its end).
+struct DeviceProbe {
+    std::int32_t MediaStatus() const; // 1 playing, 2 paused, 0 anything else
+    std::int32_t MediaPosition() const;
+    std::int32_t MediaLength() const;
+};
+
 class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest();
@@ -52,6 +60,7 @@ protected:
     // The devices the window is given: scripted unless a test hands it the host's.
     platform::audio::Volumes* devices = &volumes;
     std::unique_ptr<app::main::frmMain> window;
+    DeviceProbe device;
 };
 
 } // namespace tunvera::test

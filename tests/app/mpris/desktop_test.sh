@@ -117,7 +117,7 @@ if gdbus call "${player[@]}" --method $P.OpenUri "http://example.org/a.mp3" >/de
 fi
 call $P.OpenUri "file://$tmp/outside/x.mp3"
 wait_prop $P PlaybackStatus "'Stopped'"
-wait_prop $P Metadata "'xesam:title': <''>"
+wait_prop $P Metadata "TrackList/NoTrack"
 
 call $R.Raise
 call $R.Quit

@@ -197,7 +197,7 @@ TEST_F(BuildingTest, AddSaveOpenAndPlayRoundTrip) {
     EXPECT_FALSE(m.isVisible());
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->label_FileLocation->text().toStdString(), a);
-    EXPECT_TRUE(WaitFor([&] { return window->cPlayer1.MediaStatus() == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return device.MediaStatus() == 1; }));
 }
 
 // However many entries of a nested playlist are gone, PLAY says so once; a blank line names no
@@ -335,7 +335,7 @@ TEST_F(OtherPlayersTest, SelectPlaylistAndAFileHandedOverPlayTheirFiles) {
     QTest::mouseClick(w.cmd_Select_Playlist, Qt::LeftButton);
     EXPECT_EQ(Queue(),
               (QStringList{"C:\\Music\\AC|DC\\Live\\live.mp3", "C:\\Music\\Crush\\#1 Crush.mp3"}));
-    EXPECT_TRUE(WaitFor([&] { return w.cPlayer1.MediaStatus() == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return device.MediaStatus() == 1; }));
 
     dialogs.answers = {"C:\\Lists\\uris.m3u"};
     QTest::mouseClick(w.cmd_Select_Playlist, Qt::LeftButton);
@@ -475,7 +475,7 @@ TEST_F(WrittenForOtherPlayersTest, APlaylistOnAStickPlaysWhereverTheStickIsMount
     QTest::mouseClick(window->cmd_Select_Playlist, Qt::LeftButton);
     EXPECT_EQ(Queue(), (QStringList{"G:\\Party\\Songs\\a.mp3", "G:\\Party\\Songs\\More\\b.mp3",
                                     "G:\\Party\\#c.mp3"}));
-    EXPECT_TRUE(WaitFor([&] { return window->cPlayer1.MediaStatus() == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return device.MediaStatus() == 1; }));
 }
 
 class ValidationTest : public BuildingTest {

@@ -5,6 +5,7 @@
 #include "managerfixture.h"
 
 #include <QTest>
+#include <QTimer>
 #include <linux/capability.h>
 #include <sys/mount.h>
 #include <sys/syscall.h>
@@ -25,7 +26,7 @@ protected:
     void PlayMain(const std::string& song) {
         dialogs.answers = {song};
         QTest::mouseClick(window->cmdPick, Qt::LeftButton);
-        ASSERT_TRUE(WaitFor([&] { return window->cPlayer1.MediaPosition() > 1000; }));
+        ASSERT_TRUE(WaitFor([&] { return device.MediaPosition() > 1000; }));
         QTest::mouseClick(window->cmdPause, Qt::LeftButton);
     }
     // Opens `folder` through the library folder list's click handling.
@@ -166,15 +167,15 @@ TEST_F(ManagerTest, PreviewBorrowsTheDeviceAndGivesTheMainPlayerBackAtItsPlace) 
     Mp3At("C:\\Try\\b.mp3", 6.0);
     Start();
     PlayMain(song);
-    const std::int32_t place = window->cPlayer1.MediaPosition();
+    const std::int32_t place = device.MediaPosition();
     auto& m = Open();
     const auto mainIsBack = [&] {
         EXPECT_EQ(window->label_FileLocation->text().toStdString(), song);
         // The device holds the main file again, not the preview's.
-        EXPECT_GT(window->cPlayer1.MediaLength(), 7500);
-        EXPECT_LT(window->cPlayer1.MediaLength(), 8500);
-        EXPECT_NE(window->cPlayer1.MediaStatus(), 1);
-        EXPECT_NEAR(window->cPlayer1.MediaPosition(), place, 150);
+        EXPECT_GT(device.MediaLength(), 7500);
+        EXPECT_LT(device.MediaLength(), 8500);
+        EXPECT_NE(device.MediaStatus(), 1);
+        EXPECT_NEAR(device.MediaPosition(), place, 150);
     };
     Browse(m, "C:\\Try");
     DoubleClick(m, "b.mp3");
@@ -185,14 +186,14 @@ TEST_F(ManagerTest, PreviewBorrowsTheDeviceAndGivesTheMainPlayerBackAtItsPlace) 
 
     QTest::mouseClick(m.cmd_Play, Qt::LeftButton);
     EXPECT_EQ(Preview(m), "101");
-    EXPECT_EQ(window->cPlayer1.MediaStatus(), 1); // the one device now plays the preview
-    EXPECT_GT(window->cPlayer1.MediaLength(), 5500);
-    EXPECT_LT(window->cPlayer1.MediaLength(), 6500);
+    EXPECT_EQ(device.MediaStatus(), 1); // the one device now plays the preview
+    EXPECT_GT(device.MediaLength(), 5500);
+    EXPECT_LT(device.MediaLength(), 6500);
     EXPECT_TRUE(m.Timer1->isActive());
     QTest::mouseClick(m.cmd_Pause, Qt::LeftButton);
     EXPECT_EQ(m.cmd_Pause->text(), "Resume");
     EXPECT_EQ(Preview(m), "100");
-    EXPECT_EQ(m.cPlayer1.MediaStatus(), 2);
+    EXPECT_EQ(device.MediaStatus(), 2);
     QTest::mouseClick(m.cmd_Pause, Qt::LeftButton);
     EXPECT_EQ(m.cmd_Pause->text(), "Pause");
     EXPECT_EQ(Preview(m), "101");
@@ -209,8 +210,8 @@ TEST_F(ManagerTest, PreviewBorrowsTheDeviceAndGivesTheMainPlayerBackAtItsPlace) 
 
     QTest::mouseClick(m.cmd_Exit, Qt::LeftButton);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->cPlayer1.MediaStatus(), 1);
-    EXPECT_NEAR(window->cPlayer1.MediaPosition(), place, 400);
+    EXPECT_EQ(device.MediaStatus(), 1);
+    EXPECT_NEAR(device.MediaPosition(), place, 400);
     EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -224,16 +225,16 @@ TEST_F(ManagerTest, APreviewKeepsTheMainPlaceAndEndsForAFileFromOutside) {
     Mp3At("C:\\Try\\c.mp3", 6.0);
     Start();
     PlayMain(song);
-    const std::int32_t place = window->cPlayer1.MediaPosition();
+    const std::int32_t place = device.MediaPosition();
     auto& m = Open();
     Browse(m, "C:\\Try");
     DoubleClick(m, "b.mp3");
     QTest::mouseClick(m.cmd_Play, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return m.cPlayer1.MediaPosition() > place + 1000; }));
+    ASSERT_TRUE(WaitFor([&] { return device.MediaPosition() > place + 1000; }));
     DoubleClick(m, "c.mp3");
     EXPECT_EQ(m.label_FileName->text(), "c.mp3");
-    EXPECT_GT(window->cPlayer1.MediaLength(), 7500);
-    EXPECT_NEAR(window->cPlayer1.MediaPosition(), place, 150);
+    EXPECT_GT(device.MediaLength(), 7500);
+    EXPECT_NEAR(device.MediaPosition(), place, 150);
 
     QTest::mouseClick(m.cmd_Play, Qt::LeftButton);
     ASSERT_TRUE(window->Model().Lent());
@@ -243,8 +244,8 @@ TEST_F(ManagerTest, APreviewKeepsTheMainPlaceAndEndsForAFileFromOutside) {
     EXPECT_FALSE(m.Timer1->isActive());
     EXPECT_EQ(window->label_FileLocation->text().toStdString(), other);
     EXPECT_EQ(window->Statusx->text(), "STATUS: Playing");
-    EXPECT_EQ(window->cPlayer1.MediaStatus(), 1);
-    EXPECT_LT(window->cPlayer1.MediaLength(), 5500);
+    EXPECT_EQ(device.MediaStatus(), 1);
+    EXPECT_LT(device.MediaLength(), 5500);
     EXPECT_TRUE(window->Timer1->isActive());
     EXPECT_EQ(window->Model().Now_Playing().file.toStdString(), other);
     EXPECT_TRUE(boxes.shown.empty());
@@ -257,7 +258,7 @@ TEST_F(ManagerTest, APreviewThatPlaysToItsEndLeavesTheMainWindowPaused) {
     Mp3At("C:\\Try\\short.mp3", 1.0);
     Start();
     PlayMain(song);
-    const std::int32_t place = window->cPlayer1.MediaPosition();
+    const std::int32_t place = device.MediaPosition();
     ASSERT_EQ(window->Statusx->text(), "STATUS: Paused");
     auto& m = Open();
     Browse(m, "C:\\Try");
@@ -270,10 +271,10 @@ TEST_F(ManagerTest, APreviewThatPlaysToItsEndLeavesTheMainWindowPaused) {
     QTest::mouseClick(m.cmd_Exit, Qt::LeftButton);
     EXPECT_EQ(window->Statusx->text(), "STATUS: Paused");
     EXPECT_EQ(window->label_FileLocation->text().toStdString(), song);
-    EXPECT_NEAR(window->cPlayer1.MediaPosition(), place, 400);
+    EXPECT_NEAR(device.MediaPosition(), place, 400);
     QTest::mouseClick(window->cmdPause, Qt::LeftButton);
     EXPECT_EQ(window->Statusx->text(), "STATUS: Playing");
-    EXPECT_EQ(window->cPlayer1.MediaStatus(), 1);
+    EXPECT_EQ(device.MediaStatus(), 1);
 }
 
 struct ExitCase {
@@ -303,7 +304,7 @@ TEST_P(ManagerExitTest, ExitActsOnThePreviewButtons) {
     Mp3At("C:\\b.mp3", 6.0);
     Start();
     PlayMain(song);
-    const std::int32_t place = window->cPlayer1.MediaPosition();
+    const std::int32_t place = device.MediaPosition();
     auto& m = Open();
     m.Dir1_Click(-1); // the path box names the root
     c.steps(m);
@@ -314,9 +315,9 @@ TEST_P(ManagerExitTest, ExitActsOnThePreviewButtons) {
     EXPECT_EQ(Preview(m), "000");
     EXPECT_EQ(m.cmd_Pause->text(), "Pause");
     EXPECT_EQ(m.label_FileName->text(), "");
-    EXPECT_EQ(window->cPlayer1.MediaStatus() == 1, c.mainPlays);
+    EXPECT_EQ(device.MediaStatus() == 1, c.mainPlays);
     if (c.mainPlays) {
-        EXPECT_NEAR(window->cPlayer1.MediaPosition(), place, 400);
+        EXPECT_NEAR(device.MediaPosition(), place, 400);
     }
 }
 
@@ -330,8 +331,30 @@ TEST_F(ManagerTest, NothingPlayingInTheMainWindowLeavesItsPlayerAlone) {
     QTest::mouseClick(m.cmd_Play, Qt::LeftButton);
     QTest::mouseClick(m.cmd_Stop, Qt::LeftButton);
     QTest::mouseClick(m.cmd_Exit, Qt::LeftButton);
-    EXPECT_EQ(window->cPlayer1.MediaStatus(), 0);
+    EXPECT_EQ(device.MediaStatus(), 0);
     EXPECT_EQ(window->label_FileLocation->text(), "");
+}
+
+// The manager's button, pressed while another command shows its message, opens the manager
+// once that command has ended.
+TEST_F(ManagerTest, TheManagerButtonWaitsForARunningCommand) {
+    viewer.found = false;
+    auto& w = Start();
+    w.setPlaylistManager([this](app::model::PlayerModel& main, QWidget* owner) {
+        return new app::playlist::form_Playlist(main, owner, boxes, dialogs);
+    });
+    bool openedUnderTheBox = true;
+    QTimer::singleShot(50, &w, [&] {
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        openedUnderTheBox = w.playlistManager() != nullptr;
+    });
+    // Help's message box stays up 300 ms.
+    QTest::mouseClick(w.cmd_Help, Qt::LeftButton);
+    ASSERT_EQ(Titles(), std::vector<std::string>{"Not Able to Locate Adobe Reader Version 8"});
+    EXPECT_FALSE(openedUnderTheBox);
+    ASSERT_NE(w.playlistManager(), nullptr);
+    EXPECT_TRUE(w.playlistManager()->isVisible());
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST_F(ManagerTest, APreviewThatCannotBeOpenedIsReported) {
