@@ -94,7 +94,8 @@ void frmMain::Tray_Icon(int message) {
 void frmMain::Timer5_Timer() {
     Tray_Icon(1);
     // The tray went away (its panel ended, the desktop changed) and took the way back along.
-    if (sentToTray_ && !isVisible() && Restore->isEnabled() && !services_.tray.IsAvailable())
+    if (sentToTray_ && !isVisible() && model_.Enabled_Now().restore &&
+        !services_.tray.IsAvailable())
         Restore_Click();
 }
 

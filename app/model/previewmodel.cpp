@@ -65,9 +65,10 @@ PreviewModel::Time_Shown PreviewModel::Time() {
     return time_;
 }
 
-bool PreviewModel::Load(const QString& path) {
+bool PreviewModel::Load(const QString& folder, const QString& name) {
+    name_ = name;
     Borrow().MediaStop();
-    const bool opened = Open(path);
+    const bool opened = Open(folder + "\\" + name);
     Time();
     // The main file stands at its place again, not playing.
     Give_Back(false);
@@ -79,13 +80,13 @@ bool PreviewModel::Load(const QString& path) {
     return opened;
 }
 
-bool PreviewModel::Play(const QString& path) {
+bool PreviewModel::Play(const QString& folder) {
     reloaded_ = false;
     Set(State::Playing);
     Borrow();
-    if (path.isEmpty()) return true;
-    file_ = path;
-    const bool opened = Open(path);
+    if (name_.isEmpty()) return true;
+    file_ = folder + "\\" + name_;
+    const bool opened = Open(file_);
     loan_->Player(this).MediaPlay();
     Set_Ticking(true);
     return opened;
@@ -124,6 +125,7 @@ bool PreviewModel::Leave() {
         Give_Back(true);
         resumes_ = false;
     }
+    name_.clear();
     file_.clear();
     Set(State::Empty);
     return true;
@@ -133,6 +135,7 @@ void PreviewModel::End() {
     Set_Ticking(false);
     if (loan_) loan_->Player(this).EndPlay();
     Give_Back(false);
+    name_.clear();
     file_.clear();
     reloaded_ = false;
     resumes_ = false;

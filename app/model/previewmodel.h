@@ -27,13 +27,13 @@ public:
     explicit PreviewModel(PlayerModel& main);
     ~PreviewModel() override;
 
-    // A file double-clicked: opened to show its time, then the main file stands at its place
-    // again, not playing. Play comes on (beside Pause and Stop, when a preview runs). False when
-    // the file cannot be played.
-    bool Load(const QString& path);
-    // Play: the preview takes the device and plays `path`; an empty one plays nothing. False
-    // when the file cannot be played.
-    bool Play(const QString& path);
+    // A file `name` of `folder` double-clicked: opened to show its time, then the main file
+    // stands at its place again, not playing. Play comes on (beside Pause and Stop, when a
+    // preview runs). False when the file cannot be played.
+    bool Load(const QString& folder, const QString& name);
+    // Play: the preview takes the device and plays the name loaded last from `folder`, the one
+    // current now; with no name loaded nothing plays. False when the file cannot be played.
+    bool Play(const QString& folder);
     // Pause or Resume, as the caption says; nothing before a file has played.
     void Pause_Button();
     // The preview stops and the main file stands at its place again, not playing.
@@ -45,6 +45,9 @@ public:
     void End();
 
     State Current_State() const { return state_; }
+    // The name loaded last; the file the preview last started.
+    QString Name() const { return name_; }
+    QString File() const { return file_; }
     Buttons Enabled() const;
     // The preview's place and length in milliseconds: read while it has the device, else as
     // last read.
@@ -75,6 +78,7 @@ private:
     // A file loaded while a preview plays or is paused: Play is on as well.
     bool reloaded_ = false;
     bool resumes_ = false;
+    QString name_;
     // The file the preview last started; empty until then.
     QString file_;
     Time_Shown time_;

@@ -283,18 +283,16 @@ void form_Playlist::Show_Unplayable(const QString& path) {
 void form_Playlist::File1_DblClick(const QString& name) {
     const QString trimmed = name.trimmed();
     if (trimmed.endsWith(u".m3u") || trimmed.endsWith(u".m3u8")) return;
-    label_FileName->setText(trimmed);
-    const QString path = text_Folder_Sel->toPlainText() + "\\" + trimmed;
-    const bool opened = preview_.Load(path);
+    const QString folder = text_Folder_Sel->toPlainText();
+    const bool opened = preview_.Load(folder, trimmed);
+    label_FileName->setText(preview_.Name());
     Show_Time();
-    if (!opened) Show_Unplayable(path);
+    if (!opened) Show_Unplayable(folder + "\\" + trimmed);
 }
 
 void form_Playlist::cmd_Play_Click() {
-    // The name shown, from the folder that is current now.
-    const QString name = label_FileName->text();
-    const QString path = name.isEmpty() ? QString() : text_Folder_Sel->toPlainText() + "\\" + name;
-    if (!preview_.Play(path)) Show_Unplayable(path);
+    // The name loaded, from the folder that is current now.
+    if (!preview_.Play(text_Folder_Sel->toPlainText())) Show_Unplayable(preview_.File());
 }
 
 void form_Playlist::cmd_Pause_Click() {
@@ -315,7 +313,7 @@ void form_Playlist::cmd_Exit_Click() {
     if (!preview_.Leave()) return;
     hide();
     setEnabled(false);
-    label_FileName->clear();
+    label_FileName->setText(preview_.Name());
     label_TimeInfo->clear();
     main_.Show_Window();
 }

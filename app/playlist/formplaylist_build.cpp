@@ -179,7 +179,7 @@ void form_Playlist::cmd_PLAYLIST_Click() {
     if (entries.isEmpty()) return;
     // The one device goes to the main window: a preview that plays or waits ends here.
     preview_.End();
-    label_FileName->clear();
+    label_FileName->setText(preview_.Name());
     label_TimeInfo->clear();
 
     QStringList queue;

@@ -114,11 +114,11 @@ TEST_F(TrayTest, TheTrayHoldsTheMenuAndATrayThatGoesAwayGivesTheWindowBack) {
     QTest::mouseClick(w.cmd_Send_to_Tray, Qt::LeftButton);
     ASSERT_FALSE(w.isVisible());
     // While the manager is open the main window stays hidden: it comes back with the manager.
-    w.Restore->setEnabled(false);
+    w.Model().Set_Manager_Open(true);
     tray.available = false;
     w.Timer5_Timer();
     EXPECT_FALSE(w.isVisible());
-    w.Restore->setEnabled(true);
+    w.Model().Set_Manager_Open(false);
     ASSERT_TRUE(WaitFor([&] { return w.isVisible(); }, 3000));
     // Back, it is not sent away again by the next refresh.
     w.Timer5_Timer();

@@ -497,14 +497,14 @@ TEST_F(PlayerModelTest, ThePreviewBorrowsTheDeviceAndGivesItBack) {
     EXPECT_EQ(preview.Enabled(), (Buttons{false, false, false, false}));
 
     // A double-click shows the file's time and leaves the main file paused at its place.
-    EXPECT_TRUE(preview.Load(File("C")));
+    EXPECT_TRUE(preview.Load("C:\\Music", "C.mp3"));
     EXPECT_EQ(preview.Time().length, 3000);
     EXPECT_EQ(preview.Enabled(), (Buttons{false, true, false, false}));
     EXPECT_EQ(device.file, Path("A"));
     EXPECT_EQ(device.position, 1200);
     EXPECT_EQ(Heard(), "");
 
-    EXPECT_TRUE(preview.Play(File("C")));
+    EXPECT_TRUE(preview.Play("C:\\Music"));
     EXPECT_EQ(Heard(), "C");
     EXPECT_TRUE(preview.Ticking());
     EXPECT_EQ(preview.Enabled(), (Buttons{true, false, true, false}));
@@ -513,7 +513,7 @@ TEST_F(PlayerModelTest, ThePreviewBorrowsTheDeviceAndGivesItBack) {
     model.Poll();
     EXPECT_EQ(model.Current_File(), File("A"));
 
-    preview.Play(File("C"));
+    preview.Play("C:\\Music");
     preview.Pause_Button();
     EXPECT_EQ(Heard(), "");
     EXPECT_EQ(preview.Enabled(), (Buttons{false, false, true, true}));
@@ -521,7 +521,7 @@ TEST_F(PlayerModelTest, ThePreviewBorrowsTheDeviceAndGivesItBack) {
     EXPECT_EQ(Heard(), "C");
 
     // A file loaded over the running preview: the manager stays open until Stop.
-    preview.Load(File("D"));
+    preview.Load("C:\\Music", "D.mp3");
     EXPECT_EQ(preview.Enabled(), (Buttons{true, true, true, false}));
     EXPECT_FALSE(preview.Leave());
     preview.Stop();
@@ -539,7 +539,8 @@ TEST_F(PlayerModelTest, ThePreviewBorrowsTheDeviceAndGivesItBack) {
 TEST_F(PlayerModelTest, AMainVerbEndsThePreview) {
     Play_A_Then_B();
     PreviewModel preview(model);
-    preview.Play(File("C"));
+    preview.Load("C:\\Music", "C.mp3");
+    preview.Play("C:\\Music");
     ASSERT_EQ(Heard(), "C");
     model.Press_Skip_Next(Control::Always);
     EXPECT_EQ(Heard(), "B");
