@@ -31,6 +31,9 @@ public:
         : file_(&file), start_(start), limit_(limit), expected_(expected),
           unsynchronised_(unsynchronised) {}
 
+    // What has been read so far.
+    ByteView Loaded() const { return data_; }
+
     // Up to `n` bytes at `pos`; fewer where the tag or the file ends.
     ByteView Get(std::int64_t pos, std::int64_t n) {
         Load(pos + n);
@@ -86,13 +89,23 @@ private:
     bool afterFF_ = false;
 };
 
-// Where the zero bytes from `from` up to `to` end, looked at a block at a time and not kept.
-// Padding beyond what is read here counts as not the tag's, which is safe: it stays where it
-// is.
-std::int64_t ZeroRunEnd(const File& file, std::int64_t start, std::int64_t from, std::int64_t to) {
+// Where the zero bytes from `from` up to `to` end: in the bytes already read (`loaded`, from
+// the tag's start), then in the file, looked at a block at a time and not kept. Padding beyond
+// what is read here counts as not the tag's, which is safe: it stays where it is.
+std::int64_t ZeroRunEnd(const File& file, std::int64_t start, ByteView loaded, std::int64_t from,
+                        std::int64_t to) {
     constexpr std::int64_t kMostPadding = 16 << 20;
     constexpr std::int64_t kScanBlock = 64 << 10;
     to = std::min(to, from + kMostPadding);
+    const auto have = static_cast<std::int64_t>(loaded.size());
+    if (from < std::min(have, to)) {
+        const ByteView part = loaded.subspan(static_cast<std::size_t>(from),
+                                             static_cast<std::size_t>(std::min(have, to) - from));
+        const auto nonZero =
+            std::find_if(part.begin(), part.end(), [](std::uint8_t c) { return c; });
+        from += nonZero - part.begin();
+        if (nonZero != part.end()) return from;
+    }
     while (from < to) {
         const Bytes b =
             file.ReadAt(start + from, static_cast<std::size_t>(std::min(kScanBlock, to - from)));
@@ -207,7 +220,7 @@ TagScan ScanTag(const File& file, std::int64_t start) {
         // The smaller reading is always within the tag, whichever form it has; beyond it,
         // zero padding after the frames may still be taken, up to the plain reading: zero
         // bytes are never audio.
-        const std::int64_t padded = ZeroRunEnd(file, start, framesEnd, plain);
+        const std::int64_t padded = ZeroRunEnd(file, start, tag.Loaded(), framesEnd, plain);
         const std::int64_t footer = scan.version == 4 && (flags & 0x10) ? kHeader : 0;
         extent = std::min(plain, std::max(safe ? synchsafe + footer : 0, padded));
     }

@@ -12,12 +12,17 @@ Runs under run_e2e.sh (a display of its own, an accessibility bus, a private ses
 Each step leaves a screenshot in OUTPUT_FOLDER/FLOW; they are kept only when the flow fails.
 """
 
+import hashlib
 import os
 import re
+import select
 import shutil
+import stat
+import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 import ctypes
@@ -877,6 +882,308 @@ def flow_validate(s):
     s.click("Exit (Return to Player)", manager, "push button")
     s.wait("the main window shown", lambda: s.main.getState().contains(pyatspi.STATE_SHOWING))
     s.exit()
+
+
+# Other people's files: a stick, a shared folder, a downloaded archive.
+
+IN_OPEN = 0x20
+
+
+class OpenWatch:
+    """Which of the watched files any process opened (inotify): named pipes and terminals,
+    which an open would wait on or act on."""
+
+    def __init__(self, paths):
+        self.libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
+        self.fd = self.libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC)
+        if self.fd < 0:
+            raise Failure("inotify_init1 failed")
+        self.paths = {}
+        self.opened = set()
+        for path in paths:
+            wd = self.libc.inotify_add_watch(self.fd, os.fsencode(path), IN_OPEN)
+            if wd < 0:
+                raise Failure(f"cannot watch {path!r}")
+            self.paths[wd] = path
+
+    def opens(self):
+        while True:
+            try:
+                data = os.read(self.fd, 65536)
+            except BlockingIOError:
+                return sorted(self.opened)
+            at = 0
+            while at < len(data):
+                wd, mask, _, length = struct.unpack_from("iIII", data, at)
+                if mask & IN_OPEN and wd in self.paths:
+                    self.opened.add(self.paths[wd])
+                at += 16 + length
+
+    def close(self):
+        os.close(self.fd)
+
+
+class XClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("xclient", XClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+class WindowPing(threading.Thread):
+    """Asks a window four times a second whether it answers, as a window manager does before it
+    calls a window not responding (_NET_WM_PING, answered by the program's event loop), on an X
+    connection of its own; keeps the longest wait for an answer."""
+
+    CLIENT_MESSAGE = 33
+    STRUCTURE_NOTIFY = 1 << 17
+
+    def __init__(self, window):
+        super().__init__(daemon=True)
+        self.window = window
+        self.longest = 0.0
+        self.pings = 0
+        self.stopping = threading.Event()
+
+    def run(self):
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                   ctypes.POINTER(XEvent)]
+        for name in ("XFlush", "XPending", "XConnectionNumber", "XCloseDisplay"):
+            getattr(x11, name).argtypes = [ctypes.c_void_p]
+        x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(XEvent)]
+        display = x11.XOpenDisplay(None)
+        root = x11.XDefaultRootWindow(display)
+        # The answer goes to the root window, to those who listen for its changes.
+        x11.XSelectInput(display, root, self.STRUCTURE_NOTIFY)
+        protocols = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        ping = x11.XInternAtom(display, b"_NET_WM_PING", 0)
+        connection = x11.XConnectionNumber(display)
+        event = XEvent()
+        try:
+            while not self.stopping.is_set():
+                self.pings += 1
+                message = XEvent()
+                message.xclient.type = self.CLIENT_MESSAGE
+                message.xclient.window = self.window
+                message.xclient.message_type = protocols
+                message.xclient.format = 32
+                message.xclient.data[0] = ping
+                message.xclient.data[1] = self.pings  # the time stamp, which the answer carries
+                message.xclient.data[2] = self.window
+                sent = time.monotonic()
+                x11.XSendEvent(display, self.window, 0, 0, ctypes.byref(message))
+                x11.XFlush(display)
+                answered = False
+                while not answered and not self.stopping.is_set():
+                    select.select([connection], [], [], 0.05)
+                    while x11.XPending(display):
+                        x11.XNextEvent(display, ctypes.byref(event))
+                        answered = answered or (
+                            event.type == self.CLIENT_MESSAGE and event.xclient.data[0] == ping
+                            and event.xclient.data[1] == self.pings)
+                self.longest = max(self.longest, time.monotonic() - sent)
+                self.stopping.wait(0.25)
+        finally:
+            x11.XCloseDisplay(display)
+
+    def stop(self):
+        self.stopping.set()
+        self.join()
+
+
+def snapshot(top):
+    """Every name under `top` (its bytes) with what it is: a file's size, times and checksum, a
+    link's target, anything else's type (and times). Only regular files are opened."""
+    found = {}
+    for folder, folders, files in os.walk(os.fsencode(top)):
+        for name in folders + files:
+            path = os.path.join(folder, name)
+            info = os.lstat(path)
+            if stat.S_ISREG(info.st_mode):
+                digest = hashlib.sha256()
+                if info.st_size <= 32 << 20:
+                    with open(path, "rb") as file:
+                        digest.update(file.read())
+                found[path] = ("file", info.st_size, info.st_mtime_ns, info.st_ctime_ns,
+                               digest.hexdigest())
+            elif stat.S_ISLNK(info.st_mode):
+                found[path] = ("link", os.readlink(path))
+            elif stat.S_ISDIR(info.st_mode):
+                # A folder's times change with its names, which the walk compares.
+                found[path] = ("folder", info.st_ino)
+            else:
+                found[path] = (stat.S_IFMT(info.st_mode), info.st_ino, info.st_mtime_ns)
+    return found
+
+
+HOSTILE_TITLE = "<b>Bold</b> & <i>x</i>"
+LATIN = "caf\udce9.mp3"  # café in Latin-1: a name that is not UTF-8
+
+
+def hostile_world(s):
+    """C:'s music and playlists as other people's files leave them. The ends of the terminal
+    made, if any, and what must never be opened."""
+    os.makedirs(s.playlists)
+    picture = os.path.join(s.music, "picture")
+    os.mkfifo(picture)
+    tags = os.path.join(s.music, "tags.mp3")
+    tone(tags, HOSTILE_TITLE, f'<img src="{picture}">', 30)
+    run("id3v2", "-A", "<img src=/dev/zero>", tags)
+    tone(os.path.join(s.music, "latin.mp3"), "Latin", "Lee", 30)
+    os.rename(os.path.join(s.music, "latin.mp3"), os.path.join(s.music, LATIN))
+    # A tag whose size claims 256 MB in front of one frame, in a sparse file of 300 MB.
+    lying = os.path.join(s.music, "lying.mp3")
+    with open(lying, "wb") as file:
+        file.write(b"ID3\x03\x00\x00\x7f\x7f\x7f\x7f" + b"TIT2" + struct.pack(">I", 6) +
+                   b"\0\0\0Lying")
+    os.truncate(lying, 300 << 20)
+    with open(os.path.join(s.playlists, "many.m3u"), "w", newline="") as playlist:
+        playlist.write("C:\\Music\\tags.mp3\r\n" +
+                       "".join(f"gone {n}.mp3\r\n" for n in range(40000)))
+    with open(os.path.join(s.playlists, "blank.m3u"), "wb") as playlist:
+        playlist.write(b"\n" * (16 << 20))
+    latin = os.path.join(s.music, "D\udcfcsseldorf")
+    os.makedirs(latin)
+    with open(os.path.join(latin, "b\udce4d.m3u"), "wb") as playlist:
+        playlist.write(b"..\\caf\xe9.mp3\r\n")
+    for folder, name in ((s.music, "pipe.mp3"), (s.playlists, "pipe.m3u")):
+        os.mkfifo(os.path.join(folder, name))
+    # A terminal of the test's own, whose opening would act on it; /dev/null where there is none.
+    try:
+        ends = os.openpty()
+        tty = os.ttyname(ends[1])
+    except OSError:
+        ends, tty = (), "/dev/null"
+    for target, link in (("/dev/zero", os.path.join(s.music, "zero.mp3")),
+                         ("/dev/null", os.path.join(s.music, "null.mp3")),
+                         (tty, os.path.join(s.playlists, "tty.m3u")),
+                         ("loop.mp3", os.path.join(s.music, "loop.mp3")),
+                         ("..", os.path.join(latin, "up"))):
+        os.symlink(target, link)
+    # Validation's own playlist name, taken by a link to a file of the user's.
+    with open(os.path.join(s.music, "notes.txt"), "w") as notes:
+        notes.write("mine\n")
+    os.symlink("notes.txt", os.path.join(s.music, "aaa - c__Music.m3u"))
+    untouchable = [picture, os.path.join(s.music, "pipe.mp3"),
+                   os.path.join(s.playlists, "pipe.m3u")] + ([tty] if ends else [])
+    return ends, untouchable
+
+
+def answer_boxes(s, answers, last):
+    """Answers the boxes as they come, by their titles, up to the box titled `last`; each box's
+    title and the playlist it names, if any."""
+    seen = []
+    while True:
+        box = s.wait("a box", lambda: next(
+            (w for w in s.windows() if (w.name or "") in (*answers, last) and s.shown(w)),
+            None), 60)
+        title = box.name
+        # A failing playlist's box names it after its text.
+        text = pyatspi.findDescendant(box, lambda a: a.getRoleName() == "label" and
+                                      "CONTENTS:" in (a.name or ""))
+        seen.append((title, text.name.split("CONTENTS:")[1].strip().splitlines()[0] if text
+                     else None))
+        s.answer(title, answers.get(title, "OK"))
+        if title == last:
+            return seen
+
+
+def flow_hostile(s):
+    """Other people's files: tags of markup and of <img>s naming a named pipe and /dev/zero, a
+    tag whose size lies, playlists of 16 MB of line ends and of 40,000 entries, named pipes and
+    links to devices named as music and playlists, link loops, names that are not UTF-8. Played
+    from the command line and the dialogs, scanned and validated: nothing crashes, the window
+    answers within 2 s throughout, no pipe or terminal is opened and no file of the user's
+    changes but validation's own playlists."""
+    terminal, untouchable = hostile_world(s)
+    watch = OpenWatch(untouchable)
+    before = snapshot(s.music)
+    s.start(os.path.join(s.music, "tags.mp3"))
+    window = s.wait("the main window on the screen", lambda: run(
+        "xdotool", "search", "--onlyvisible", "--pid", str(s.process.pid), "--name", "^Tunvera",
+        check=False).split())[0]
+    ping = WindowPing(int(window))
+    ping.start()
+
+    def hand_over(path):
+        done = subprocess.run([s.tunvera, path], env=s.environment(), capture_output=True,
+                              timeout=DEADLINE)
+        if done.returncode != 0:
+            raise Failure(f"the second start with {path!r} ended with {done.returncode}")
+
+    try:
+        s.wait_playing(HOSTILE_TITLE)
+        # The tag's text as it is, in labels called what they show.
+        for text in (HOSTILE_TITLE, f'<img src="{os.path.join(s.music, "picture")}">',
+                     "<img src=/dev/zero>"):
+            s.find(text, s.main, "label")
+        s.click("Select Audio File to Play", s.main)
+        s.choose_file("Open Audio File", "lying.mp3")
+        s.answer("ERROR opening media", "OK")
+        for name in ("zero.mp3", "pipe.mp3"):
+            hand_over(os.path.join(s.music, name))
+            s.answer("ERROR: can not locate source file", "OK")
+        hand_over(os.path.join(s.playlists, "tty.m3u"))
+        s.answer("ERROR: Playlist file", "OK")
+        hand_over(os.path.join(s.playlists, "blank.m3u"))
+        s.answer("ERROR: can not locate source file", "OK")
+        s.click("Select Playlist to Play", s.main)
+        s.choose_file("Open", "many.m3u")
+        s.wait_playing(HOSTILE_TITLE)
+        hand_over(os.path.join(os.fsencode(s.music), b"caf\xe9.mp3"))
+        s.wait_playing("Latin")
+
+        s.click("mp3 Playlist Manager", s.main)
+        manager = s.pop_up("Tunvera - mp3 Playlist Manager - v1.0")
+        s.click("Scan for .mp3/.m3u files", manager)
+        s.answer("mp3 file search", "OK")
+        s.wait("the scan's library folders", lambda: "c:\\Music" in s.rows(
+            "Library Folders", manager))
+        s.click("VALIDATE", manager, "push button")
+        seen = answer_boxes(s, {"ERROR: m3u file fails validation": "No",
+                                "ERROR: Playlist file": "OK"}, "VALIDATION Scan Complete")
+        s.step(f"validated: {seen}")
+        if ("ERROR: m3u file fails validation", "c:\\Music\\My Playlists\\many.m3u") not in seen:
+            raise Failure(f"the playlist of 40,000 entries passed validation: {seen}")
+        s.click("Exit (Return to Player)", manager, "push button")
+        s.wait("the main window shown", lambda: s.shown(s.main))
+    finally:
+        ping.stop()
+    with open(f"/proc/{s.process.pid}/status") as status:
+        peak = int(re.search(r"VmHWM:\s*(\d+)", status.read()).group(1))
+    print(f"the window answered {ping.pings} pings, the slowest in {ping.longest:.2f} s; "
+          f"peak memory {peak // 1024} MB", flush=True)
+    s.exit()
+    for end in terminal:
+        os.close(end)
+    if ping.longest > 2.0:
+        raise Failure(f"the window took {ping.longest:.1f} s to answer")
+    opened = watch.opens()
+    watch.close()
+    if opened:
+        raise Failure(f"opened what is no file: {opened}")
+    after = snapshot(s.music)
+    own = lambda path: os.path.basename(path).startswith(b"aaa - ")
+    changed = sorted(path for path in set(before) | set(after) if not own(path) and
+                     before.get(path) != after.get(path))
+    if changed:
+        raise Failure(f"files of the user's changed: {changed}")
+    replaced = os.path.join(os.fsencode(s.music), b"aaa - c__Music.m3u")
+    if not stat.S_ISREG(os.lstat(replaced).st_mode):
+        raise Failure("validation left the link at its playlist's name")
+
 
 def tray_menu(status, paused=False, shuffle="OFF", repeat="OFF"):
     """The pop-up menu's rows as they should be."""

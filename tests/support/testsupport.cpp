@@ -9,6 +9,7 @@
 #include <random>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -118,6 +119,44 @@ ChildResult RunInChild(const std::function<int()>& work) {
     struct rusage usage {};
     if (wait4(pid, &status, 0, &usage) != pid) return {};
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+}
+
+OpenWatch::OpenWatch() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (fd_ < 0) throw std::runtime_error("inotify_init1 failed");
+}
+
+OpenWatch::~OpenWatch() {
+    close(fd_);
+}
+
+void OpenWatch::Add(const std::filesystem::path& path) {
+    const int wd = inotify_add_watch(fd_, path.c_str(), IN_OPEN);
+    if (wd < 0) throw std::runtime_error("cannot watch " + path.string());
+    watched_[wd] = path;
+    opens_[path] = 0;
+}
+
+int OpenWatch::Opens(const std::filesystem::path& path) {
+    Drain();
+    const auto it = opens_.find(path);
+    return it == opens_.end() ? 0 : it->second;
+}
+
+void OpenWatch::Drain() {
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = read(fd_, buffer, sizeof buffer);
+        if (n <= 0) return;
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            // An event with a name is of a file inside a watched folder.
+            if ((event->mask & IN_OPEN) && event->len == 0) {
+                const auto it = watched_.find(event->wd);
+                if (it != watched_.end()) ++opens_[it->second];
+            }
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
 }
 
 namespace {

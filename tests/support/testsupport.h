@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,26 @@ struct ChildResult {
     long peakKb = 0;
 };
 ChildResult RunInChild(const std::function<int()>& work);
+
+// Counts the opens of files and folders (inotify), so that a test can tell what was read, or
+// listed, without timing it. A folder's count is of the folder's own opens, not its files'.
+class OpenWatch {
+public:
+    OpenWatch();
+    ~OpenWatch();
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+    void Add(const std::filesystem::path& path);
+    // How often `path` (added before) has been opened since it was added. The system counts
+    // opens of one file in a row as one until they are asked for here.
+    int Opens(const std::filesystem::path& path);
+
+private:
+    void Drain();
+    int fd_;
+    std::map<int, std::filesystem::path> watched_;
+    std::map<std::filesystem::path, int> opens_;
+};
 // What a memory bound is multiplied by in a build under AddressSanitizer, whose allocator keeps
 // red zones and freed blocks beside what the code asked for.
 #ifdef __SANITIZE_ADDRESS__

@@ -69,7 +69,8 @@ TEST_F(DropTest, DroppedFilesAndPlaylistsPlayAndOtherFilesAreRefused) {
     // A playlist plays as Select Playlist plays it.
     ASSERT_TRUE(Drop({MyMusic() + "\\list.m3u8"}));
     ASSERT_TRUE(WaitFor([&] { return Shown() == world.Host(b); }));
-    EXPECT_EQ(world.Host(w.Model().PlayList_File_Sel().toStdString()), world.Host(MyMusic() + "\\list.m3u8"));
+    EXPECT_EQ(world.Host(w.Model().PlayList_File_Sel().toStdString()),
+              world.Host(MyMusic() + "\\list.m3u8"));
     EXPECT_EQ(QueueFiles(), (std::vector{world.Host(b), world.Host(c)}));
 
     // Several files at once play in order, as one queue.
@@ -90,6 +91,25 @@ TEST_F(DropTest, ANameThatIsNotUtf8PlaysByItsBytes) {
     // The window shows the stray byte as a character of its own.
     EXPECT_EQ(world.Host(platform::drives::TextToName(w.label_FileLocation->text().toStdString())),
               world.Host(latin));
+}
+
+// Playlists dropped together fill one queue: once it is full, the next ones are not read.
+TEST_F(DropTest, PlaylistsDroppedTogetherShareWhatOneQueueHolds) {
+    auto& w = Start();
+    new app::mpris::File_Drop(&w, w.Model());
+    Mp3(MyMusic() + "\\a.mp3", 1.0);
+    std::string lines;
+    for (int i = 0; i < 32767; ++i)
+        lines += "a.mp3\r\n";
+    const std::string full = MyMusic() + "\\full.m3u", more = MyMusic() + "\\more.m3u";
+    world.MakeFile(full, lines);
+    world.MakeFile(more, "a.mp3\r\n");
+    OpenWatch watch;
+    watch.Add(world.Host(more));
+    ASSERT_TRUE(Drop({full, more, full}));
+    ASSERT_TRUE(WaitFor([&] { return Status() == "STATUS: Playing"; }));
+    EXPECT_EQ(Queue().size(), 32767);
+    EXPECT_EQ(watch.Opens(world.Host(more)), 0);
 }
 
 } // namespace

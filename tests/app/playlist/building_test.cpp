@@ -8,6 +8,7 @@
 #include "testsupport.h"
 
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <fstream>
 
@@ -709,6 +710,28 @@ TEST_F(ValidationTest, ALongReportShowsItsFirstLinesAndKeepsTheRestBehindDetails
         EXPECT_TRUE(box.details.ends_with(c.detailsEnd))
             << box.details.substr(box.details.size() - std::min<size_t>(80, box.details.size()));
     }
+}
+
+// A long playlist is checked with the window answering: events run between its entries, so a
+// file that comes meanwhile (made here by a timer once the playlist has been read) is found.
+TEST_F(ValidationTest, EventsRunWhileALongPlaylistIsChecked) {
+    drives.MakeFile("C:\\Lists\\a.mp3");
+    std::string lines;
+    for (int i = 0; i < 30000; ++i)
+        lines += "a.mp3\r\n";
+    drives.MakeFile("C:\\Lists\\long.m3u", lines + "late.mp3\r\n");
+    OpenWatch watch;
+    watch.Add(drives.Host("C:\\Lists\\long.m3u"));
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (watch.Opens(drives.Host("C:\\Lists\\long.m3u")) == 0) return;
+        drives.MakeFile("C:\\Lists\\late.mp3");
+        timer.stop();
+    });
+    auto& m = Open();
+    timer.start(0);
+    QTest::mouseClick(m.cmd_VALIDATE, Qt::LeftButton);
+    EXPECT_EQ(Titles(), std::vector<std::string>{"VALIDATION Scan Complete"});
 }
 
 TEST_F(ValidationTest, TheProgressWindowsShowTheirCaptionsInATitleBarWithoutButtons) {

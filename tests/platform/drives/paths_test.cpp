@@ -4,6 +4,7 @@
 #include "platform/drives/drives.h"
 
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -124,6 +125,49 @@ TEST_F(Paths, ANameAddedAfterALookupIsFound) {
     EXPECT_EQ(*ToHostPath("C:\\Music\\Rock\\LATER.MP3"), world.Host("C:\\Music\\Rock\\LATER.MP3"));
     world.MakeFile("C:\\Music\\Rock\\later.mp3");
     EXPECT_EQ(*ToHostPath("C:\\Music\\Rock\\LATER.MP3"), world.Host("C:\\Music\\Rock\\later.mp3"));
+}
+
+// A name not on the disk as written is looked for in its folder's listing, which is kept while
+// the folder stays unchanged. A folder dated in the future (a camera's, or a wrong clock's) has
+// settled all the same: it is listed once, not at every look.
+TEST_F(Paths, AFolderDatedInTheFutureIsListedOnce) {
+    const auto folder = world.Host("C:\\Music\\Rock");
+    fs::last_write_time(folder, fs::file_time_type::clock::now() + std::chrono::hours(24 * 365));
+    test::OpenWatch watch;
+    watch.Add(folder);
+    int listed = 0;
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = i % 2 ? "SONG.mp3" : "gone " + std::to_string(i) + ".mp3";
+        EXPECT_EQ(*ToHostPath("C:\\Music\\Rock\\" + name), folder / (i % 2 ? "Song.MP3" : name));
+        listed = watch.Opens(folder);
+    }
+    EXPECT_EQ(listed, 1);
+}
+
+// The listings kept are many, not unbounded; when there is no room for another, the one kept
+// longest goes, and the others stay.
+TEST_F(Paths, AFullListingCacheMakesRoomOneFolderAtATime) {
+    constexpr int kFolders = 300; // more than are kept
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    std::vector<fs::path> folders;
+    for (int i = 0; i < kFolders; ++i) {
+        folders.push_back(world.Host("C:\\Many\\" + std::to_string(i)));
+        fs::create_directories(folders.back());
+        fs::last_write_time(folders.back(), old);
+    }
+    const auto look = [](int i) {
+        return ToHostPath("C:\\Many\\" + std::to_string(i) + "\\GONE.mp3");
+    };
+    for (int i = 0; i < kFolders; ++i)
+        look(i);
+    test::OpenWatch watch;
+    for (int i = kFolders - 100; i < kFolders; ++i)
+        watch.Add(folders[i]);
+    // The folders looked at last are still known.
+    for (int i = kFolders - 100; i < kFolders; ++i)
+        look(i);
+    for (int i = kFolders - 100; i < kFolders; ++i)
+        EXPECT_EQ(watch.Opens(folders[i]), 0) << i;
 }
 
 TEST_F(Paths, ToWindowsPathTakesTheLongestRoot) {
