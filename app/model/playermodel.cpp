@@ -298,6 +298,9 @@ void PlayerModel::Do_Play() {
         const bool playable = Do_Select_Audio_File();
         if (file_.isEmpty() || !playable) return;
     }
+    // After an end the device still stands at the end of the file before. The tag check lets
+    // timers run, and a poll then would take that end for this file's and advance past it.
+    Set_Polling(false);
     const auto tag = Check_Current_File();
     if (!tag) return;
     Recall_Device();
