@@ -245,8 +245,8 @@ TEST_F(PlaylistTest, AnEntryThatCannotBePlayedStopsTheQueueBeforeItsMessage) {
         world.MakeFile(list, "a.mp3\r\nnoise.mp3\r\na.mp3\r\n");
         Choose(list);
         if (c.skip) w.cmd_Skip2NextSel_Click();
+        // The box answers inside the event that showed it, so the wait ends once it has been up.
         ASSERT_TRUE(WaitFor([&] { return !boxes.shown.empty(); }));
-        QTest::qWait(500);
         EXPECT_EQ(Titles(), std::vector<std::string>{"ERROR opening media"});
         EXPECT_EQ(Playing(), "C:\\Lists\\noise.mp3");
         EXPECT_EQ(Queue(), QStringList({"C:\\Lists\\noise.mp3", A(), "*" + A()}));
