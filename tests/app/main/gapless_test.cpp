@@ -181,7 +181,6 @@ TEST_F(GaplessWindowTest, AFileThatCannotBeOpenedMidListGetsItsMessageAtItsTurn)
     const auto samples =
         Play({low, "C:\\Tones\\noise.mp3", high},
              [&](const std::vector<Shown>&) { return !boxes.shown.empty(); }, shown);
-    QTest::qWait(500);
 
     EXPECT_EQ(Titles(), std::vector<std::string>{"ERROR opening media"});
     EXPECT_EQ(boxes.shown[0].text, "Media is corrupt - unable to open");

@@ -4,6 +4,7 @@
 #include "windowfixture.h"
 
 #include <QTest>
+#include <QThread>
 
 namespace tunvera::test {
 namespace {
@@ -244,8 +245,8 @@ TEST_F(PlaylistTest, AnEntryThatCannotBePlayedStopsTheQueueBeforeItsMessage) {
         world.MakeFile(list, "a.mp3\r\nnoise.mp3\r\na.mp3\r\n");
         Choose(list);
         if (c.skip) w.cmd_Skip2NextSel_Click();
+        // The box answers inside the event that showed it, so the wait ends once it has been up.
         ASSERT_TRUE(WaitFor([&] { return !boxes.shown.empty(); }));
-        QTest::qWait(500);
         EXPECT_EQ(Titles(), std::vector<std::string>{"ERROR opening media"});
         EXPECT_EQ(Playing(), "C:\\Lists\\noise.mp3");
         EXPECT_EQ(Queue(), QStringList({"C:\\Lists\\noise.mp3", A(), "*" + A()}));
@@ -254,6 +255,31 @@ TEST_F(PlaylistTest, AnEntryThatCannotBePlayedStopsTheQueueBeforeItsMessage) {
         EXPECT_FALSE(w.Model().Play_Is_Active());
         EXPECT_NE(device.MediaStatus(), 1);
     }
+}
+
+// On a busy machine the poll can come due while the next entry's tag is checked, when the device
+// still stands at the end of the entry before: that end advances the queue once, not twice.
+TEST_F(PlaylistTest, APollDueWhileTheNextEntryIsCheckedDoesNotEndItBeforeItPlays) {
+    auto& w = Start();
+    a = Mp3("C:\\Lists\\a.mp3", 1.0);
+    b = Mp3("C:\\Lists\\b.mp3", 8.0);
+    c = Mp3("C:\\Lists\\c.mp3", 8.0);
+    world.MakeFile(list, "a.mp3\r\nb.mp3\r\nc.mp3\r\n");
+    // The thread is held up right after the poll is turned on during B's turn, longer than the
+    // poll's interval.
+    bool stalled = false;
+    QObject::connect(&w.Model(), &app::model::PlayerModel::Polling_Changed, &w, [&](bool on) {
+        if (!on || stalled || w.Model().Current_File() != B()) return;
+        stalled = true;
+        QThread::msleep(150);
+    });
+    Choose(list);
+    ASSERT_TRUE(WaitFor([&] { return Queue().front() != A(); }));
+    EXPECT_TRUE(stalled);
+    EXPECT_EQ(Queue(), QStringList({B(), C(), "*" + A()}));
+    EXPECT_EQ(Playing(), B());
+    EXPECT_EQ(w.Model().Now_Playing().file, B());
+    EXPECT_EQ(w.cPlayer1.MediaStatus(), 1);
 }
 
 TEST_F(PlaylistTest, AHugePlaylistFillsTheQueueUpToItsLimit) {
