@@ -108,11 +108,18 @@ void form_Playlist::cmd_OPEN_Click() {
     const QString name = QString::fromStdString(dialogs_.Open(dialog)).trimmed();
     if (name.isEmpty()) return;
     // Read first, so that a playlist that cannot be read changes nothing.
-    const auto lines = Read_Playlist_Lines(name);
+    qsizetype leftOut = 0;
+    const auto lines = Read_Playlist_Lines(name, &leftOut);
     if (!lines) {
         Show_File_Failure("read", name);
         return;
     }
+    if (leftOut > 0)
+        boxes_.Show({"ERROR: Playlist file too long",
+                     "The playlist file:\r\n" + name.toStdString() + "\r\nholds more lines than " +
+                         std::to_string(kMost_Playlist_Lines) + ": the first " +
+                         std::to_string(kMost_Playlist_Lines) + " are opened, " +
+                         std::to_string(leftOut) + " more were left out."});
     PlayList_File = name;
     selections->label_Playlist_Name->setText(name);
     main_.Set_PlayList_File_Sel(name);
@@ -185,8 +192,17 @@ void form_Playlist::cmd_PLAYLIST_Click() {
     QStringList queue;
     // However many entries are gone, the user is told once.
     bool missing = false;
-    const auto full = [&] { return queue.size() >= kMost_Playlist_Entries; };
+    // The entries looked at, those of the playlists inside too, come to no more than one
+    // playlist's lines: playlists full of missing files are not read without end.
+    qsizetype looked = 0;
+    const auto full = [&] {
+        return queue.size() >= kMost_Playlist_Entries || looked >= kMost_Playlist_Lines;
+    };
+    // Events run while the entries are looked at, with the manager disabled as for a walk.
+    setEnabled(false);
     for (int row = 0; row < selections->list_Playlist->count() && !full(); ++row) {
+        ++looked;
+        Let_Events_Run();
         const QString path = selections->Entry_Path(row);
         using Kind = form_Playlist_Selected::Entry_Kind;
         const Kind kind = selections->Kind(row);
@@ -203,6 +219,8 @@ void form_Playlist::cmd_PLAYLIST_Click() {
             if (!inner) continue;
             for (const QString& entry : *inner) {
                 if (full()) break;
+                ++looked;
+                Let_Events_Run();
                 // A blank line names the playlist's folder: no file, and none missing.
                 if (entry.endsWith(u'\\')) continue;
                 if (Exists(entry))
@@ -214,7 +232,6 @@ void form_Playlist::cmd_PLAYLIST_Click() {
     }
     if (missing) Show_Missing_Source_Message();
     hide();
-    setEnabled(false);
     main_.Play_Queue(queue);
 }
 

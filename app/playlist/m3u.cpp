@@ -89,7 +89,7 @@ bool Is_Playlist_Name(const QString& path) {
            path.endsWith(u".m3u8", Qt::CaseInsensitive);
 }
 
-QStringList Split_Playlist_Text(const QByteArray& bytes) {
+QStringList Split_Playlist_Text(const QByteArray& bytes, qsizetype* leftOut) {
     QStringList lines;
     const auto take = [&](qsizetype start, qsizetype end) {
         const std::string_view line(bytes.constData() + start,
@@ -109,7 +109,22 @@ QStringList Split_Playlist_Text(const QByteArray& bytes) {
         if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
         start = i + 1;
     }
-    if (start < bytes.size() && lines.size() < kMost_Playlist_Lines) take(start, bytes.size());
+    if (start < bytes.size() && lines.size() < kMost_Playlist_Lines) {
+        take(start, bytes.size());
+        start = bytes.size();
+    }
+    if (leftOut) {
+        // Counted, not kept: a line ends at each CR or LF, a CR LF being one end.
+        *leftOut = 0;
+        for (qsizetype i = start; i < bytes.size(); ++i) {
+            const char c = bytes[i];
+            if (c != '\r' && c != '\n') continue;
+            ++*leftOut;
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+            start = i + 1;
+        }
+        if (start < bytes.size()) ++*leftOut;
+    }
     return lines;
 }
 

@@ -29,8 +29,9 @@ inline constexpr qsizetype kMost_Playlist_Lines = 4 * kMost_Playlist_Entries;
 
 // The lines of a playlist's bytes, the first kMost_Playlist_Lines of them. A line ends at CR LF,
 // a lone CR or a lone LF; a last line without an end still counts; a byte-order mark is no part
-// of a line. Each line is read as UTF-8 where it is valid UTF-8, else as Windows-1252.
-QStringList Split_Playlist_Text(const QByteArray& bytes);
+// of a line. Each line is read as UTF-8 where it is valid UTF-8, else as Windows-1252. The lines
+// past those, counted, in `leftOut` when given.
+QStringList Split_Playlist_Text(const QByteArray& bytes, qsizetype* leftOut = nullptr);
 
 // What the file names in a line mean: a path as the program writes it (C:\Music\a.mp3) for a
 // host path (/home/ann/Music/a.mp3) or a file: URI on a drive. Nothing for a host path or URI on

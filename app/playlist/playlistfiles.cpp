@@ -339,12 +339,12 @@ std::optional<QString> Drive_Path_Of_Host(const std::string& hostPath) {
     return QString::fromStdString(*windows);
 }
 
-std::optional<QStringList> Read_Playlist_Lines(const QString& path) {
+std::optional<QStringList> Read_Playlist_Lines(const QString& path, qsizetype* leftOut) {
     const auto host = HostFile(path);
     if (!host) return std::nullopt;
     const auto bytes = ReadWhole(*host);
     if (!bytes) return std::nullopt;
-    return Split_Playlist_Text(*bytes);
+    return Split_Playlist_Text(*bytes, leftOut);
 }
 
 std::optional<std::vector<Playlist_Entry>> Read_Playlist(const QString& path,

@@ -11,8 +11,9 @@ namespace tunvera::app::playlist {
 std::optional<QString> Drive_Path_Of_Host(const std::string& hostPath);
 
 // The lines of the playlist at a Windows-form path; nothing when it cannot be read or is far
-// too large to be a playlist.
-std::optional<QStringList> Read_Playlist_Lines(const QString& path);
+// too large to be a playlist. How many lines past the most that are read it holds, in
+// `leftOut` when given.
+std::optional<QStringList> Read_Playlist_Lines(const QString& path, qsizetype* leftOut = nullptr);
 // Its lines as a player reads them (Read_Entry, the playlist's own folder, the drive map).
 std::optional<std::vector<Playlist_Entry>> Read_Playlist(const QString& path,
                                                          const File_Test& exists);

@@ -279,7 +279,7 @@ TEST_F(PlaylistTest, APollDueWhileTheNextEntryIsCheckedDoesNotEndItBeforeItPlays
     EXPECT_EQ(Queue(), QStringList({B(), C(), "*" + A()}));
     EXPECT_EQ(Playing(), B());
     EXPECT_EQ(w.Model().Now_Playing().file, B());
-    EXPECT_EQ(w.cPlayer1.MediaStatus(), 1);
+    EXPECT_EQ(device.MediaStatus(), 1);
 }
 
 TEST_F(PlaylistTest, AHugePlaylistFillsTheQueueUpToItsLimit) {

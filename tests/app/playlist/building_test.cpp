@@ -4,6 +4,7 @@
 #include "app/fs/hostpath.h"
 #include "app/fs/username.h"
 #include "app/playlist/formplaylist.h"
+#include "app/playlist/m3u.h"
 #include "managerfixture.h"
 #include "testsupport.h"
 
@@ -15,6 +16,7 @@
 namespace tunvera::test {
 namespace {
 
+using app::playlist::kMost_Playlist_Lines;
 using platform::ui::Answer;
 using platform::ui::Buttons;
 namespace fs = std::filesystem;
@@ -223,6 +225,44 @@ TEST_F(BuildingTest, PlayReportsMissingEntriesOnce) {
         EXPECT_EQ(Titles(), c.titles);
         EXPECT_EQ(Queue(), QStringList{"C:\\Music\\a.mp3"});
     }
+}
+
+// OPEN of a playlist longer than what is read says how much it left out.
+TEST_F(BuildingTest, OpenSaysHowManyLinesItLeftOut) {
+    drives.MakeFile("C:\\Lists\\long.m3u",
+                    QByteArray("gone.mp3\r\n").repeated(kMost_Playlist_Lines + 7).toStdString());
+    auto& m = Open();
+    dialogs.answers = {"C:\\Lists\\long.m3u"};
+    QTest::mouseClick(m.cmd_OPEN, Qt::LeftButton);
+    ASSERT_EQ(Titles(), std::vector<std::string>{"ERROR: Playlist file too long"});
+    EXPECT_EQ(boxes.shown[0].text,
+              "The playlist file:\r\nC:\\Lists\\long.m3u\r\nholds more lines than 131068: the "
+              "first 131068 are opened, 7 more were left out.");
+    EXPECT_EQ(m.selections->list_Playlist->count(), kMost_Playlist_Lines);
+}
+
+// PLAY looks at no more entries, over all the playlists it holds, than one playlist's lines:
+// playlists past those, full of missing files, are not even opened.
+TEST_F(BuildingTest, PlayLooksAtNoMoreEntriesThanOnePlaylistHolds) {
+    // Each gives as many entries as a queue holds; four of them, as many as one playlist's lines.
+    const std::string gone =
+        QByteArray("gone.mp3\r\n").repeated(app::playlist::kMost_Playlist_Entries).toStdString();
+    OpenWatch opens;
+    auto& m = Open();
+    m.selections->list_Playlist->clear();
+    std::vector<fs::path> lists;
+    for (int i = 1; i <= 5; ++i) {
+        const std::string list = "C:\\Lists\\" + std::to_string(i) + ".m3u";
+        drives.MakeFile(list, gone);
+        lists.push_back(drives.Host(list));
+        opens.Add(lists.back());
+        m.selections->list_Playlist->addItem(QString::fromStdString(list));
+    }
+    QTest::mouseClick(m.cmd_PLAYLIST, Qt::LeftButton);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(opens.Opens(lists[i]), i < 4 ? 1 : 0) << lists[i];
+    EXPECT_EQ(Titles(), std::vector<std::string>{"ERROR: can not locate source file"});
+    EXPECT_TRUE(Queue().isEmpty());
 }
 
 TEST_F(BuildingTest, AFolderPlaylistOpenedQueuesNothingAndSaveRefusesAnEmptyPlaylist) {

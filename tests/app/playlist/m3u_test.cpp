@@ -63,6 +63,28 @@ TEST(M3uSplit, LineEndsMarksAndEncodings) {
         EXPECT_EQ(Split_Playlist_Text(Raw(c.bytes)), c.lines) << c.name;
 }
 
+// Past the most lines read, what is left out is counted, each line end once.
+TEST(M3uSplit, TheLinesPastTheMostReadAreCounted) {
+    const QByteArray full = QByteArray("a\n").repeated(kMost_Playlist_Lines);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        qsizetype leftOut;
+    } cases[] = {
+        {"a short playlist", "a\r\nb", 0},
+        {"exactly the most, the last without an end", full.chopped(1), 0},
+        {"exactly the most", full, 0},
+        {"CR LF, lone CR and a last line without an end after them", full + "b\r\nc\rd", 3},
+        {"line ends alone", full + "\n\n", 2},
+    };
+    for (const auto& c : cases) {
+        qsizetype leftOut = -1;
+        const qsizetype read = Split_Playlist_Text(c.bytes, &leftOut).size();
+        EXPECT_EQ(read, c.bytes.size() < 10 ? 2 : kMost_Playlist_Lines) << c.name;
+        EXPECT_EQ(leftOut, c.leftOut) << c.name;
+    }
+}
+
 TEST(M3uResolve, DriveEntriesStandOthersJoinTheFolder) {
     const QString folder = "C:\\Lists\\";
     EXPECT_EQ(Resolve_Entry("D:\\b.mp3", folder), "D:\\b.mp3");
