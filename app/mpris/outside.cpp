@@ -1,5 +1,6 @@
 #include "app/mpris/outside.h"
 
+#include "app/fs/hostpath.h"
 #include "app/mpris/mpris.h"
 #include "app/playlist/m3u.h"
 #include "app/playlist/playlistfiles.h"
@@ -62,9 +63,12 @@ void Play_From_Outside(app::model::PlayerModel& player, const QStringList& hostP
         return;
     }
     const auto exists = [](const QString& path) {
-        const auto host = platform::drives::ToHostPath(path.toStdString());
-        std::error_code error;
-        return host && std::filesystem::is_regular_file(*host, error);
+        try {
+            std::error_code error;
+            return std::filesystem::is_regular_file(app::fs::Host_Path(path.toStdString()), error);
+        } catch (const std::exception&) {
+            return false; // on no ready drive
+        }
     };
     QStringList queue;
     // Several playlists share what one queue holds.

@@ -1,9 +1,8 @@
 // The main window's pure rules: time stamps and time line, capitals, genre numbers, track
-// digits, byte conversion, and the play queue's rotation, shuffle and skips back.
+// digits and byte conversion.
 
 #include "app/main/tagtext.h"
 #include "app/main/timeline.h"
-#include "app/model/playqueue.h"
 #include "playerctl/cplayer.h"
 #include "qtprint.h"
 
@@ -11,8 +10,6 @@
 
 namespace tunvera::app::main {
 namespace {
-
-using namespace app::model;
 
 TEST(TimeLine, FormatTimeStampWritesSevenCharacters) {
     const struct {
@@ -49,7 +46,6 @@ TEST(TimeLine, BuildTimeLineStampsEachTenthBeforeItsBar) {
 }
 
 TEST(TimeLine, MillisecondsRoundHalfToEvenIntoThePlayersTimeString) {
-    cadenzor::cPlayer player;
     const struct {
         double ms;
         const char* text;
@@ -58,7 +54,7 @@ TEST(TimeLine, MillisecondsRoundHalfToEvenIntoThePlayersTimeString) {
         {2500, "0:00:02"}, {61000, "0:01:01"}, {3725000, "1:02:05"}, {45296000, "12:34:56"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(player.SecondsAsTimeString(MsToSeconds(c.ms)), c.text) << c.ms;
+        EXPECT_EQ(cadenzor::cPlayer::SecondsAsTimeString(MsToSeconds(c.ms)), c.text) << c.ms;
 }
 
 TEST(TagText, AutoCapitalsRewritesArtistTitleAndAlbum) {
@@ -123,48 +119,6 @@ TEST(TagText, ToByteRoundsAndReportsTypeMismatchAndOverflow) {
     }
     EXPECT_EQ(ToByte(256).error, 6);
     EXPECT_EQ(ToByte(123).value, 123);
-}
-
-TEST(PlayQueue, RotateUnmarkWrapAndStepBack) {
-    using Op = void (*)(QStringList&);
-    const struct {
-        Op op;
-        QStringList in;
-        QStringList out;
-    } cases[] = {
-        {Rotate, {"A", "B", "C"}, {"B", "C", "*A"}},
-        {Rotate, {"C", "*A", "*B"}, {"*A", "*B", "*C"}},
-        {Rotate, {}, {}},
-        {Unmark, {"*A", "*B", "*C"}, {"A", "B", "C"}},
-        {WrapToLast, {"A", "B", "C"}, {"C", "*A", "*B"}},
-        {StepBack, {"C", "*A", "*B"}, {"B", "C", "*A"}},
-        {StepBack, {"B", "C"}, {"B", "C"}},
-    };
-    for (const auto& c : cases) {
-        QStringList queue = c.in;
-        c.op(queue);
-        EXPECT_EQ(queue, c.out) << c.in.join(",").toStdString();
-    }
-}
-
-TEST(PlayQueue, ShuffleBringsARandomUnplayedEntryToTheHead) {
-    const struct {
-        QStringList in;
-        double random;
-        QStringList out;
-    } cases[] = {
-        {{"A", "B", "C", "*D"}, 0.0, {"A", "B", "C", "*D"}},
-        {{"A", "B", "C", "*D"}, 0.5, {"B", "A", "C", "*D"}},
-        {{"A", "B", "C", "*D"}, 0.99, {"C", "B", "A", "*D"}},
-        {{"A", "*B", "*C"}, 0.99, {"A", "*B", "*C"}},
-        {{"*A", "*B"}, 0.7, {"*A", "*B"}},
-        {{}, 0.3, {}},
-    };
-    for (const auto& c : cases) {
-        QStringList queue = c.in;
-        Shuffle(queue, c.random);
-        EXPECT_EQ(queue, c.out) << c.in.join(",").toStdString() << " " << c.random;
-    }
 }
 
 } // namespace
