@@ -12,6 +12,7 @@
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -274,6 +275,19 @@ const std::vector<std::pair<std::string, Mp3Shape>>& KindsOfMp3() {
 
 void MakeMp3(const std::filesystem::path& out, double seconds, int kbps) {
     MakeMp3(out, Mp3Shape{.seconds = seconds, .kbps = kbps});
+}
+
+bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds within,
+                const std::function<void()>& meanwhile) {
+    const auto until = std::chrono::steady_clock::now() + within;
+    while (std::chrono::steady_clock::now() < until) {
+        if (done()) return true;
+        if (meanwhile)
+            meanwhile();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
 }
 
 } // namespace tunvera::test

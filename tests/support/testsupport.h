@@ -2,6 +2,7 @@
 // Helpers shared by the test suites: temporary folders, whole-file bytes, running the
 // field's tools (sox, lame, mutagen, ...) and MP3 files made at test time.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -52,6 +53,12 @@ struct RunResult {
 };
 // Runs a program with its arguments (no shell) and waits for it.
 RunResult Run(const std::vector<std::string>& argv);
+
+// Asks `done` until it holds, for `within` at most, with `meanwhile` between the answers (by
+// default a pause of 20 ms); the last answer.
+bool Eventually(const std::function<bool()>& done,
+                std::chrono::milliseconds within = std::chrono::seconds(10),
+                const std::function<void()>& meanwhile = {});
 
 // Runs `work` in a child process of this one. The status is what `work` returned (-1 when the
 // child was killed); peakKb the most memory the child held, for bounds that a test checks

@@ -54,7 +54,8 @@ std::string MainWindowTest::MyMusic() const {
 }
 
 bool MainWindowTest::WaitFor(const std::function<bool()>& condition, int milliseconds) {
-    return QTest::qWaitFor(condition, milliseconds);
+    // The window's events run between the answers.
+    return Eventually(condition, std::chrono::milliseconds(milliseconds), [] { QTest::qWait(10); });
 }
 
 QStringList MainWindowTest::Queue() {

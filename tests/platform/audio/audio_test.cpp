@@ -123,13 +123,9 @@ public:
         in >> n;
         return n;
     }
-    // Waits, a tenth of a second at a time, until the condition holds (at most a minute).
+    // Waits until the condition holds, at most a minute.
     static bool Until(const std::function<bool()>& done) {
-        for (int i = 0; i < 600; ++i) {
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return done();
+        return Eventually(done, std::chrono::minutes(1));
     }
 
 private:
@@ -323,11 +319,12 @@ public:
     }
     // Waits until the last volume heard is `volume`, at most two seconds.
     bool Until(std::uint16_t volume) {
-        for (int i = 0; i < 40; ++i) {
-            if (const auto v = Volumes(); !v.empty() && v.back() == volume) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        return Eventually(
+            [&] {
+                const auto v = Volumes();
+                return !v.empty() && v.back() == volume;
+            },
+            std::chrono::seconds(2));
     }
 
 private:

@@ -15,14 +15,8 @@
 namespace tunvera::platform::drives {
 namespace {
 
-// The map looks at the kernel's table a few times a second; give it ample time.
-template <typename Condition> bool Eventually(Condition condition) {
-    for (int i = 0; i < 500; ++i) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
+// The map looks at the kernel's table a few times a second: Eventually gives it ample time.
+using tunvera::test::Eventually;
 
 TEST(MountTable, AVolumeMountedUnderMntBecomesADriveAndGoesAgain) {
     if (unshare(CLONE_NEWNS) != 0 ||

@@ -1,7 +1,7 @@
 // The MCI device table with real MP3 files playing into the sound server.
 
-#include "platform/mci/mci.h"
 #include "pactl.h"
+#include "platform/mci/mci.h"
 #include "testsupport.h"
 
 #include <chrono>
@@ -18,6 +18,7 @@ namespace {
 
 using namespace tunvera::platform;
 using namespace tunvera::platform::mci;
+using tunvera::test::Eventually;
 using tunvera::test::MakeMp3;
 using tunvera::test::Pactl;
 using tunvera::test::TempDir;
@@ -35,14 +36,6 @@ int Number(const std::string& command) {
 }
 
 // Waits, at most `seconds`, for something the player does by itself.
-bool Eventually(const std::function<bool()>& done, double seconds = 10) {
-    for (int i = 0; i < seconds * 20; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
-}
-
 // This process's streams on the sound server: their indexes, and whether each is corked.
 // pulsesink's momentary probes of the output's formats, made before a stream, are left out.
 struct ServerStream {
@@ -391,7 +384,7 @@ TEST_F(MciTest, AnOpenRightAfterCloseAllTakesTheUnusedDeviceOfTheSameUnchangedFi
     // Kept, with no open after it: the device goes by itself.
     Reply("open \"C:\\again.mp3\" alias med");
     Reply("close all");
-    EXPECT_TRUE(Eventually([] { return OwnStreams().empty(); }, 3));
+    EXPECT_TRUE(Eventually([] { return OwnStreams().empty(); }, std::chrono::seconds(3)));
 }
 
 TEST_F(MciTest, SysinfoCountsTheOpenDevices) {
