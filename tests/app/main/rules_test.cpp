@@ -49,7 +49,6 @@ TEST(TimeLine, BuildTimeLineStampsEachTenthBeforeItsBar) {
 }
 
 TEST(TimeLine, MillisecondsRoundHalfToEvenIntoThePlayersTimeString) {
-    cadenzor::cPlayer player;
     const struct {
         double ms;
         const char* text;
@@ -58,7 +57,7 @@ TEST(TimeLine, MillisecondsRoundHalfToEvenIntoThePlayersTimeString) {
         {2500, "0:00:02"}, {61000, "0:01:01"}, {3725000, "1:02:05"}, {45296000, "12:34:56"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(player.SecondsAsTimeString(MsToSeconds(c.ms)), c.text) << c.ms;
+        EXPECT_EQ(cadenzor::cPlayer::SecondsAsTimeString(MsToSeconds(c.ms)), c.text) << c.ms;
 }
 
 TEST(TagText, AutoCapitalsRewritesArtistTitleAndAlbum) {
