@@ -16,8 +16,9 @@ void cPlayerEvents::Pause() {}
 cPlayer::cPlayer(MciPort& port) : port_(port) {}
 
 std::string cPlayer::Send_Command(const std::string& command) {
-    // Paths pass as UTF-8, the locale's encoding; the reply loses any NUL characters.
-    std::string reply = port_.SendString(command);
+    // Paths pass as UTF-8, the locale's encoding; the reply loses any NUL characters. The
+    // result code is not examined: a failed command shows through its empty reply.
+    std::string reply = port_.SendString(command).reply;
     std::erase(reply, '\0');
     return reply;
 }

@@ -24,7 +24,8 @@ public:
 
 class cPlayer {
 public:
-    explicit cPlayer(MciPort& port = SystemMciPort());
+    // Every command goes through `port`, which outlives the player.
+    explicit cPlayer(MciPort& port);
 
     // The host that hears the events; nullptr for none.
     void SetEventSink(cPlayerEvents* sink) { events_ = sink; }

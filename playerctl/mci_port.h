@@ -1,18 +1,21 @@
 #pragma once
-// The player's way to the media control interface: one command string in, the reply text out.
+// The player's way to the media control interface: one command string in, the result code and
+// the reply text out. The caller hands each cPlayer its port; the library has none of its own.
 
 #include <string>
 
 namespace cadenzor {
 
+// What the interface answers to one command.
+struct MciResult {
+    int code = 0;      // 0 on success, otherwise the interface's error number
+    std::string reply; // empty whenever the command failed
+};
+
 class MciPort {
 public:
     virtual ~MciPort() = default;
-    // Sends one command and returns the reply text; the text is empty when the command failed.
-    virtual std::string SendString(const std::string& command) = 0;
+    virtual MciResult SendString(const std::string& command) = 0;
 };
-
-// The process's own device table.
-MciPort& SystemMciPort();
 
 } // namespace cadenzor

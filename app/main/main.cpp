@@ -9,6 +9,7 @@
 #include "platform/audio/volumes.h"
 #include "platform/drives/drives.h"
 #include "platform/mci/mci.h"
+#include "platform/mci/mciport.h"
 #include "platform/system/system.h"
 #include "platform/ui/desktopdocumentviewer.h"
 #include "platform/ui/display.h"
@@ -68,7 +69,8 @@ int main(int argc, char** argv) {
     if (!files.isEmpty() && system.AnotherInstanceRunning() &&
         tunvera::app::mpris::Hand_Over(files.front()))
         return 0;
-    tunvera::app::main::frmMain window({boxes, dialogs, system, volumes, viewer, tray});
+    tunvera::app::main::frmMain window({boxes, dialogs, system, volumes, viewer, tray,
+                                        tunvera::platform::mci::Device_Table_Port()});
     QApplication::setWindowIcon(window.Image1);
     window.setPlaylistManager(
         [&boxes, &dialogs](tunvera::app::model::PlayerModel& main, QWidget* owner) {

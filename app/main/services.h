@@ -19,8 +19,9 @@ struct Services {
     platform::audio::Volumes& volumes;
     platform::ui::DocumentViewer& viewer;
     platform::ui::TrayIcon& tray;
-    // The main player's way to the device table.
-    cadenzor::MciPort& mci = cadenzor::SystemMciPort();
+    // The main player's way to the device table; the manager's preview borrows it with the
+    // device.
+    cadenzor::MciPort& mci;
 };
 
 } // namespace tunvera::app::main

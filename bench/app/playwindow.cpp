@@ -5,6 +5,7 @@
 
 #include "app/main/frmmain.h"
 #include "platform/audio/volumes.h"
+#include "platform/mci/mciport.h"
 #include "platform/system/system.h"
 #include "platform/ui/desktopdocumentviewer.h"
 #include "platform/ui/display.h"
@@ -44,12 +45,14 @@ int main(int argc, char** argv) {
     tunvera::platform::audio::HostVolumes volumes;
     tunvera::platform::ui::DesktopDocumentViewer viewer;
     tunvera::platform::ui::QtTrayIcon tray;
-    tunvera::app::main::frmMain window({boxes, dialogs, system, volumes, viewer, tray});
+    tunvera::app::main::frmMain window({boxes, dialogs, system, volumes, viewer, tray,
+                                        tunvera::platform::mci::Device_Table_Port()});
     if (!window.Form_Load()) return 1;
     window.cmdPick_Click();
     bool playing = false;
     QTimer::singleShot(std::stoi(argv[2]) * 1000, &window, [&] {
-        playing = cadenzor::SystemMciPort().SendString("status med mode") == "playing";
+        playing = tunvera::platform::mci::Device_Table_Port().SendString("status med mode").reply ==
+                  "playing";
         window.cmd_Exit_Click();
     });
     QApplication::exec();

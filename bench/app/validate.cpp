@@ -8,6 +8,7 @@
 #include "app/main/frmmain.h"
 #include "app/playlist/formplaylist.h"
 #include "platform/audio/volumes.h"
+#include "platform/mci/mciport.h"
 #include "platform/system/system.h"
 #include "platform/ui/desktopdocumentviewer.h"
 #include "platform/ui/qttrayicon.h"
@@ -80,7 +81,8 @@ int main(int argc, char** argv) {
     tunvera::platform::audio::HostVolumes volumes;
     tunvera::platform::ui::DesktopDocumentViewer viewer;
     tunvera::platform::ui::QtTrayIcon tray;
-    tunvera::app::main::frmMain window({boxes, dialogs, system, volumes, viewer, tray});
+    tunvera::app::main::frmMain window({boxes, dialogs, system, volumes, viewer, tray,
+                                        tunvera::platform::mci::Device_Table_Port()});
     tunvera::app::playlist::form_Playlist manager(window.Model(), &window, boxes, dialogs);
 
     auto start = Clock::now();

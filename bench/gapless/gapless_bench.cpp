@@ -4,6 +4,7 @@
 // default output's monitor.
 
 #include "app/model/playermodel.h"
+#include "platform/mci/mciport.h"
 #include "soundcapture.h"
 #include "testsupport.h"
 #include "windowlike.h"
@@ -34,7 +35,8 @@ Heard Measure(const std::vector<std::int16_t>& samples) {
 }
 
 Heard Tunvera(const TempDir& dir, bool cue) {
-    WindowLike window({"C:\\a.mp3", "C:\\b.mp3", "C:\\c.mp3"});
+    WindowLike window(tunvera::platform::mci::Device_Table_Port(),
+                      {"C:\\a.mp3", "C:\\b.mp3", "C:\\c.mp3"});
     window.cueNext = cue;
     MonitorRecording recording(dir.path());
     window.Start();
@@ -65,7 +67,7 @@ struct NoWindow : tunvera::app::model::PlayerModel::View {
 Heard Model(const TempDir& dir) {
     tunvera::app::tagsave::LibraryTagStore tags;
     tags.Init();
-    tunvera::app::model::PlayerModel model(cadenzor::SystemMciPort(), tags);
+    tunvera::app::model::PlayerModel model(tunvera::platform::mci::Device_Table_Port(), tags);
     NoWindow window;
     model.Set_View(&window);
     MonitorRecording recording(dir.path());

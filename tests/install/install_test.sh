@@ -34,6 +34,18 @@ done
 for program in tunvera tunvera-tag tunvera-mci; do
     ldd "$prefix/bin/$program" | grep "not found" && fail "$program misses a library"
 done
+# The tag and player libraries are plain C++: they load the C++ run time (and the sanitizers'
+# in such a build), nothing of Qt, GStreamer, the sound server or the platform.
+for lib in libbrevimark.so.0 libcadenzor.so; do
+    needs=$(readelf -d "$prefix/$libdir/$lib" | awk '$2 == "(NEEDED)" { print $5 }' | tr -d '[]')
+    for needed in $needs; do
+        case $needed in
+        libstdc++.so.* | libm.so.* | libgcc_s.so.* | libc.so.* | ld-linux-*.so.*) ;;
+        libasan.so.* | libubsan.so.*) ;;
+        *) fail "$lib loads $needed" ;;
+        esac
+    done
+done
 
 desktop-file-validate "$prefix/share/applications/tunvera.desktop"
 echo "install test passed"

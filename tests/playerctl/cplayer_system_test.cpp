@@ -1,5 +1,6 @@
 // cPlayer on the process's own device table, playing real MP3 files into the sound server.
 
+#include "platform/mci/mciport.h"
 #include "playerctl/cplayer.h"
 #include "testsupport.h"
 
@@ -12,6 +13,7 @@
 
 namespace {
 
+using tunvera::platform::mci::Device_Table_Port;
 using tunvera::test::MakeMp3;
 using tunvera::test::TempDir;
 
@@ -36,10 +38,10 @@ protected:
         setenv("TUNVERA_DRIVES", ("C=" + dir->path().string()).c_str(), 1);
     }
     static void TearDownTestSuite() {
-        cadenzor::cPlayer().MediaReset();
+        cadenzor::cPlayer(Device_Table_Port()).MediaReset();
         delete dir;
     }
-    void TearDown() override { cadenzor::cPlayer().MediaReset(); }
+    void TearDown() override { cadenzor::cPlayer(Device_Table_Port()).MediaReset(); }
 
     // Polls as the main window does until StopPlay comes, at most `limit` polls of 50 ms.
     static std::int32_t PollToTheEnd(cadenzor::cPlayer& player, CountingHost& host, int limit) {
@@ -57,7 +59,7 @@ protected:
 TempDir* CPlayerSystemTest::dir = nullptr;
 
 TEST_F(CPlayerSystemTest, TwoInstancesShareTheOneDevice) {
-    cadenzor::cPlayer main, preview;
+    cadenzor::cPlayer main(Device_Table_Port()), preview(Device_Table_Port());
     ASSERT_TRUE(main.OpenMedia("C:\\three.mp3"));
     const std::int32_t threeLength = main.MediaLength();
     ASSERT_TRUE(preview.OpenMedia("C:\\one.mp3"));
@@ -71,7 +73,7 @@ TEST_F(CPlayerSystemTest, TwoInstancesShareTheOneDevice) {
 }
 
 TEST_F(CPlayerSystemTest, PollingFindsTheEndAndAHandlerPlaysTheNextFile) {
-    cadenzor::cPlayer player;
+    cadenzor::cPlayer player(Device_Table_Port());
     CountingHost host;
     player.SetEventSink(&host);
     ASSERT_TRUE(player.OpenMedia("C:\\one.mp3"));
@@ -90,7 +92,7 @@ TEST_F(CPlayerSystemTest, PollingFindsTheEndAndAHandlerPlaysTheNextFile) {
 }
 
 TEST_F(CPlayerSystemTest, EveryKindOfMp3OpensWithItsLengthAndPollingFindsItsEnd) {
-    cadenzor::cPlayer player;
+    cadenzor::cPlayer player(Device_Table_Port());
     CountingHost host;
     player.SetEventSink(&host);
     for (const auto& [name, shape] : tunvera::test::KindsOfMp3()) {
@@ -108,7 +110,7 @@ TEST_F(CPlayerSystemTest, EveryKindOfMp3OpensWithItsLengthAndPollingFindsItsEnd)
 }
 
 TEST_F(CPlayerSystemTest, AFileThatCannotBeOpenedReadsZeroAndStopsOnEveryPoll) {
-    cadenzor::cPlayer player;
+    cadenzor::cPlayer player(Device_Table_Port());
     CountingHost host;
     player.SetEventSink(&host);
     EXPECT_FALSE(player.OpenMedia("C:\\missing.mp3"));

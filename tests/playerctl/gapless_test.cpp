@@ -2,8 +2,8 @@
 // played with the main window's own sequence, and what the server's output actually played.
 
 #include "pactl.h"
+#include "platform/mci/mciport.h"
 #include "playerctl/cplayer.h"
-#include "playerctl/mci_port.h"
 #include "soundcapture.h"
 #include "testsupport.h"
 #include "windowlike.h"
@@ -22,6 +22,7 @@
 namespace {
 
 using namespace tunvera::test;
+using tunvera::platform::mci::Device_Table_Port;
 using Clock = WindowLike::Clock;
 
 int OpenDescriptors() {
@@ -51,10 +52,10 @@ protected:
         Pactl({"set-sink-volume", "@DEFAULT_SINK@", "100%"});
     }
     static void TearDownTestSuite() {
-        cadenzor::cPlayer().MediaReset();
+        cadenzor::cPlayer(Device_Table_Port()).MediaReset();
         delete dir;
     }
-    void TearDown() override { cadenzor::cPlayer().MediaReset(); }
+    void TearDown() override { cadenzor::cPlayer(Device_Table_Port()).MediaReset(); }
 
     static TempDir* dir;
 };
@@ -63,12 +64,12 @@ TempDir* GaplessTest::dir = nullptr;
 TEST_F(GaplessTest, CuedFilesFollowTheLastSampleInOrderAndEachEndIsToldWhenHeard) {
     std::vector<std::int32_t> alone;
     for (const char* name : {"C:\\a.mp3", "C:\\b.mp3", "C:\\c.mp3"}) {
-        cadenzor::cPlayer player;
+        cadenzor::cPlayer player(Device_Table_Port());
         ASSERT_TRUE(player.OpenMedia(name));
         alone.push_back(player.MediaLength());
     }
 
-    WindowLike window({"C:\\a.mp3", "C:\\b.mp3", "C:\\c.mp3"});
+    WindowLike window(Device_Table_Port(), {"C:\\a.mp3", "C:\\b.mp3", "C:\\c.mp3"});
     MonitorRecording recording(dir->path());
     window.Start();
     std::vector<long> streams;
@@ -135,7 +136,7 @@ TEST_F(GaplessTest, TwoHalvesOfOneRecordingJoinSampleExactly) {
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
         original.push_back(static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8)));
 
-    WindowLike window({"C:\\first.mp3", "C:\\second.mp3"});
+    WindowLike window(Device_Table_Port(), {"C:\\first.mp3", "C:\\second.mp3"});
     MonitorRecording recording(dir->path());
     window.Start();
     window.Poll(9000, [&] { return window.stops.size() >= 2; });
@@ -187,7 +188,7 @@ TEST_F(GaplessTest, ANextFileThatCannotBeOpenedLeavesTheCurrentOneWhole) {
     for (const auto& [name, afterCue] : cases) {
         SCOPED_TRACE(name);
         const std::string next = name == "not audio" ? "C:\\text.mp3" : "C:\\gone.mp3";
-        WindowLike window({"C:\\a.mp3", next});
+        WindowLike window(Device_Table_Port(), {"C:\\a.mp3", next});
         MonitorRecording recording(dir->path());
         window.Start();
         afterCue();
@@ -204,7 +205,7 @@ TEST_F(GaplessTest, ANextFileThatCannotBeOpenedLeavesTheCurrentOneWhole) {
         ASSERT_EQ(tones.size(), 1u) << Describe(tones);
         EXPECT_EQ(tones[0].hertz, 440);
         EXPECT_NEAR(tones[0].lengthMs, 3000, 60);
-        cadenzor::cPlayer().MediaReset();
+        cadenzor::cPlayer(Device_Table_Port()).MediaReset();
     }
 }
 
@@ -232,10 +233,14 @@ TEST_F(GaplessTest, NothingChainedSoundsOnAfterAnyOtherCommand) {
          {440, 880}},
         {"cue withdrawn", [](WindowLike& w) { w.EndList(); }, {}, 0, {440}},
         {"cue changed", [](WindowLike& w) { w.SetNext("C:\\c.mp3"); }, {}, 0, {440, 880}},
-        {"close all and nothing opened", {}, [] { cadenzor::cPlayer().MediaReset(); }, 350, {440}},
+        {"close all and nothing opened",
+         {},
+         [] { cadenzor::cPlayer(Device_Table_Port()).MediaReset(); },
+         350,
+         {440}},
         {"an empty name opened (a tag save)",
          {},
-         [] { cadenzor::cPlayer().OpenMedia(""); },
+         [] { cadenzor::cPlayer(Device_Table_Port()).OpenMedia(""); },
          150,
          {440}},
         {"the end of the list (stopped again at every poll)", {}, [] {}, 250, {440}},
@@ -246,7 +251,7 @@ TEST_F(GaplessTest, NothingChainedSoundsOnAfterAnyOtherCommand) {
         // Without an action the list ends at a.mp3 and the host does what the case says.
         std::vector<std::string> files = {"C:\\a.mp3"};
         if (c.act) files.push_back("C:\\b.mp3");
-        WindowLike window(files);
+        WindowLike window(Device_Table_Port(), files);
         window.atListEnd = c.atListEnd ? c.atListEnd : [] {};
         MonitorRecording recording(dir->path());
         window.Start();
@@ -269,8 +274,8 @@ TEST_F(GaplessTest, NothingChainedSoundsOnAfterAnyOtherCommand) {
                 order.push_back(run.hertz);
         EXPECT_EQ(order, c.order) << Describe(tones);
         EXPECT_LE(ToneMs(tones, 660), c.longestB) << Describe(tones);
-        cadenzor::cPlayer().MediaReset();
-        EXPECT_EQ(cadenzor::SystemMciPort().SendString("sysinfo all quantity open"), "0");
+        cadenzor::cPlayer(Device_Table_Port()).MediaReset();
+        EXPECT_EQ(Device_Table_Port().SendString("sysinfo all quantity open").reply, "0");
     }
     // Streams built, chained, parked and dropped: none leaves a descriptor behind.
     EXPECT_LE(OpenDescriptors(), descriptors + 2);

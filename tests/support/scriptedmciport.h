@@ -1,6 +1,6 @@
 #pragma once
-// An MCI port that answers from a table (an unknown command gets the empty reply of a failed
-// command) and writes every command to a log, for tests where real audio adds nothing.
+// An MCI port that answers from a table (an unknown command fails, with an error code and an
+// empty reply) and writes every command to a log, for tests where real audio adds nothing.
 
 #include "playerctl/mci_port.h"
 
@@ -14,10 +14,12 @@ class ScriptedMciPort : public cadenzor::MciPort {
 public:
     using Log = std::vector<std::string>;
     explicit ScriptedMciPort(Log& log) : log_(log) {}
-    std::string SendString(const std::string& command) override {
+    cadenzor::MciResult SendString(const std::string& command) override {
         log_.push_back(command);
         const auto it = replies.find(command);
-        return it == replies.end() ? std::string() : it->second;
+        // MCIERR_UNRECOGNIZED_COMMAND, as the device table answers what it cannot follow.
+        if (it == replies.end()) return {261, {}};
+        return {0, it->second};
     }
     std::map<std::string, std::string> replies;
 

@@ -28,7 +28,7 @@ std::string SimulatedDevice::Sounding() const {
     return open && mode == "playing" ? file : std::string();
 }
 
-std::string SimulatedDevice::SendString(const std::string& command) {
+std::string SimulatedDevice::Reply(const std::string& command) {
     log.push_back(command);
     // Kept for the open that follows at once, and for nothing else.
     const std::string parked = std::exchange(parked_, {});

@@ -15,7 +15,10 @@ namespace tunvera::test {
 
 class SimulatedDevice : public cadenzor::MciPort {
 public:
-    std::string SendString(const std::string& command) override;
+    // Only the reply is simulated; the code is always 0, as the player never reads it.
+    cadenzor::MciResult SendString(const std::string& command) override {
+        return {0, Reply(command)};
+    }
 
     // The open file has played to its end; what was cued behind it sounds on.
     void End();
@@ -30,6 +33,8 @@ public:
     bool open = false;
 
 private:
+    std::string Reply(const std::string& command);
+
     // The chained file that sounds, and whether the stop that answers the end has come.
     std::string chained_;
     bool endStopped_ = false;

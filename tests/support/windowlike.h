@@ -20,7 +20,8 @@ class WindowLike : public cadenzor::cPlayerEvents {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit WindowLike(std::vector<std::string> files) : files_(std::move(files)) {
+    WindowLike(cadenzor::MciPort& port, std::vector<std::string> files)
+        : player(port), files_(std::move(files)) {
         player.SetEventSink(this);
     }
     ~WindowLike() override { player.SetEventSink(nullptr); }

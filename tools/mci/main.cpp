@@ -2,15 +2,15 @@
 // without arguments, one per line of standard input, and prints for each one line:
 // the result code (0 for success), a tab and the reply text.
 
-#include "platform/mci/mci.h"
+#include "platform/mci/mciport.h"
 
 #include <iostream>
 #include <string>
 
 namespace {
 
-void Send(const std::string& command) {
-    const auto result = tunvera::platform::mci::mciSendString(command);
+void Send(cadenzor::MciPort& port, const std::string& command) {
+    const cadenzor::MciResult result = port.SendString(command);
     // Flushed at once, so that a program on the other end of a pipe can follow along.
     std::cout << result.code << '\t' << result.reply << std::endl;
 }
@@ -18,15 +18,17 @@ void Send(const std::string& command) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The port a player is handed, so that the console answers as the player is answered.
+    cadenzor::MciPort& port = tunvera::platform::mci::Device_Table_Port();
     if (argc > 1) {
         for (int i = 1; i < argc; ++i)
-            Send(argv[i]);
+            Send(port, argv[i]);
     } else {
         for (std::string line; std::getline(std::cin, line);) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
-            Send(line);
+            Send(port, line);
         }
     }
-    tunvera::platform::mci::mciSendString("close all");
+    port.SendString("close all");
     return 0;
 }

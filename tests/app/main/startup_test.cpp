@@ -2,6 +2,7 @@
 // gets the window in its Start state. The host's instance lock and the Qt file dialogs.
 
 #include "app/main/timeline.h"
+#include "platform/mci/mciport.h"
 #include "platform/system/system.h"
 #include "platform/ui/qtfiledialogs.h"
 #include "windowfixture.h"
@@ -99,9 +100,7 @@ TEST_F(MainWindowTest, EachFailedStartUpCheckShowsItsMessageAndEndsTheProgram) {
          os},
         // The level this machine reports passes.
         {"this machine",
-         [](ScriptedSystem& s) {
-             s.os = platform::system::HostSystem().OperatingSystem();
-         },
+         [](ScriptedSystem& s) { s.os = platform::system::HostSystem().OperatingSystem(); },
          std::nullopt},
         {"smallest screen",
          [](ScriptedSystem& s) {
@@ -114,7 +113,8 @@ TEST_F(MainWindowTest, EachFailedStartUpCheckShowsItsMessageAndEndsTheProgram) {
         ScriptedSystem machine;
         c.set(machine);
         ScriptedMessageBoxes shown;
-        app::main::frmMain w({shown, dialogs, machine, volumes, viewer, tray});
+        app::main::frmMain w(
+            {shown, dialogs, machine, volumes, viewer, tray, platform::mci::Device_Table_Port()});
         EXPECT_EQ(w.Form_Load(), !c.message.has_value());
         EXPECT_EQ(w.isVisible(), !c.message.has_value());
         ASSERT_EQ(shown.shown.size(), c.message ? 1u : 0u);

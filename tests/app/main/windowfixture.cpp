@@ -2,6 +2,7 @@
 
 #include "app/fs/username.h"
 #include "platform/drives/drives.h"
+#include "platform/mci/mciport.h"
 
 #include <QTest>
 #include <cstdlib>
@@ -10,14 +11,14 @@ namespace tunvera::test {
 namespace {
 
 std::int32_t Number(const char* question) {
-    return static_cast<std::int32_t>(
-        std::strtol(cadenzor::SystemMciPort().SendString(question).c_str(), nullptr, 10));
+    return static_cast<std::int32_t>(std::strtol(
+        platform::mci::Device_Table_Port().SendString(question).reply.c_str(), nullptr, 10));
 }
 
 } // namespace
 
 std::int32_t DeviceProbe::MediaStatus() const {
-    const std::string mode = cadenzor::SystemMciPort().SendString("status med mode");
+    const std::string mode = platform::mci::Device_Table_Port().SendString("status med mode").reply;
     return mode == "playing" ? 1 : mode == "paused" ? 2 : 0;
 }
 
@@ -36,8 +37,8 @@ MainWindowTest::~MainWindowTest() {
 }
 
 app::main::frmMain& MainWindowTest::Start() {
-    window = std::make_unique<app::main::frmMain>(
-        app::main::Services{boxes, dialogs, system, *devices, viewer, tray});
+    window = std::make_unique<app::main::frmMain>(app::main::Services{
+        boxes, dialogs, system, *devices, viewer, tray, platform::mci::Device_Table_Port()});
     EXPECT_TRUE(window->Form_Load());
     return *window;
 }

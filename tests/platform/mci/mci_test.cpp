@@ -2,6 +2,7 @@
 
 #include "pactl.h"
 #include "platform/mci/mci.h"
+#include "platform/mci/mciport.h"
 #include "testsupport.h"
 
 #include <chrono>
@@ -428,6 +429,28 @@ TEST_F(MciTest, AFileThatVanishesWhilePlayingEndsCleanly) {
         EXPECT_EQ(Reply("status med mode"), "stopped");
         Reply("close all");
     }
+}
+
+TEST_F(MciTest, ThePlayersPortPassesTheTablesCodeAndReplyThrough) {
+    cadenzor::MciPort& port = Device_Table_Port();
+    const struct {
+        const char* command;
+        int code;
+        const char* reply;
+    } cases[] = {
+        {"open \"C:\\missing.mp3\" alias med", MCIERR_FILE_NOT_FOUND, ""},
+        {"open \"C:\\one.mp3\" alias med", 0, "1"},
+        {"status med mode", 0, "stopped"},
+        {"status x mode", MCIERR_INVALID_DEVICE_NAME, ""},
+        {"frob med", MCIERR_UNRECOGNIZED_COMMAND, ""},
+    };
+    for (const auto& c : cases) {
+        const cadenzor::MciResult result = port.SendString(c.command);
+        EXPECT_EQ(result.code, c.code) << c.command;
+        EXPECT_EQ(result.reply, c.reply) << c.command;
+    }
+    // The same table as the program's own calls.
+    EXPECT_EQ(Reply("sysinfo all quantity open"), "1");
 }
 
 TEST_F(MciTest, TheConsolePrintsOneLinePerCommandAndRunsWithoutASoundServer) {
