@@ -148,14 +148,16 @@ void form_Playlist::cmd_SAVE_Click() {
                                     kPlaylistFilter,
                                     selections->label_Playlist_Name->text().toStdString()};
     // A cancelled dialog gives an empty name, which is refused like one typed empty.
-    const QString name = QString::fromStdString(dialogs_.Save(dialog)).trimmed();
+    const platform::ui::SavedFile saved = dialogs_.Save(dialog);
+    const QString name = QString::fromStdString(saved.file).trimmed();
     if (name.isEmpty()) {
         boxes_.Show({"ERROR: Filename", "Invalid filename or filename is missing",
                      platform::ui::Buttons::OkCancel});
         return;
     }
     savePath_ = name;
-    if (fso_.File_Exist(name.toStdString()) &&
+    // The question is asked once: a chooser that asked it already has had its answer.
+    if (!saved.overwriteConfirmed && fso_.File_Exist(name.toStdString()) &&
         boxes_.Show({"ERROR: File already exists",
                      "File already exists. Over-write existing file??",
                      platform::ui::Buttons::OkCancel}) != platform::ui::Answer::Ok)

@@ -23,7 +23,9 @@ class ChosenFile : public tunvera::platform::ui::FileDialogs {
 public:
     explicit ChosenFile(std::string path) : path_(std::move(path)) {}
     std::string Open(const tunvera::platform::ui::FileDialog&) override { return path_; }
-    std::string Save(const tunvera::platform::ui::FileDialog&) override { return {}; }
+    tunvera::platform::ui::SavedFile Save(const tunvera::platform::ui::FileDialog&) override {
+        return {};
+    }
 
 private:
     std::string path_;

@@ -29,7 +29,9 @@ struct Quiet : tunvera::platform::ui::MessageBoxes {
 };
 struct NoDialogs : tunvera::platform::ui::FileDialogs {
     std::string Open(const tunvera::platform::ui::FileDialog&) override { return {}; }
-    std::string Save(const tunvera::platform::ui::FileDialog&) override { return {}; }
+    tunvera::platform::ui::SavedFile Save(const tunvera::platform::ui::FileDialog&) override {
+        return {};
+    }
 };
 
 // 20 top folders, each of 20 middle folders, each holding the rest; every 20th holds music.

@@ -43,7 +43,9 @@ struct AnswerNo : tunvera::platform::ui::MessageBoxes {
 struct OneDialog : tunvera::platform::ui::FileDialogs {
     std::string answer;
     std::string Open(const tunvera::platform::ui::FileDialog&) override { return answer; }
-    std::string Save(const tunvera::platform::ui::FileDialog&) override { return {}; }
+    tunvera::platform::ui::SavedFile Save(const tunvera::platform::ui::FileDialog&) override {
+        return {};
+    }
 };
 
 double Since(Clock::time_point start) {

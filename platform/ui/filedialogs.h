@@ -14,12 +14,19 @@ struct FileDialog {
     bool fileMustExist = false;
 };
 
+struct SavedFile {
+    std::string file; // Windows form; empty when the user cancelled
+    // The chooser itself asked whether to replace the file that is there, and was told yes:
+    // the program does not ask again.
+    bool overwriteConfirmed = false;
+};
+
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
     // The chosen file as a Windows-form path; empty when the user cancelled.
     virtual std::string Open(const FileDialog& dialog) = 0;
-    virtual std::string Save(const FileDialog& dialog) = 0;
+    virtual SavedFile Save(const FileDialog& dialog) = 0;
 };
 
 } // namespace tunvera::platform::ui

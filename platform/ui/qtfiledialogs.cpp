@@ -1,18 +1,48 @@
 #include "platform/ui/qtfiledialogs.h"
 
+#include "platform/drives/characters.h"
 #include "platform/drives/drives.h"
+#include "platform/ui/portalfilechooser.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace tunvera::platform::ui {
 namespace {
 
-QString HostFolder(const std::string& windowsFolder) {
+std::optional<std::filesystem::path> HostFolder(const std::string& windowsFolder) {
     const auto host = drives::ToHostPath(windowsFolder);
-    if (host && std::filesystem::is_directory(*host)) return QString::fromStdString(host->string());
-    return QDir::homePath();
+    std::error_code error;
+    if (host && std::filesystem::is_directory(*host, error)) return host;
+    return std::nullopt;
+}
+
+QString ShownFolder(const std::string& windowsFolder) {
+    const auto host = HostFolder(windowsFolder);
+    return host ? QString::fromStdString(host->string()) : QDir::homePath();
+}
+
+// Where the portal's chooser starts and the name a save proposes: a proposed file on a drive
+// brings its own folder, as Qt's dialog goes to a file it is given.
+PortalQuestion Question(const FileDialog& dialog, bool save, const QWidget* owner) {
+    PortalQuestion question{save, QString::fromStdString(dialog.title), Portal_Parent(owner), {},
+                            {},   Portal_Filters(dialog.filter)};
+    if (const auto folder = HostFolder(dialog.initialFolder))
+        question.folder = QByteArray::fromStdString(folder->native());
+    if (dialog.fileName.empty()) return question;
+    if (const auto host = drives::ToHostPath(dialog.fileName)) {
+        std::error_code error;
+        if (std::filesystem::is_directory(host->parent_path(), error))
+            question.folder = QByteArray::fromStdString(host->parent_path().native());
+        question.currentName =
+            QString::fromStdString(drives::NameToText(host->filename().native()));
+    } else {
+        question.currentName = QString::fromStdString(dialog.fileName);
+    }
+    return question;
 }
 
 } // namespace
@@ -29,11 +59,35 @@ QStringList QtFileDialogs::NameFilters(const std::string& filter) {
     return filters;
 }
 
-std::string QtFileDialogs::Run(const FileDialog& dialog, bool save) {
-    QFileDialog box(parent_, QString::fromStdString(dialog.title),
-                    HostFolder(dialog.initialFolder));
-    // Qt's own dialog, so that it looks and behaves the same on every desktop and in tests.
-    box.setOption(QFileDialog::DontUseNativeDialog);
+void QtFileDialogs::Refuse(const std::string& shown) {
+    boxes_.Show(
+        {"File not on a drive",
+         "The file " + shown + "\r\nlies on no drive of this computer. Choose a file on a drive.",
+         Buttons::OkOnly, Icon::Exclamation});
+}
+
+SavedFile QtFileDialogs::Run(const FileDialog& dialog, bool save) {
+    QWidget* owner = parent_ ? parent_ : QApplication::activeWindow();
+    for (;;) {
+        const PortalAnswer answer = Ask_Portal(Question(dialog, save, owner));
+        if (answer.kind == PortalAnswer::Kind::NoPortal) return {Run_Qt(dialog, save, owner)};
+        if (answer.kind == PortalAnswer::Kind::Cancelled) return {};
+        // The answer comes from outside: only a file of this machine on a drive is taken.
+        const QString& uri = answer.uris.front();
+        const auto host = Portal_Host_Path(uri);
+        if (const auto windows = host ? drives::ToWindowsPath(*host) : std::nullopt) {
+            // Every portal's save chooser asks before it answers with a file that is there
+            // (the interface has no way to tell it not to), so a file there now was confirmed.
+            struct stat status {};
+            return {*windows, save && ::lstat(host->c_str(), &status) == 0};
+        }
+        Refuse(host ? drives::NameToText(*host) : uri.toStdString());
+    }
+}
+
+std::string QtFileDialogs::Run_Qt(const FileDialog& dialog, bool save, QWidget* owner) {
+    // Qt's platform theme shows the desktop's dialog where it has one, else Qt's own.
+    QFileDialog box(owner, QString::fromStdString(dialog.title), ShownFolder(dialog.initialFolder));
     box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // The program asks its own question about a file that exists, once.
     box.setOption(QFileDialog::DontConfirmOverwrite);
@@ -48,18 +102,15 @@ std::string QtFileDialogs::Run(const FileDialog& dialog, bool save) {
     while (box.exec() == QDialog::Accepted && !box.selectedFiles().isEmpty()) {
         const QString chosen = box.selectedFiles().front();
         if (const auto windows = drives::ToWindowsPath(chosen.toStdString())) return *windows;
-        boxes_.Show({"File not on a drive",
-                     "The file " + chosen.toStdString() +
-                         "\r\nlies on no drive of this computer. Choose a file on a drive.",
-                     Buttons::OkOnly, Icon::Exclamation});
+        Refuse(chosen.toStdString());
     }
     return {};
 }
 
 std::string QtFileDialogs::Open(const FileDialog& dialog) {
-    return Run(dialog, false);
+    return Run(dialog, false).file;
 }
-std::string QtFileDialogs::Save(const FileDialog& dialog) {
+SavedFile QtFileDialogs::Save(const FileDialog& dialog) {
     return Run(dialog, true);
 }
 

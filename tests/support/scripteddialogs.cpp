@@ -10,8 +10,8 @@ std::string ScriptedFileDialogs::Open(const platform::ui::FileDialog& dialog) {
     return answer;
 }
 
-std::string ScriptedFileDialogs::Save(const platform::ui::FileDialog& dialog) {
-    return Open(dialog);
+platform::ui::SavedFile ScriptedFileDialogs::Save(const platform::ui::FileDialog& dialog) {
+    return {Open(dialog), confirmsOverwrite};
 }
 
 } // namespace tunvera::test

@@ -15,8 +15,10 @@ public:
     // Answers in order; once they run out, every dialog is cancelled.
     std::deque<std::string> answers;
     std::vector<platform::ui::FileDialog> shown;
+    // A save chooser that asks itself before it takes a file that exists, as a portal's does.
+    bool confirmsOverwrite = false;
     std::string Open(const platform::ui::FileDialog& dialog) override;
-    std::string Save(const platform::ui::FileDialog& dialog) override;
+    platform::ui::SavedFile Save(const platform::ui::FileDialog& dialog) override;
 };
 
 class ScriptedSystem : public platform::system::System {

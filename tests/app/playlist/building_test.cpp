@@ -331,6 +331,19 @@ TEST_F(BuildingTest, SaveWritesNothingWhenAPlaylistInsideCannotBeRead) {
     EXPECT_FALSE(fs::exists(drives.Host("C:\\Saved\\mine.m3u")));
 }
 
+// A chooser that asked itself before it took a file that is there (as a portal's does) has had
+// the answer: the program asks nothing more and writes the file.
+TEST_F(BuildingTest, AReplacementTheChooserConfirmedIsNotAskedAgain) {
+    drives.MakeFile("C:\\Saved\\mine.m3u", "old\r\n");
+    auto& m = Open();
+    m.selections->list_Playlist->addItem("C:\\Music\\a.mp3");
+    dialogs.answers = {"C:\\Saved\\mine.m3u"};
+    dialogs.confirmsOverwrite = true;
+    QTest::mouseClick(m.cmd_SAVE, Qt::LeftButton);
+    EXPECT_EQ(Titles(), std::vector<std::string>{"File Save Completed"});
+    EXPECT_EQ(Text("C:\\Saved\\mine.m3u"), HostOf("C:\\Music\\a.mp3") + "\r\n");
+}
+
 // Remove Selected over a long list leaves the entries not selected, in their order.
 TEST_F(BuildingTest, RemoveSelectedOverALongListKeepsTheOthersInOrder) {
     auto& m = Open();

@@ -37,7 +37,8 @@ TEST(QtFileDialogs, SavingOverAFileThatExistsAsksNothingOfItsOwn) {
     });
     poll.start(20);
     const std::string chosen =
-        dialogs.Save({" Save a Playlist ...", "C:\\Saved", "m3u playlist files (*.m3u)|*.m3u", ""});
+        dialogs.Save({" Save a Playlist ...", "C:\\Saved", "m3u playlist files (*.m3u)|*.m3u", ""})
+            .file;
     EXPECT_FALSE(asked);
     EXPECT_EQ(chosen, "C:\\Saved\\mine.m3u");
 }
