@@ -45,6 +45,21 @@ PortalQuestion Question(const FileDialog& dialog, bool save, const QWidget* owne
     return question;
 }
 
+// The window the user chose from: the active one; where nothing is active (no window manager
+// gives the focus), the one window shown that takes input, if there is just one.
+QWidget* Owner() {
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    QWidget* shown = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || !window->isEnabled() ||
+            (window->windowType() != Qt::Window && window->windowType() != Qt::Dialog))
+            continue;
+        if (shown) return nullptr;
+        shown = window;
+    }
+    return shown;
+}
+
 } // namespace
 
 QStringList QtFileDialogs::NameFilters(const std::string& filter) {
@@ -67,7 +82,7 @@ void QtFileDialogs::Refuse(const std::string& shown) {
 }
 
 SavedFile QtFileDialogs::Run(const FileDialog& dialog, bool save) {
-    QWidget* owner = parent_ ? parent_ : QApplication::activeWindow();
+    QWidget* owner = parent_ ? parent_ : Owner();
     for (;;) {
         const PortalAnswer answer = Ask_Portal(Question(dialog, save, owner));
         if (answer.kind == PortalAnswer::Kind::NoPortal) return {Run_Qt(dialog, save, owner)};

@@ -13,7 +13,9 @@ Each step leaves a screenshot in OUTPUT_FOLDER/FLOW; they are kept only when the
 """
 
 import hashlib
+import json
 import os
+import pathlib
 import re
 import select
 import shutil
@@ -36,6 +38,7 @@ DEADLINE = 30.0
 WAYLAND = os.environ.get("TUNVERA_E2E_DISPLAY") == "wayland"
 HERE = os.path.dirname(os.path.abspath(__file__))
 WATCHER = "org.kde.StatusNotifierWatcher"
+PORTAL = "org.freedesktop.portal.Desktop"
 
 
 class Failure(Exception):
@@ -128,6 +131,20 @@ def dbusmenu_rows(service, menu):
                      properties.get("toggle-state", 0) == 1))
         ids[label] = item
     return rows, ids
+
+
+def portal_calls():
+    """The questions the program has asked the portal of portal_host.py."""
+    return json.loads(bus_call(PORTAL, "/org/tunvera/Test/Portal", "org.tunvera.Test.Portal",
+                               "Calls")[0])
+
+
+def portal_answer(code, paths=()):
+    """The portal's chooser closes: 0 with the files chosen, 1 cancelled."""
+    uris = [pathlib.Path(path).as_uri() for path in paths]
+    if not bus_call(PORTAL, "/org/tunvera/Test/Portal", "org.tunvera.Test.Portal", "Answer",
+                    "(uas)", (code, uris))[0]:
+        raise Failure("the portal had no chooser open to answer")
 
 
 def geometry(window):
@@ -223,6 +240,8 @@ class Session:
         os.makedirs(self.runtime, mode=0o700)
         self.process = None
         self.tray = None
+        # The desktop's services that a flow hosts itself on its session bus.
+        self.hosts = []
         self.menus = []
         self.presses = 0
         self.known = {}
@@ -259,7 +278,7 @@ class Session:
         self.step("started")
 
     def close(self):
-        for process in (self.process, self.tray):
+        for process in (self.process, self.tray, *self.hosts):
             if process and process.poll() is None:
                 process.kill()
                 process.wait()
@@ -391,6 +410,15 @@ class Session:
         self.wait("a StatusNotifierItem host", lambda: bus_call(
             "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
             "NameHasOwner", "(s)", (WATCHER,))[0])
+
+    def start_host(self, script, name, *arguments):
+        """A desktop service of the test's own (a portal, a notification server) that owns
+        `name` on the session bus."""
+        self.hosts.append(subprocess.Popen(
+            ["/usr/bin/python3", os.path.join(HERE, script), *arguments]))
+        self.wait(f"{name} on the bus", lambda: bus_call(
+            "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            "NameHasOwner", "(s)", (name,))[0])
 
     def tray_icon(self):
         """The box of the program's icon: the program's window inside the tray's panel."""
@@ -1495,6 +1523,79 @@ def flow_tray_sni(s):
     s.tray.wait()
     s.wait("the main window back without a tray", lambda: s.shown(s.main))
     s.step("tray gone")
+    s.exit()
+
+
+def flow_portal(s):
+    """The desktop's own chooser through its portal (as GNOME and KDE run one): Select Audio File
+    asks it with the dialog's title, filter and folder, over the main window, which takes no
+    click while the chooser is up; the file it names plays. Select Playlist cancelled changes
+    nothing. SAVE over a file that is there asks nothing more: the chooser has asked."""
+    song = os.path.join(s.music, "Alpha & Omega #1.mp3")
+    tone(song, "Alpha", "Ann", 30)
+    os.makedirs(s.playlists)
+    listed = os.path.join(s.playlists, "one.m3u")
+    with open(listed, "w", newline="") as lines:
+        lines.write("C:\\Music\\Alpha & Omega #1.mp3\r\n")
+    mine = os.path.join(s.playlists, "mine.m3u")
+    with open(mine, "w", newline="") as old:
+        old.write("old\r\n")
+    s.start_host("portal_host.py", PORTAL)
+    s.start()
+    main_id = run("xdotool", "search", "--onlyvisible", "--pid", str(s.process.pid), "--name",
+                  "^Tunvera$").split()[0]
+    s.click("Select Audio File to Play", s.main)
+    asked = s.wait("the chooser asked", lambda: portal_calls())[-1]
+    expected = {"method": "OpenFile", "title": "Open Audio File",
+                "parent_window": f"x11:{int(main_id):x}"}
+    options = {"modal": True, "current_folder": s.music + "\0",
+               "filters": [["mp3 audio files (*.mp3)", [[0, "*.mp3"]]]]}
+    if ({k: asked[k] for k in expected} != expected
+            or {k: asked["options"].get(k) for k in options} != options):
+        raise Failure(f"the chooser was asked {asked}")
+    s.step("chooser open")
+    # A real click on the window under the chooser reaches nothing.
+    s.click("mp3 Playlist Manager", s.main)
+    s.never("the manager opened under the chooser", lambda: any(
+        (w.name or "").startswith("Tunvera - mp3 Playlist Manager") and s.shown(w)
+        for w in s.windows()), 1.5)
+    portal_answer(0, [song])
+    s.wait_playing("Alpha")
+
+    s.click("Select Playlist to Play", s.main)
+    asked = s.wait("the chooser asked again", lambda: portal_calls()[1:])[-1]
+    if (asked["options"].get("filters") != [["m3u playlist files (*.m3u;*.m3u8)",
+                                             [[0, "*.m3u"], [0, "*.m3u8"]]]]
+            or asked["options"].get("current_folder") != s.playlists + "\0"):
+        raise Failure(f"Select Playlist asked {asked}")
+    portal_answer(1)
+    s.never("a change after the cancelled chooser",
+            lambda: s.title() != "Tunvera  --  STATUS: Playing" or s.playing_title() != "Alpha")
+
+    # The playlist chosen becomes the one being built, and SAVE writes it over mine.m3u.
+    s.click("Select Playlist to Play", s.main)
+    s.wait("the chooser asked a third time", lambda: portal_calls()[2:])
+    portal_answer(0, [listed])
+    s.wait_playing("Alpha")
+    s.click("mp3 Playlist Manager", s.main)
+    manager = s.pop_up("Tunvera - mp3 Playlist Manager - v1.0")
+    s.click("SAVE", manager, "push button")
+    asked = s.wait("the save chooser asked", lambda: portal_calls()[3:])[-1]
+    if asked["method"] != "SaveFile" or asked["title"] != " Save a Playlist ...":
+        raise Failure(f"SAVE asked {asked}")
+    portal_answer(0, [mine])
+    box = s.wait("a box after the save chooser", lambda: next(
+        (w.name for w in s.windows() if s.shown(w) and w.name in (
+            "File Save Completed", "ERROR: File already exists")), None))
+    if box != "File Save Completed":
+        raise Failure(f"the save chooser's answer brought '{box}'")
+    s.answer("File Save Completed", "OK")
+    with open(mine, "rb") as saved:
+        written = saved.read()
+    if written != (song + "\r\n").encode():
+        raise Failure(f"mine.m3u holds {written!r}")
+    s.click("Exit (Return to Player)", manager, "push button")
+    s.wait("the main window shown", lambda: s.shown(s.main))
     s.exit()
 
 
