@@ -160,6 +160,15 @@ std::vector<std::string> cMP3ID3v2::FrameValues(std::int32_t index) const {
     return values;
 }
 
+std::vector<Picture> cMP3ID3v2::Pictures() const {
+    std::vector<Picture> pictures;
+    const int at = frames_->Find("APIC");
+    if (at < 0) return pictures;
+    for (const FrameValue& v : frames_->At(static_cast<std::size_t>(at)).values)
+        if (auto picture = PictureOf(v)) pictures.push_back(std::move(*picture));
+    return pictures;
+}
+
 std::int32_t cMP3ID3v2::ValueCount(int at) const {
     return at < 0
                ? 0

@@ -13,6 +13,14 @@ namespace brevimark {
 class FrameList;
 struct FrameValue;
 
+// A picture of the tag (an APIC frame, or PIC in version 2): its type (3 is the front cover),
+// MIME type and image bytes.
+struct Picture {
+    std::uint8_t type = 0;
+    std::string mime;
+    std::string data;
+};
+
 class cMP3ID3v2 {
 public:
     cMP3ID3v2();
@@ -43,6 +51,9 @@ public:
     // A new entry's identifier must be four capital letters or digits (error 5 otherwise).
     void AddTag(const std::string& sFrame, const std::string& sTag);
     void RemoveTag(const std::string& sFrame, std::int32_t tagIndex);
+    // The tag's pictures in tag order, with their bytes as the file holds them (the frame
+    // values give text); a compressed or encrypted picture is left out.
+    std::vector<Picture> Pictures() const;
 
     enum Text {
         kTitle,

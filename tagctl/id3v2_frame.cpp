@@ -241,6 +241,27 @@ std::string FrameText(std::string_view id, const FrameValue& value) {
     return ValueOf(id, ByteView(raw.body).subspan(std::min(group, raw.body.size())));
 }
 
+std::optional<Picture> PictureOf(const FrameValue& value) {
+    if (!value.raw || value.raw->flags[1] & 0xC0) return std::nullopt;
+    const RawFrame& raw = *value.raw;
+    const std::size_t group = raw.flags[1] & 0x20 ? 1 : 0;
+    ByteView rest = ByteView(raw.body).subspan(std::min(group, raw.body.size()));
+    // Encoding, MIME type and its NUL, picture type, description and its terminator, data.
+    if (rest.size() < 2) return std::nullopt;
+    const std::uint8_t encoding = rest[0];
+    rest = rest.subspan(1);
+    const std::size_t mimeEnd = TerminatorAt(rest, kLatin1);
+    if (mimeEnd + 1 >= rest.size()) return std::nullopt;
+    Picture picture{rest[mimeEnd + 1], std::string(rest.begin(), rest.begin() + mimeEnd), {}};
+    rest = rest.subspan(mimeEnd + 2);
+    const std::size_t descEnd = TerminatorAt(rest, encoding);
+    const std::size_t width = encoding == kUtf16 || encoding == kUtf16BE ? 2 : 1;
+    if (descEnd + width > rest.size()) return std::nullopt;
+    rest = rest.subspan(descEnd + width);
+    picture.data.assign(rest.begin(), rest.end());
+    return picture;
+}
+
 void RenderFrame(Bytes& out, ByteView id, const FrameValue& value) {
     const std::string_view name(reinterpret_cast<const char*>(id.data()), id.size());
     const Bytes rendered = value.raw ? Bytes() : RenderBody(name, value.text);

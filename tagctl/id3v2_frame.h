@@ -1,6 +1,7 @@
 #pragma once
 // One ID3v2 frame: the value it gives and the bytes it is written back with.
 
+#include "tagctl/id3v2.h"
 #include "textcodec.h"
 
 #include <array>
@@ -36,6 +37,9 @@ std::optional<ParsedFrame> ParseFrame(int version, std::string_view id, ByteView
 // lyrics without language and description, anything else as Windows-1252 without NULs.
 // Compressed and encrypted frames give none.
 std::string FrameText(std::string_view id, const FrameValue& value);
+
+// The picture an APIC value holds; nothing for a compressed, encrypted or cut-short one.
+std::optional<Picture> PictureOf(const FrameValue& value);
 
 // Appends one version-3 frame under the four identifier bytes `id`.
 void RenderFrame(Bytes& out, ByteView id, const FrameValue& value);

@@ -137,6 +137,57 @@ TEST(ID3v2Read, FrameListKeepsEveryValueInOrder) {
     }
 }
 
+// Pictures come with their own bytes, NULs and all, whatever the description's encoding and the
+// tag's version; one compressed, or cut off before its data, is left out.
+TEST(ID3v2Read, PicturesKeepTheirBytes) {
+    const Bytes png = Str("\x89PNG\r\n\x1a\n\0\0\0\rIHDR"sv);
+    const Bytes jpeg = Str("\xff\xd8\xff\xe0\0\x10JFIF\0"sv);
+    const auto apic = [](std::uint8_t encoding, std::string_view mime, std::uint8_t type,
+                         const Bytes& description, const Bytes& data) {
+        return Cat({{encoding}, Str(mime), {0}, {type}, description, data});
+    };
+    const Bytes utf16Name = Str("\xff\xfe\xe9\0\0\0"sv); // "é" with its BOM and terminator
+    const struct {
+        const char* what;
+        Bytes tag;
+        std::vector<std::pair<int, std::string>> pictures; // type, MIME type; data in order
+        std::vector<Bytes> data;
+    } cases[] = {
+        {"two in version 3, Latin-1 and UTF-16 descriptions",
+         Tag(3, Cat({Frame3("APIC", apic(0, "image/png", 0, Str("a\0"sv), png)),
+                     Frame3("APIC", apic(1, "image/jpeg", 3, utf16Name, jpeg))})),
+         {{0, "image/png"}, {3, "image/jpeg"}},
+         {png, jpeg}},
+        {"version 2 names its format in three letters",
+         Tag(2, Frame2("PIC", Cat({{0}, Str("JPG"), {3}, Str("d\0"sv), jpeg}))),
+         {{3, "image/jpeg"}},
+         {jpeg}},
+        {"version 4, a UTF-8 description and a group byte",
+         Tag(4, Frame4("APIC", Cat({{7}, apic(3, "image/png", 3, Str("\xc3\xa9\0"sv), png)}), 0,
+                       0x40)),
+         {{3, "image/png"}},
+         {png}},
+        {"compressed",
+         Tag(3, Frame3("APIC", apic(0, "image/png", 3, Str("\0"sv), png), 0, 0x80)),
+         {},
+         {}},
+        {"cut off in its description",
+         Tag(3, Frame3("APIC", apic(1, "image/png", 3, Str("\xff"sv), {}))),
+         {},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto pictures = Load(Cat({c.tag, Audio(300)}))->Pictures();
+        ASSERT_EQ(pictures.size(), c.pictures.size());
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            EXPECT_EQ(pictures[i].type, c.pictures[i].first);
+            EXPECT_EQ(pictures[i].mime, c.pictures[i].second);
+            EXPECT_EQ(Bytes(pictures[i].data.begin(), pictures[i].data.end()), c.data[i]);
+        }
+    }
+}
+
 TEST(ID3v2Read, PublishedTagStructures) {
     struct Case {
         const char* name;
