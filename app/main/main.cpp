@@ -2,6 +2,7 @@
 
 #include "app/main/commandline.h"
 #include "app/main/frmmain.h"
+#include "app/mpris/coverart.h"
 #include "app/mpris/mpris.h"
 #include "app/mpris/outside.h"
 #include "app/playlist/formplaylist.h"
@@ -89,7 +90,8 @@ int main(int argc, char** argv) {
     };
     // A failed check has shown its message; the program ends at once.
     if (!window.Form_Load(loaded)) return 0;
-    tunvera::app::mpris::Mpris mpris(window.Model());
+    tunvera::app::mpris::Cover_Art covers;
+    tunvera::app::mpris::Mpris mpris(window.Model(), &covers);
     new tunvera::app::mpris::File_Drop(&window, window.Model());
     if (!played && !files.isEmpty()) QTimer::singleShot(0, &window, play);
     return QApplication::exec();

@@ -74,7 +74,11 @@ public:
     void SetVolume(double volume) {
         mpris_.Later([this, volume] { mpris_.Set_Volume(volume); });
     }
-    QVariantMap Metadata() const { return mpris_.Metadata(); }
+    QVariantMap Metadata() const {
+        // Read only by a client over the bus: the program's own signals take Mpris's.
+        mpris_.Heard();
+        return mpris_.Metadata();
+    }
     qlonglong Position() const {
         return mpris_.Player().Current_File().isEmpty() ? 0 : mpris_.Player().Position() * 1000LL;
     }
@@ -140,7 +144,7 @@ private:
 
 } // namespace
 
-Mpris::Mpris(PlayerModel& player) : player_(player) {
+Mpris::Mpris(PlayerModel& player, Cover_Art* covers) : player_(player), covers_(covers) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
     new RootAdaptor(this);
@@ -160,6 +164,7 @@ Mpris::Mpris(PlayerModel& player) : player_(player) {
     // A new track id only with the new file's own tag and length.
     connect(&player_, &PlayerModel::Now_Playing_Changed, this, [this] {
         ++track_;
+        Find_Art();
         Tell_Changes();
     });
     connect(&player_, &PlayerModel::Position_Jumped, adaptor,
@@ -175,6 +180,18 @@ Mpris::~Mpris() {
 
 void Mpris::Later(std::function<void()> verb) {
     QTimer::singleShot(0, this, std::move(verb));
+}
+
+void Mpris::Heard() {
+    if (heard_) return;
+    heard_ = true;
+    Find_Art();
+    Tell_Changes();
+}
+
+void Mpris::Find_Art() {
+    const QString& file = player_.Now_Playing().file;
+    artUrl_ = heard_ && covers_ && !file.isEmpty() ? covers_->Url(file) : QString();
 }
 
 QString Mpris::Playback_Status() const {
@@ -195,7 +212,7 @@ QVariantMap Mpris::Metadata() const {
     if (track.file.isEmpty())
         return {{"mpris:trackid", QVariant::fromValue(QDBusObjectPath(
                                       "/org/mpris/MediaPlayer2/TrackList/NoTrack"))}};
-    return {
+    QVariantMap metadata{
         {"mpris:trackid",
          QVariant::fromValue(QDBusObjectPath("/org/tunvera/Track/" + QString::number(track_)))},
         {"xesam:title", track.title},
@@ -203,6 +220,8 @@ QVariantMap Mpris::Metadata() const {
         {"xesam:album", track.album},
         {"mpris:length", track.length * 1000},
     };
+    if (!artUrl_.isEmpty()) metadata.insert("mpris:artUrl", artUrl_);
+    return metadata;
 }
 
 // Each follows the window's button that the verb stands for. A skip in a queue of one only

@@ -4,6 +4,7 @@
 // window's buttons, captions and status stay true and its disabled buttons refuse here too.
 
 #include "app/model/playermodel.h"
+#include "app/mpris/coverart.h"
 
 #include <QObject>
 #include <QVariantMap>
@@ -17,7 +18,9 @@ inline constexpr const char* kObjectPath = "/org/mpris/MediaPlayer2";
 class Mpris : public QObject {
 public:
     // Registers on the session bus; without a bus, or with the name taken, it does nothing.
-    explicit Mpris(app::model::PlayerModel& player);
+    // The playing file's cover goes with its metadata once a client has read the player's
+    // properties: nothing is written for a bus where no one listens.
+    explicit Mpris(app::model::PlayerModel& player, Cover_Art* covers = nullptr);
     ~Mpris() override;
     bool Registered() const { return registered_; }
 
@@ -28,6 +31,8 @@ public:
 
     QString Playback_Status() const;
     QVariantMap Metadata() const;
+    // A client has read the player's properties.
+    void Heard();
     bool Can_Go_Next() const;
     bool Can_Go_Previous() const;
     bool Can_Play() const;
@@ -41,7 +46,13 @@ private:
     void Tell_Changes();
     QVariantMap Properties() const;
 
+    // The cover of the track that plays, where a client listens.
+    void Find_Art();
+
     app::model::PlayerModel& player_;
+    Cover_Art* covers_;
+    bool heard_ = false;
+    QString artUrl_;
     bool registered_ = false;
     int track_ = 0;
     QVariantMap told_;
