@@ -97,6 +97,8 @@ public:
     // The shell's request codes: 0 adds the icon, 1 modifies it, 2 deletes it.
     void Tray_Icon(int message);
     void Timer5_Timer();
+    // Hidden by Send to Tray and not shown since, nor hidden behind the playlist manager.
+    bool In_Tray() const;
     // The mouse on the tray icon: a right-button press opens POP_UP at the cursor.
     void Subclass1_MsgEvent(platform::ui::TrayIcon::Activation activation, QPoint cursor);
     void About_Click();

@@ -94,9 +94,11 @@ void frmMain::Tray_Icon(int message) {
 void frmMain::Timer5_Timer() {
     Tray_Icon(1);
     // The tray went away (its panel ended, the desktop changed) and took the way back along.
-    if (sentToTray_ && !isVisible() && model_.Enabled_Now().restore &&
-        !services_.tray.IsAvailable())
-        Restore_Click();
+    if (In_Tray() && !services_.tray.IsAvailable()) Restore_Click();
+}
+
+bool frmMain::In_Tray() const {
+    return sentToTray_ && !isVisible() && model_.Enabled_Now().restore;
 }
 
 void frmMain::Subclass1_MsgEvent(platform::ui::TrayIcon::Activation activation, QPoint cursor) {

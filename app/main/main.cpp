@@ -5,6 +5,7 @@
 #include "app/mpris/coverart.h"
 #include "app/mpris/mpris.h"
 #include "app/mpris/outside.h"
+#include "app/mpris/tracknotice.h"
 #include "app/playlist/formplaylist.h"
 #include "app/playlist/m3u.h"
 #include "platform/audio/volumes.h"
@@ -92,6 +93,8 @@ int main(int argc, char** argv) {
     if (!window.Form_Load(loaded)) return 0;
     tunvera::app::mpris::Cover_Art covers;
     tunvera::app::mpris::Mpris mpris(window.Model(), &covers);
+    const tunvera::app::mpris::Track_Notice notice(
+        window.Model(), [&window] { return window.In_Tray(); }, covers);
     new tunvera::app::mpris::File_Drop(&window, window.Model());
     if (!played && !files.isEmpty()) QTimer::singleShot(0, &window, play);
     return QApplication::exec();

@@ -26,6 +26,7 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.parse
 
 import ctypes
 import ctypes.util
@@ -39,6 +40,7 @@ WAYLAND = os.environ.get("TUNVERA_E2E_DISPLAY") == "wayland"
 HERE = os.path.dirname(os.path.abspath(__file__))
 WATCHER = "org.kde.StatusNotifierWatcher"
 PORTAL = "org.freedesktop.portal.Desktop"
+NOTIFICATIONS = "org.freedesktop.Notifications"
 
 
 class Failure(Exception):
@@ -145,6 +147,25 @@ def portal_answer(code, paths=()):
     if not bus_call(PORTAL, "/org/tunvera/Test/Portal", "org.tunvera.Test.Portal", "Answer",
                     "(uas)", (code, uris))[0]:
         raise Failure("the portal had no chooser open to answer")
+
+
+def notices():
+    """The notifications the program has sent the server of notify_host.py."""
+    return json.loads(bus_call(NOTIFICATIONS, "/org/tunvera/Test/Notifications",
+                               "org.tunvera.Test.Notifications", "Calls")[0])
+
+
+def picture(path, colour):
+    """A small real picture, of the type its name says; its bytes."""
+    run("convert", "-size", "8x8", f"xc:{colour}", path)
+    with open(path, "rb") as made:
+        return made.read()
+
+
+def local_file(uri):
+    if not uri.startswith("file://"):
+        raise Failure(f"'{uri}' names no local file")
+    return urllib.parse.unquote(uri[len("file://"):])
 
 
 def geometry(window):
@@ -1596,6 +1617,79 @@ def flow_portal(s):
         raise Failure(f"mine.m3u holds {written!r}")
     s.click("Exit (Return to Player)", manager, "push button")
     s.wait("the main window shown", lambda: s.shown(s.main))
+    s.exit()
+
+
+def flow_notifications(s):
+    """While the main window is in the tray each new track is told in a notification that
+    replaces the one before, with its title and artist (escaped for a server that reads markup)
+    and its cover; none while the window is shown, none for a pause, a resume or a stop. The
+    media controls' mpris:artUrl names the front cover, written only once a client asks."""
+    other = os.path.join(s.music, "Other")
+    os.makedirs(other)
+    a, b, c = (os.path.join(s.music, "a.mp3"), os.path.join(other, "b.mp3"),
+               os.path.join(s.music, "c.mp3"))
+    tone(a, "Alpha", "Ann", 30)
+    tone(b, "Beta", "Bob", 3)
+    tone(c, "<b>Fish & Chips</b>", "<i>Cy</i>", 30)
+    back = picture(os.path.join(s.root, "back.png"), "red")
+    front = picture(os.path.join(s.root, "front.jpg"), "blue")
+    tag = mutagen.id3.ID3(a)
+    tag.add(mutagen.id3.APIC(encoding=0, mime="image/png", type=0, desc="back", data=back))
+    tag.add(mutagen.id3.APIC(encoding=0, mime="image/jpeg", type=3, desc="front", data=front))
+    tag.save(a)
+    folder_cover = picture(os.path.join(other, "Folder.JPG"), "green")
+    listed = os.path.join(s.music, "list.m3u")
+    with open(listed, "w", newline="") as lines:
+        lines.write("a.mp3\r\nOther\\b.mp3\r\nc.mp3\r\n")
+    covers = os.path.join(s.c, ".cache", "tunvera", "covers")
+    s.start_host("notify_host.py", NOTIFICATIONS)
+    s.start_sni_host()
+    s.start(listed)
+    s.wait_title("Tunvera  --  STATUS: Playing")
+    s.never("a cover written before a client asks", lambda: os.path.exists(covers), 1.0)
+    art = run("playerctl", "--player=tunvera", "metadata", "mpris:artUrl").strip()
+    with open(local_file(art), "rb") as cached:
+        if cached.read() != front:
+            raise Failure(f"mpris:artUrl {art} is not the front cover")
+    if local_file(art) != os.path.join(covers, hashlib.sha256(front).hexdigest() + ".jpg"):
+        raise Failure(f"the cover is kept as {art}")
+    s.wait_playing("Alpha")
+    s.never("a notification while the window is shown", notices, 1.0)
+    s.click("Send to Tray", s.main)
+    s.wait("the main window in the tray", lambda: not s.shown(s.main))
+    s.never("a notification for the track that goes on", notices, 1.0)
+
+    def told(n):
+        return s.wait(f"notification {n} (came: {notices()})", lambda: notices()[n - 1:])[0]
+
+    # A skip from the media keys, then the queue moving on by itself.
+    run("playerctl", "--player=tunvera", "next")
+    first = told(1)
+    expected = {"app_name": "Tunvera", "replaces_id": 0, "summary": "Beta", "body": "Bob"}
+    if {k: first[k] for k in expected} != expected:
+        raise Failure(f"the first notification is {first}")
+    with open(local_file(first["hints"].get("image-path", "")), "rb") as image:
+        if image.read() != folder_cover:
+            raise Failure(f"the first notification's image is not Folder.JPG: {first}")
+    second = told(2)
+    expected = {"replaces_id": first["id"], "summary": "<b>Fish & Chips</b>",
+                "body": "&lt;i&gt;Cy&lt;/i&gt;"}
+    if {k: second[k] for k in expected} != expected or "image-path" in second["hints"]:
+        raise Failure(f"the second notification is {second}")
+
+    for verb, status in (("pause", "Paused"), ("play", "Playing"), ("stop", "Stopped"),
+                         ("play", "Playing")):
+        run("playerctl", "--player=tunvera", verb)
+        s.wait(f"{status} after {verb}", lambda: run(
+            "playerctl", "--player=tunvera", "status", check=False).strip() == status)
+    s.never("a notification for a pause, a resume or a stop", lambda: notices()[2:], 1.5)
+    bus_call("org.mpris.MediaPlayer2.tunvera", "/org/mpris/MediaPlayer2",
+             "org.mpris.MediaPlayer2", "Raise")
+    s.wait("the main window shown", lambda: s.shown(s.main))
+    run("playerctl", "--player=tunvera", "previous")
+    s.wait_playing("Beta")
+    s.never("a notification while the window is shown", lambda: notices()[2:], 1.5)
     s.exit()
 
 
