@@ -38,7 +38,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_LIBRARY_OUTPUT_DIRECTORY
 # PulseAudio sink (good, since 1.22 the home of all three).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "gstreamer1.0-plugins-base (>= 1.22), gstreamer1.0-plugins-good (>= 1.22)")
-# Qt's Wayland platform for Wayland sessions; a sound server to play into.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, pipewire-pulse | pulseaudio")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "pdf-viewer")
+# Qt's Wayland platform for Wayland sessions; a sound server to play into. The file chooser is
+# the desktop portal's where one runs (Tunvera asks it itself); where none does, Qt's GTK 3
+# platform theme gives the GTK chooser on the GTK desktops (GNOME, Cinnamon, MATE, Xfce, LXDE)
+# in place of Qt's own dialog. The portal's Qt platform theme would add nothing: Qt loads it
+# only when told to, or inside Flatpak and Snap. A portal with the GTK chooser brings the
+# desktop's chooser to a session without a portal of its own (a bare window manager).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-gtk-platformtheme, pipewire-pulse | pulseaudio")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "pdf-viewer, xdg-desktop-portal-gtk")
 include(CPack)
