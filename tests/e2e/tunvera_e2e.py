@@ -281,6 +281,11 @@ class Session:
             "XDG_RUNTIME_DIR": self.runtime,
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
         })
+        # Qt's own file dialog whatever desktop the tests are run from: no platform theme of a
+        # desktop's brings that desktop's dialog (a portal is kept off by the private bus).
+        for name in ("QT_QPA_PLATFORMTHEME", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP",
+                     "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"):
+            env.pop(name, None)
         if WAYLAND:
             # As in a Wayland session: Qt picks its platform itself, and no X display is there.
             env.pop("QT_QPA_PLATFORM", None)
