@@ -5,7 +5,8 @@
 # Handed the file: tunvera FILE, Audacious and Qmmp (their Debian packages, with their windows)
 # and mpg123. A person's flow: the player started bare, the file picked in its own open dialog
 # (driven with the keyboard and pointer, as a person would), played, then the player ended:
-# tunvera and Audacious. The floor of the parts Tunvera is made of: a bare Qt 6 window
+# tunvera and Audacious; tunvera also with the desktop portal's chooser (a portal of the tests'
+# own on the bus, which answers with the file), which runs outside its process. The floor of the parts Tunvera is made of: a bare Qt 6 window
 # (tunvera-bench-barewindow) and the leanest GStreamer pipeline that plays the file, less the
 # libraries the two share; GStreamer's own player (gst-launch-1.0 playbin) beside them.
 #
@@ -24,7 +25,7 @@ done
 
 missing=()
 for package in audacious qmmp mpg123 gstreamer1.0-tools gstreamer1.0-plugins-good \
-    gstreamer1.0-plugins-ugly xdotool; do
+    gstreamer1.0-plugins-ugly xdotool dbus-daemon libglib2.0-bin python3-gi; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' ||
         missing+=("$package")
 done
@@ -36,6 +37,12 @@ fi
 . "$root/scripts/lib/session.sh"
 session_start_sound
 session_start_display
+# Every player on one session bus of its own, on which no service of the machine's starts: no
+# portal but the one the portal's flow brings.
+{ read -r bus_address; read -r bus_pid; } < <(dbus-daemon --fork --print-address=1 \
+    --print-pid=1 --config-file="$root/tests/support/private-bus.conf")
+session_pids+=("$bus_pid")
+export DBUS_SESSION_BUS_ADDRESS=$bus_address
 
 work=$(mktemp -d /tmp/tunvera-peers.XXXXXX)
 session_dirs+=("$work")
@@ -82,6 +89,29 @@ pick_tunvera() { # the main window's Select Audio File to Play, then the file's 
     until_true 20 has_titled "$1" '^Open Audio File$' || return 1
     dialog=$(window "$1" '^Open Audio File$')
     typed "$dialog" "$work/song.mp3"
+}
+portal=(--session --dest org.freedesktop.portal.Desktop --object-path /org/tunvera/Test/Portal)
+portal_asked() { gdbus call "${portal[@]}" --method org.tunvera.Test.Portal.Pending 2>/dev/null |
+    grep -q '^([1-9]'; }
+pick_tunvera_portal() { # Select Audio File to Play, and the portal's chooser answers the file
+    local main X Y WIDTH HEIGHT SCREEN
+    until_true 20 has_titled "$1" '^Tunvera' || return 1
+    main=$(window "$1" '^Tunvera')
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    xdotool mousemove $((X + 108)) $((Y + 24)) click 1
+    until_true 20 portal_asked || return 1
+    gdbus call "${portal[@]}" --method org.tunvera.Test.Portal.Answer 0 "['file://$work/song.mp3']" \
+        >/dev/null
+}
+portal_up() { gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.NameHasOwner org.freedesktop.portal.Desktop | grep -q true; }
+with_portal() { # COMMAND...: run with the tests' portal on the bus
+    /usr/bin/python3 "$root/tests/e2e/portal_host.py" &
+    local host=$!
+    until_true 10 portal_up || { echo "peers.sh: the portal did not start" >&2; return 1; }
+    "$@"
+    kill "$host"
+    wait "$host" 2>/dev/null || true
 }
 pick_audacious() { # Open Files (Ctrl+O), in the folder it used last; a "/" opens its location
     local dialog
@@ -162,6 +192,8 @@ all() {
     measure qmmp yes yes - qmmp "$work/song.mp3"
     measure mpg123 no yes - mpg123 -q -o pulse "$work/song.mp3"
     measure tunvera-flow yes yes pick_tunvera env TUNVERA_DRIVES="C=$work" "$bin/tunvera"
+    with_portal measure tunvera-portal yes yes pick_tunvera_portal env TUNVERA_DRIVES="C=$work" \
+        "$bin/tunvera"
     measure audacious-flow yes yes pick_audacious audacious
     measure gst-playbin no yes - gst-launch-1.0 -q playbin "uri=file://$work/song.mp3"
     measure gst-lean no yes - "${lean_pipeline[@]}"
@@ -198,4 +230,7 @@ awk -v s="$seconds" -v shared="$shared" '
         printf "a person'"'"'s flow, tunvera / the floor: peak memory %s\n", r(peak[f], floor)
         printf "a person'"'"'s flow, first sound after the pick: tunvera %s ms, audacious %s ms\n",
             sound[f], sound[af]
+        p = row["tunvera-portal"]
+        printf "tunvera'"'"'s flow, Qt'"'"'s dialog / the portal'"'"'s chooser: peak memory %.1f / %.1f MiB (%.1f MiB less)\n",
+            peak[f] / 1024, peak[p] / 1024, (peak[f] - peak[p]) / 1024
     }' "$results"
