@@ -1649,7 +1649,7 @@ def flow_notifications(s):
         lines.write("a.mp3\r\nOther\\b.mp3\r\nc.mp3\r\n")
     covers = os.path.join(s.c, ".cache", "tunvera", "covers")
     s.start_host("notify_host.py", NOTIFICATIONS)
-    s.start_sni_host()
+    s.start_tray()
     s.start(listed)
     s.wait_title("Tunvera  --  STATUS: Playing")
     s.never("a cover written before a client asks", lambda: os.path.exists(covers), 1.0)
