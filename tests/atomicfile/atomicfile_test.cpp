@@ -7,10 +7,9 @@
 #include "scriptedcalls.h"
 #include "testsupport.h"
 
-#include <algorithm>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -19,6 +18,8 @@
 namespace tunvera::atomicfile {
 namespace {
 
+using test::MountSmallFolder;
+using test::Names;
 using test::ReadBytes;
 using test::TempDir;
 using test::ToBytes;
@@ -31,14 +32,6 @@ const Rules kRules{.prefix = ".atomic-"};
 std::string Text(const fs::path& file) {
     const auto bytes = ReadBytes(file);
     return {bytes.begin(), bytes.end()};
-}
-
-std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 struct stat Info(const fs::path& path) {
@@ -180,14 +173,6 @@ TEST_F(AtomicFile, OnlyAWritableFileIsReplacedUnlessTheNameIsTheCallersOwn) {
             fs::remove_all(name);
         }
     }
-}
-
-// A folder on a small file system of its own, in a private mount namespace.
-bool MountSmallFolder(const fs::path& folder, const char* size) {
-    if (::unshare(CLONE_NEWNS) != 0 ||
-        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return false;
-    return ::mount("tmpfs", folder.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
 }
 
 TEST_F(AtomicFile, AFullOrReadOnlyDiskFailsAndLeavesTheOriginal) {

@@ -4,6 +4,7 @@
 #include "killloop.h"
 #include "testsupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {

@@ -7,9 +7,11 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sched.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,6 +111,13 @@ RunResult Run(const std::vector<std::string>& argv) {
     waitpid(pid, &wstatus, 0);
     if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
     return result;
+}
+
+bool MountSmallFolder(const std::filesystem::path& folder, const char* size) {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return false;
+    return mount("tmpfs", folder.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
 }
 
 ChildResult RunInChild(const std::function<int()>& work) {
