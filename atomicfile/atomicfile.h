@@ -10,6 +10,9 @@
 #include <sys/types.h>
 #include <vector>
 
+// Hidden: the tag library holds its own copy and offers none of it to its users.
+#pragma GCC visibility push(hidden)
+
 namespace tunvera::atomicfile {
 
 struct Rules {
@@ -84,3 +87,5 @@ private:
 };
 
 } // namespace tunvera::atomicfile
+
+#pragma GCC visibility pop
