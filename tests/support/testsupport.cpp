@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <sched.h>
 #include <spawn.h>
@@ -64,7 +63,18 @@ ScopedVariable::~ScopedVariable() {
 Bytes ReadBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + file.string());
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // At its size, in one piece: a byte at a time, the kill loops' files of megabytes take
+    // seconds each in the sanitizer build. A file that is not regular is read to its end.
+    std::error_code error;
+    const auto size =
+        std::filesystem::is_regular_file(file, error) ? std::filesystem::file_size(file, error) : 0;
+    Bytes bytes(error ? 0 : size);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    for (char c; in.get(c);)
+        bytes.push_back(static_cast<unsigned char>(c));
+    if (in.bad()) throw std::runtime_error("cannot read " + file.string());
+    return bytes;
 }
 
 void WriteBytes(const std::filesystem::path& file, const Bytes& bytes) {
