@@ -9,7 +9,6 @@
 #include <linux/magic.h>
 #include <map>
 #include <random>
-#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -129,14 +128,15 @@ std::map<std::string, int> FlushFolders(const std::set<std::string>& folders) {
 } // namespace
 
 Replacement::Replacement(const std::string& path, const Rules& rules)
-    : Replacement(path, rules, true) {}
+    : Replacement(path, rules, nullptr) {}
 
-Replacement::Replacement(const std::string& path, const Rules& rules, bool removeStale)
+Replacement::Replacement(const std::string& path, const Rules& rules,
+                         std::set<std::string>* cleaned)
     : target_(path), prefix_(rules.prefix) {
-    Begin(rules, removeStale);
+    Begin(rules, cleaned);
 }
 
-void Replacement::Begin(const Rules& rules, bool removeStale) {
+void Replacement::Begin(const Rules& rules, std::set<std::string>* cleaned) {
     struct stat info {};
     bool there = ::lstat(target_.c_str(), &info) == 0;
     if (!there && errno != ENOENT) return Fail(errno);
@@ -157,7 +157,8 @@ void Replacement::Begin(const Rules& rules, bool removeStale) {
         // Root may write anything; the owner's write bit is what a read-only file means.
         if (!(info.st_mode & S_IWUSR)) return Fail(EACCES);
     }
-    if (removeStale) RemoveStaleTemporaries(folder_, prefix_);
+    // A folder once for a batch.
+    if (!cleaned || cleaned->insert(folder_).second) RemoveStaleTemporaries(folder_, prefix_);
     Open(replacesFile ? info.st_mode & 07777 : rules.newMode, replacesFile, info.st_uid,
          info.st_gid);
 }
@@ -282,11 +283,8 @@ std::vector<int> Replace_All(const std::vector<Content>& files, const Rules& rul
     std::vector<Replacement> replacements;
     replacements.reserve(files.size());
     for (const Content& file : files) {
-        replacements.push_back(Replacement(file.path, rules, false));
-        Replacement& r = replacements.back();
-        if (r.error_ != 0) continue;
-        if (cleaned.insert(r.folder_).second) RemoveStaleTemporaries(r.folder_, r.prefix_);
-        r.Write(file.bytes);
+        replacements.push_back(Replacement(file.path, rules, &cleaned));
+        replacements.back().Write(file.bytes);
     }
     std::vector<int> fds;
     std::vector<Replacement*> open;

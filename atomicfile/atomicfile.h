@@ -5,6 +5,7 @@
 // for the tag library and the program alike.
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -69,8 +70,8 @@ public:
 
 private:
     friend std::vector<int> Replace_All(const std::vector<Content>&, const Rules&);
-    Replacement(const std::string& path, const Rules& rules, bool removeStale);
-    void Begin(const Rules& rules, bool removeStale);
+    Replacement(const std::string& path, const Rules& rules, std::set<std::string>* cleaned);
+    void Begin(const Rules& rules, std::set<std::string>* cleaned);
     void Open(mode_t mode, bool keepOwner, uid_t uid, gid_t gid);
     void Fail(int errnum);
     void Sync();
