@@ -1,7 +1,7 @@
 #include "id3v2_writer.h"
 
+#include "atomicfile/atomicfile.h"
 #include "bytereader.h"
-#include "file_replace.h"
 #include "id3v2_reader.h"
 #include "mpeg_audio.h"
 #include "tagctl/error.h"
@@ -14,6 +14,9 @@ namespace {
 
 constexpr std::int64_t kRoomStep = 2048;
 constexpr std::int64_t kLargestTag = (std::int64_t{1} << 28) + 10; // what a synchsafe size holds
+
+// A rewrite replaces the file a link names, so that the link stays a link.
+const tunvera::atomicfile::Rules kRewrite{.prefix = ".brevimark-", .followLink = true};
 
 } // namespace
 
@@ -54,11 +57,13 @@ void WriteTag(const std::string& path, Bytes tag, const std::string& source) {
     PutSynchsafe(field, static_cast<std::uint32_t>(room - 10));
     std::copy(field.begin(), field.end(), tag.begin() + 6);
     tag.resize(static_cast<std::size_t>(room), 0);
-    std::vector<Piece> pieces;
-    pieces.push_back({{}, 0, start});
-    pieces.push_back({std::move(tag), 0, 0});
-    pieces.push_back({{}, start + old.extent, file.Length() - start - old.extent});
-    ReplaceFile(file, pieces);
+    // The whole file anew beside the old one, which stays untouched whatever fails.
+    tunvera::atomicfile::Replacement rewrite(file.Path(), kRewrite);
+    rewrite.Copy(file.Descriptor(), 0, start);
+    rewrite.Write({reinterpret_cast<const char*>(tag.data()), tag.size()});
+    const std::int64_t audio = start + old.extent;
+    rewrite.Copy(file.Descriptor(), audio, file.Length() - audio);
+    if (!rewrite.Commit()) file.Fail(rewrite.Error());
 }
 
 } // namespace brevimark

@@ -31,10 +31,10 @@ struct Playlist_File {
     QString path;
     QStringList lines;
 };
-// Writes each playlist as Write_Playlist_Lines does, flushing them to disk together, but never
-// through a link: a link at a playlist's name is replaced by the playlist, its target left as
-// it was. The paths of those that could not be written, in order. Each holds an open file until
-// the end: callers pass batches of tens, not thousands.
+// Writes each playlist as Write_Playlist_Lines does, flushing them and their folders to disk
+// together, but never through a link: a link at a playlist's name is replaced by the playlist,
+// its target left as it was. The paths of those that could not be written, in order. Each holds
+// an open file until the end: callers pass batches of tens, not thousands.
 QStringList Write_Playlists(const std::vector<Playlist_File>& playlists);
 
 } // namespace tunvera::app::playlist

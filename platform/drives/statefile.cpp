@@ -2,11 +2,11 @@
 // link, a pipe, a huge file. Such a thing is never followed, waited on or read in whole; a write
 // goes to a fresh file of its own that then takes the name.
 
+#include "atomicfile/atomicfile.h"
 #include "platform/drives/drivemap.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,33 +26,6 @@ public:
 private:
     int fd_;
 };
-
-bool WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        text.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
-// A name beside the file that nothing else uses; created exclusively, so whatever sits at a
-// name taken is left alone and another is tried.
-int CreateTemporary(const std::filesystem::path& file, std::filesystem::path& temporary) {
-    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    static thread_local std::mt19937 random{std::random_device{}()};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = "." + file.filename().string() + "-";
-        for (int i = 0; i < 8; ++i)
-            name += kChars[random() % (sizeof kChars - 1)];
-        temporary = file.parent_path() / name;
-        const int fd =
-            open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
 
 } // namespace
 
@@ -81,18 +54,11 @@ std::optional<std::string> ReadStateFile(const std::filesystem::path& file) {
 bool WriteStateFile(const std::filesystem::path& file, std::string_view text) {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
-    std::filesystem::path temporary;
-    const Descriptor fd(CreateTemporary(file, temporary));
-    if (fd.get() < 0) return false;
-    // A rename replaces the name whatever it is: a link there goes, its target stays as it was.
-    if (!WriteAll(fd.get(), text) || fsync(fd.get()) != 0 ||
-        rename(temporary.c_str(), file.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    const Descriptor folder(open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0) fsync(folder.get());
-    return true;
+    // The name is the program's own: whatever someone put there is replaced, a link's target
+    // staying as it was.
+    const atomicfile::Rules rules{.prefix = "." + file.filename().string() + "-",
+                                  .anythingAtName = true};
+    return atomicfile::Replace(file, text, rules) == 0;
 }
 
 RememberedLetters::RememberedLetters(std::filesystem::path file)

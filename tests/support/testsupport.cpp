@@ -5,11 +5,12 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
-#include <iterator>
 #include <random>
+#include <sched.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -63,7 +64,18 @@ ScopedVariable::~ScopedVariable() {
 Bytes ReadBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + file.string());
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // At its size, in one piece: a byte at a time, the kill loops' files of megabytes take
+    // seconds each in the sanitizer build. A file that is not regular is read to its end.
+    std::error_code error;
+    const auto size =
+        std::filesystem::is_regular_file(file, error) ? std::filesystem::file_size(file, error) : 0;
+    Bytes bytes(error ? 0 : size);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    for (char c; in.get(c);)
+        bytes.push_back(static_cast<unsigned char>(c));
+    if (in.bad()) throw std::runtime_error("cannot read " + file.string());
+    return bytes;
 }
 
 void WriteBytes(const std::filesystem::path& file, const Bytes& bytes) {
@@ -110,6 +122,13 @@ RunResult Run(const std::vector<std::string>& argv) {
     waitpid(pid, &wstatus, 0);
     if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
     return result;
+}
+
+bool MountSmallFolder(const std::filesystem::path& folder, const char* size) {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return false;
+    return mount("tmpfs", folder.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
 }
 
 ChildResult RunInChild(const std::function<int()>& work) {

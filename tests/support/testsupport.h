@@ -60,6 +60,10 @@ bool Eventually(const std::function<bool()>& done,
                 std::chrono::milliseconds within = std::chrono::seconds(10),
                 const std::function<void()>& meanwhile = {});
 
+// Mounts a file system of `size` (tmpfs's "64k") on `folder`, in a mount namespace of this
+// process's own; false where the process may not make one.
+bool MountSmallFolder(const std::filesystem::path& folder, const char* size);
+
 // Runs `work` in a child process of this one. The status is what `work` returned (-1 when the
 // child was killed); peakKb the most memory the child held, for bounds that a test checks
 // against a child that does nothing.

@@ -1,5 +1,6 @@
 // A write never leaves the user's file damaged or missing, whatever fails.
 
+#include "killloop.h"
 #include "tagbytes.h"
 #include "tagctl/mp3tags.h"
 
@@ -8,7 +9,6 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
@@ -21,18 +21,12 @@ namespace {
 using namespace tagtest;
 using brevimark::cMP3ID3v1;
 using brevimark::cMP3ID3v2;
+using tunvera::test::MountSmallFolder;
+using tunvera::test::Names;
 using tunvera::test::ReadBytes;
 using tunvera::test::TempDir;
 using tunvera::test::WriteBytes;
 namespace fs = std::filesystem;
-
-std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Fails with `number` and leaves the file and its folder as they were.
 void ExpectRefused(const fs::path& file, int number, const std::function<void()>& write) {
@@ -53,14 +47,6 @@ void WriteBoth(const fs::path& file, const std::string& title) {
     v2.SetMP3File(file.string());
     v2.SetTitle(title);
     v2.Update();
-}
-
-// A folder on a small file system of its own, in a private mount namespace.
-bool MountSmallFolder(const fs::path& folder, const char* size) {
-    if (unshare(CLONE_NEWNS) != 0 ||
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return false;
-    return mount("tmpfs", folder.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
 }
 
 // A named pipe, a device or a socket holds no tag: reading or writing one is refused at

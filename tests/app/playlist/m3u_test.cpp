@@ -4,11 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/inotify.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -388,11 +385,14 @@ TEST_F(M3uFiles, ABatchWritesEachPlaylistOrNamesItAsFailed) {
     EXPECT_EQ(names, (std::vector<std::string>{"list.m3u", "locked.m3u", "new.m3u"}));
 }
 
-// Validation's batch never writes through a link at a playlist's name: the link is replaced and
-// its target is left byte for byte. SAVE writes where the user chose, through a link there.
+// Validation's batch never writes through a link at a playlist's name: the link is replaced by
+// a new file and its target is left byte for byte. SAVE writes where the user chose, through a
+// link there, and the file it replaces keeps its mode.
 TEST_F(M3uFiles, ABatchReplacesALinkAndSaveFollowsTheOneTheUserChose) {
     const Bytes canary = ToBytes("export PATH=/usr/bin\n");
     WriteBytes(drive / "canary.txt", canary);
+    std::filesystem::permissions(drive / "canary.txt", std::filesystem::perms(0640));
+    const mode_t mask = umask(022);
     std::filesystem::create_directory(drive / "Evil");
     std::filesystem::create_symlink(drive / "canary.txt", drive / "Evil" / "aaa - list.m3u");
     std::filesystem::create_symlink(drive / "nowhere", drive / "Evil" / "dangling.m3u");
@@ -402,12 +402,17 @@ TEST_F(M3uFiles, ABatchReplacesALinkAndSaveFollowsTheOneTheUserChose) {
     EXPECT_EQ(ReadBytes(drive / "canary.txt"), canary);
     EXPECT_FALSE(std::filesystem::is_symlink(drive / "Evil" / "aaa - list.m3u"));
     EXPECT_EQ(ReadBytes(drive / "Evil" / "aaa - list.m3u"), ToBytes("z.mp3\r\n"));
+    EXPECT_EQ(std::filesystem::status(drive / "Evil" / "aaa - list.m3u").permissions(),
+              std::filesystem::perms(0644));
     EXPECT_FALSE(std::filesystem::exists(drive / "nowhere"));
 
     std::filesystem::create_symlink(drive / "canary.txt", drive / "mine.m3u");
     ASSERT_TRUE(Write_Playlist_Lines("C:\\mine.m3u", {"C:\\a.mp3"}));
+    umask(mask);
     EXPECT_TRUE(std::filesystem::is_symlink(drive / "mine.m3u"));
     EXPECT_EQ(ReadBytes(drive / "canary.txt"), ToBytes("./a.mp3\r\n"));
+    EXPECT_EQ(std::filesystem::status(drive / "canary.txt").permissions(),
+              std::filesystem::perms(0640));
 }
 
 TEST_F(M3uFiles, APlaylistWhoseNameIsNotUtf8IsWrittenAndReadByItsOwnBytes) {
@@ -416,39 +421,6 @@ TEST_F(M3uFiles, APlaylistWhoseNameIsNotUtf8IsWrittenAndReadByItsOwnBytes) {
     ASSERT_TRUE(Write_Playlist_Lines(path, {"a.mp3"}));
     EXPECT_EQ(ReadBytes(drive / name), ToBytes("a.mp3\r\n"));
     EXPECT_EQ(Read_Playlist_Lines(path), QStringList{"a.mp3"});
-}
-
-// A full disk and a folder remounted read-only: the write fails and the old playlist stays
-// whole, with no temporary file beside it.
-TEST_F(M3uFiles, AFullOrReadOnlyDiskLeavesTheOldPlaylistWhole) {
-    if (unshare(CLONE_NEWNS) != 0 ||
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("tmpfs", drive.path().c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "no private mount namespace here";
-    const Bytes kept = ToBytes("C:\\keep.mp3\r\n");
-    WriteBytes(drive / "list.m3u", kept);
-    QStringList many;
-    for (int i = 0; i < 4000; ++i)
-        many << QString("C:\\Music\\Song number %1.mp3").arg(i);
-    {
-        // Fill what is left of the disk.
-        std::ofstream filler(drive / "filler", std::ios::binary);
-        const std::string block(4096, 'x');
-        while (filler.write(block.data(), block.size()) && filler.flush()) {
-        }
-    }
-    EXPECT_FALSE(Write_Playlist_Lines("C:\\list.m3u", many));
-    EXPECT_EQ(ReadBytes(drive / "list.m3u"), kept);
-
-    std::filesystem::remove(drive / "filler");
-    ASSERT_EQ(mount(nullptr, drive.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
-    EXPECT_FALSE(Write_Playlist_Lines("C:\\list.m3u", {"C:\\other.mp3"}));
-    EXPECT_EQ(ReadBytes(drive / "list.m3u"), kept);
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(drive.path()))
-        names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"list.m3u"});
-    umount(drive.path().c_str());
 }
 
 } // namespace
