@@ -1,6 +1,7 @@
 #include "app/mpris/coverart.h"
 
-#include "platform/drives/drives.h"
+#include "app/fs/hostpath.h"
+#include "atomicfile/atomicfile.h"
 #include "tagctl/id3v2.h"
 
 #include <QCryptographicHash>
@@ -119,16 +120,6 @@ Descriptor Open_Folder(int parent, const char* name) {
     return Descriptor(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
-bool Write_All(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(put));
-    }
-    return true;
-}
-
 bool Is_Cover_Name(std::string_view name) {
     const auto dot = name.find('.');
     if (dot != 64) return false;
@@ -138,8 +129,8 @@ bool Is_Cover_Name(std::string_view name) {
            (extension == "jpg" || extension == "png" || extension == "gif");
 }
 
-// The least recently used covers go until the folder is within its bounds; a new file's
-// leftovers go too. Nothing else in the folder is touched.
+// The least recently used covers go until the folder is within its bounds. Nothing else in the
+// folder is touched (the writer removes its own leftovers).
 void Prune(int folder, const std::string& kept, const Cover_Limits& limits) {
     struct Entry {
         std::string name;
@@ -160,14 +151,11 @@ void Prune(int folder, const std::string& kept, const Cover_Limits& limits) {
         if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(status.st_mode))
             continue;
-        if (name.starts_with(".new-")) {
-            ::unlinkat(folder, name.c_str(), 0);
-        } else if (Is_Cover_Name(name) && name != kept) {
+        if (Is_Cover_Name(name) && name != kept)
             covers.push_back({name,
                               static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 +
                                   status.st_mtim.tv_nsec,
                               static_cast<std::uintmax_t>(status.st_size)});
-        }
     }
     std::sort(covers.begin(), covers.end(),
               [](const Entry& a, const Entry& b) { return a.used > b.used; });
@@ -226,30 +214,24 @@ std::optional<fs::path> Store_Cover(const fs::path& cacheHome, const Cover& cove
         Prune(folder.get(), name, limits);
         return path;
     }
-    // Written beside its name and renamed over it: the name holds the whole picture or none,
-    // and a link there is replaced, not followed.
-    const std::string temporary = ".new-" + name;
-    ::unlinkat(folder.get(), temporary.c_str(), 0);
-    {
-        const Descriptor out(::openat(folder.get(), temporary.c_str(),
-                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!out || !Write_All(out.get(), cover.bytes) || ::fsync(out.get()) != 0) {
-            ::unlinkat(folder.get(), temporary.c_str(), 0);
-            return std::nullopt;
-        }
-    }
-    if (::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0) {
-        ::unlinkat(folder.get(), temporary.c_str(), 0);
+    // Through the one writer, into the folder opened without following links: the name holds
+    // the whole picture or none, and a link there is replaced, not followed.
+    const std::string inFolder = "/proc/self/fd/" + std::to_string(folder.get()) + "/" + name;
+    if (atomicfile::Replace(inFolder, cover.bytes, {".tunvera-cover-", false, false, 0600}) != 0)
         return std::nullopt;
-    }
     Prune(folder.get(), name, limits);
     return path;
 }
 
 QString Cover_Art::Url(const QString& windowsFile) {
-    const auto host = platform::drives::ToHostPath(windowsFile.toStdString());
+    std::optional<fs::path> host;
+    try {
+        host = app::fs::Host_Path(windowsFile.toStdString());
+    } catch (const std::exception&) {
+        return {}; // on no ready drive
+    }
     struct stat status {};
-    if (!host || ::stat(host->c_str(), &status) != 0) return {};
+    if (::stat(host->c_str(), &status) != 0) return {};
     const Key key{host->native(), status.st_dev, status.st_ino, status.st_size,
                   static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 +
                       status.st_mtim.tv_nsec};

@@ -175,7 +175,8 @@ TEST(StoreCover, TheLeastRecentlyUsedGoWithinTheBounds) {
     for (int n = 1; n <= 5; ++n)
         ASSERT_TRUE(store(n, three));
     Write(folder / "notes.txt", kPng + "notes");
-    Write(folder / (".new-" + Hashed(kPng + "9", "png")), kPng + "left over");
+    // What a write cut short left: the next write removes it.
+    Write(folder / ".tunvera-cover-a1b2c3", kPng + "left over");
     EXPECT_EQ(kept(), (std::set<std::string>{"3", "4", "5", "left over", "notes"}));
     // One used again is kept before those used since.
     ASSERT_TRUE(store(3, three));
