@@ -9,9 +9,10 @@ An id given before is kept by a notification that replaces it. Its capabilities 
 Usage: notify_host.py (on the session bus of the test)"""
 
 import json
-import signal
 
 from gi.repository import Gio, GLib
+
+from bushost import serve
 
 XML = """<node><interface name="org.freedesktop.Notifications">
 <method name="GetCapabilities"><arg type="as" direction="out"/></method>
@@ -54,18 +55,16 @@ def on_control(connection, sender, path, interface, method, parameters, invocati
     invocation.return_value(GLib.Variant("(s)", (json.dumps(calls),)))
 
 
-def main():
-    bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+def register(bus):
     bus.register_object("/org/freedesktop/Notifications",
                         Gio.DBusNodeInfo.new_for_xml(XML).interfaces[0], on_call, None, None)
     bus.register_object("/org/tunvera/Test/Notifications",
                         Gio.DBusNodeInfo.new_for_xml(CONTROL_XML).interfaces[0], on_control,
                         None, None)
-    loop = GLib.MainLoop()
-    Gio.bus_own_name_on_connection(bus, "org.freedesktop.Notifications",
-                                   Gio.BusNameOwnerFlags.NONE, None, lambda *_: loop.quit())
-    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, loop.quit)
-    loop.run()
+
+
+def main():
+    serve("org.freedesktop.Notifications", register)
 
 
 if __name__ == "__main__":

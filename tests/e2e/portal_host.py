@@ -11,10 +11,11 @@ one. Ends on SIGTERM.
 Usage: portal_host.py [--no-chooser] (on the session bus of the test)"""
 
 import json
-import signal
 import sys
 
 from gi.repository import Gio, GLib
+
+from bushost import serve
 
 OBJECT = "/org/freedesktop/portal/desktop"
 CHOOSER_XML = """<node><interface name="org.freedesktop.portal.FileChooser">
@@ -94,20 +95,19 @@ def on_control(connection, sender, path, interface, method, parameters, invocati
         invocation.return_value(GLib.Variant("(b)", (True,)))
 
 
-def main():
+def register(connection):
     global bus
-    bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+    bus = connection
     if "--no-chooser" not in sys.argv:
         bus.register_object(OBJECT, Gio.DBusNodeInfo.new_for_xml(CHOOSER_XML).interfaces[0],
                             on_chooser, lambda *_: GLib.Variant("u", 3), None)
     bus.register_object("/org/tunvera/Test/Portal",
                         Gio.DBusNodeInfo.new_for_xml(CONTROL_XML).interfaces[0], on_control,
                         None, None)
-    loop = GLib.MainLoop()
-    Gio.bus_own_name_on_connection(bus, "org.freedesktop.portal.Desktop",
-                                   Gio.BusNameOwnerFlags.NONE, None, lambda *_: loop.quit())
-    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, loop.quit)
-    loop.run()
+
+
+def main():
+    serve("org.freedesktop.portal.Desktop", register)
 
 
 if __name__ == "__main__":

@@ -4,9 +4,10 @@ test reads an item's menu over D-Bus itself. Ends on SIGTERM, and with it the tr
 
 Usage: sni_host.py (on the session bus of the test)"""
 
-import signal
 
 from gi.repository import Gio, GLib
+
+from bushost import serve
 
 XML = """<node><interface name="org.kde.StatusNotifierWatcher">
 <method name="RegisterStatusNotifierItem"><arg name="service" type="s" direction="in"/></method>
@@ -41,14 +42,8 @@ def get(connection, sender, path, interface, name):
 
 
 def main():
-    bus = Gio.bus_get_sync(Gio.BusType.SESSION)
-    bus.register_object("/StatusNotifierWatcher", Gio.DBusNodeInfo.new_for_xml(XML).interfaces[0],
-                        call, get, None)
-    loop = GLib.MainLoop()
-    Gio.bus_own_name_on_connection(bus, "org.kde.StatusNotifierWatcher",
-                                   Gio.BusNameOwnerFlags.NONE, None, lambda *_: loop.quit())
-    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, loop.quit)
-    loop.run()
+    serve("org.kde.StatusNotifierWatcher", lambda bus: bus.register_object(
+        "/StatusNotifierWatcher", Gio.DBusNodeInfo.new_for_xml(XML).interfaces[0], call, get, None))
 
 
 if __name__ == "__main__":
