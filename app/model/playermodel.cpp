@@ -290,10 +290,13 @@ void PlayerModel::Set_Current_File(const QString& path) {
     if (file_ == path) return;
     file_ = path;
     emit File_Changed(path);
-    if (path.isEmpty() && track_ != Track{}) {
-        track_ = {};
-        emit Now_Playing_Changed(track_);
-    }
+    if (path.isEmpty()) Forget_Track();
+}
+
+void PlayerModel::Forget_Track() {
+    if (track_ == Track{}) return;
+    track_ = {};
+    emit Now_Playing_Changed(track_);
 }
 
 void PlayerModel::Set_Tag(const Tag& tag) {
@@ -355,9 +358,9 @@ void PlayerModel::Announce(qint64 length, bool restarted) {
     emit Now_Playing_Changed(track_);
 }
 
-std::optional<PlayerModel::Tag> PlayerModel::Check_File(const QString& file) {
+bool PlayerModel::Check_File(const QString& file) {
     if (view_) view_->Suspend_Timers();
-    if (unloaded_) return std::nullopt;
+    if (unloaded_) return false;
     std::optional<app::tagsave::FileTag> read;
     if (view_ && view_->File_Exists(file)) {
         try {
@@ -371,7 +374,7 @@ std::optional<PlayerModel::Tag> PlayerModel::Check_File(const QString& file) {
         // play on from what the device had opened, with nothing polling it.
         Silence();
         if (view_) view_->Show_Missing_File(file);
-        return std::nullopt;
+        return false;
     }
     const auto text = [](const std::string& value) { return QString::fromStdString(value); };
     Tag tag{text(read->artist),         text(read->title),    text(read->album),
@@ -382,8 +385,7 @@ std::optional<PlayerModel::Tag> PlayerModel::Check_File(const QString& file) {
     tag_ = tag;
     emit Tag_Changed(tag_);
     if (view_) view_->Resume_Timers();
-    if (unloaded_) return std::nullopt;
-    return tag;
+    return !unloaded_;
 }
 
 bool PlayerModel::Check_Current_File() {
@@ -474,10 +476,7 @@ bool PlayerModel::Do_Play_Audio_File(const QString& path) {
     Do_Stop();
     Set_Tag({});
     // The file before is no longer what plays; the chosen one is told once it does.
-    if (track_ != Track{} && track_.file != path) {
-        track_ = {};
-        emit Now_Playing_Changed(track_);
-    }
+    if (track_.file != path) Forget_Track();
     if (!Check_Current_File()) return true;
     Open_Main(file_);
     playIsActive_ = false;
@@ -758,14 +757,14 @@ app::tagsave::SaveResult PlayerModel::Save_Tag(const app::tagsave::TagValues& va
 }
 
 bool PlayerModel::Reopen_At(const QString& file, std::int32_t place) {
-    const auto tag = Check_File(file);
+    const bool found = Check_File(file);
     if (unloaded_) return false;
     Open_Main(file);
     Set_Status(State::Playing);
     Cue_Next();
     player_.MediaSeek(place);
     position_ = place;
-    if (!tag) {
+    if (!found) {
         Set_Current_File("");
         return false;
     }

@@ -95,7 +95,6 @@ public:
         DeviceLoan& operator=(const DeviceLoan&) = delete;
         // Ends the loan now; `resume` starts the main file again.
         void Give_Back(bool resume);
-        std::int32_t Place() const { return place_; }
         // The borrower's player on the lent device; its events go to `events`.
         cadenzor::cPlayer& Player(cadenzor::cPlayerEvents* events);
 
@@ -176,7 +175,6 @@ public:
     // Any other command of the user (the window's own buttons), under the same guard: run now
     // if `control` is enabled, or once the command that runs has finished.
     void Command(Control control, std::function<void()> command);
-    bool Command_Running() const { return running_; }
 
     // Seek by the position slider; told as a position jump. One that waited is dropped when
     // another file has opened meanwhile.
@@ -227,7 +225,6 @@ public:
 
     // Stops everything as the program ends: no command runs afterwards.
     void Unload();
-    bool Unloaded() const { return unloaded_; }
 
     State Current_State() const { return state_; }
     QString Current_File() const { return file_; }
@@ -305,11 +302,13 @@ private:
     void Play_Head(const QStringList& queue);
     std::optional<QStringList> Read_Playlist(const QString& path);
     // The tag check: the file must exist and its tag be read; it is shown, or the file's
-    // message is. Nothing when the file cannot be played.
-    std::optional<Tag> Check_File(const QString& file);
+    // message is. False when the file cannot be played.
+    bool Check_File(const QString& file);
     // The tag check of the current file; a file that fails it stops being current.
     bool Check_Current_File();
     void Set_Tag(const Tag& tag);
+    // Nothing is told as playing any more.
+    void Forget_Track();
     // The main file opened in the device; nothing is cued after an open.
     void Open_Main(const QString& file);
     // Ends whatever the device sounds, a chained file included.
