@@ -6,9 +6,10 @@
 # and mpg123. A person's flow: the player started bare, the file picked in its own open dialog
 # (driven with the keyboard and pointer, as a person would), played, then the player ended:
 # tunvera and Audacious; tunvera also with the desktop portal's chooser (a portal of the tests'
-# own on the bus, which answers with the file), which runs outside its process. The floor of the parts Tunvera is made of: a bare Qt 6 window
-# (tunvera-bench-barewindow) and the leanest GStreamer pipeline that plays the file, less the
-# libraries the two share; GStreamer's own player (gst-launch-1.0 playbin) beside them.
+# own on the bus, which answers with the file), which runs outside its process. The floor of the
+# parts Tunvera is made of: a bare Qt 6 window (tunvera-bench-barewindow) and the leanest GStreamer pipeline that plays the file, less the
+# libraries the two share; the window opens and closes Qt's own open dialog on the file's folder
+# first, as Tunvera's flow does. GStreamer's own player (gst-launch-1.0 playbin) beside them.
 #
 # For each: CPU seconds and peak resident memory of its process, the time from its start until
 # its first stream that is not corked (first sound) and until its window is shown, best of two
@@ -197,7 +198,7 @@ all() {
     measure audacious-flow yes yes pick_audacious audacious
     measure gst-playbin no yes - gst-launch-1.0 -q playbin "uri=file://$work/song.mp3"
     measure gst-lean no yes - "${lean_pipeline[@]}"
-    measure qt-window yes no - "$bin/tunvera-bench-barewindow"
+    measure qt-window yes no - "$bin/tunvera-bench-barewindow" "$work"
 }
 # A first, short run of each fills the caches a player keeps in its home folder (GStreamer's
 # plugin registry, fonts, settings), as any start after the first finds them.
