@@ -28,9 +28,8 @@ std::jthread Load_In_Background() {
     return std::jthread([] {
         if (!GStreamerReady()) return;
         // What a stream loads for an MP3 on the default output, tag or none.
-        for (const char* name :
-             {"coreelements", "typefindfunctions", "id3demux", "audioparsers", "mpg123",
-              "audioconvert", "audioresample", "volume", "autodetect", "pulseaudio"})
+        for (const char* name : {"coreelements", "audioparsers", "mpg123", "audioconvert",
+                                 "audioresample", "volume", "autodetect", "pulseaudio"})
             if (GstPlugin* plugin = gst_plugin_load_by_name(name)) gst_object_unref(plugin);
     });
 }

@@ -1,5 +1,6 @@
 #include "platform/mci/mpegframes.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fstream>
@@ -149,6 +150,12 @@ bool IsInfoFrame(FileBytes& bytes, std::uint64_t at, const Header& h) {
 }
 
 } // namespace
+
+AudioSpan MpegAudioSpan(const std::filesystem::path& file) {
+    FileBytes bytes(file);
+    const std::uint64_t begin = std::min(AudioBegin(bytes), bytes.size());
+    return {begin, AudioEnd(bytes, begin)};
+}
 
 std::optional<MpegAudio> ScanMpegAudio(const std::filesystem::path& file, bool whole) {
     FileBytes bytes(file);

@@ -14,6 +14,14 @@ struct MpegAudio {
     std::int64_t nanoseconds = 0; // the audio frames' playing time (the info frame has none)
 };
 
+// Where a file's audio lies: behind every ID3v2 tag in front, before an ID3v1 record and an
+// APE tag at the end. The whole file when it has none; end == begin when it is all tags.
+struct AudioSpan {
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+};
+AudioSpan MpegAudioSpan(const std::filesystem::path& file);
+
 // Nothing when the file holds no run of MPEG audio frames. With `whole` false the scan ends
 // at the first frame and `nanoseconds` stays 0.
 std::optional<MpegAudio> ScanMpegAudio(const std::filesystem::path& file, bool whole);

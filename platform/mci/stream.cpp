@@ -1,5 +1,6 @@
 #include "platform/mci/stream.h"
 
+#include "platform/mci/audiosource.h"
 #include "platform/mci/mci.h"
 
 #include <algorithm>
@@ -51,24 +52,21 @@ void Discard(GstElement* element) {
     if (element) gst_object_unref(gst_object_ref_sink(element));
 }
 
-// One file's part: filesrc ! id3demux ! mpegaudioparse ! mpg123audiodec, in a bin with the
-// decoder's output as its "src" pad; nullptr if an element is missing. The tag reader takes
-// ID3v2 off the front and ID3v1 off the end; the parser skips an APE tag as it skips any
-// bytes that are no frames. A file that is no MPEG audio fails to link.
+// One file's part: the file's audio without its tags (Make_Audio_Source) ! mpegaudioparse !
+// mpg123audiodec, in a bin with the decoder's output as its "src" pad; nullptr if an element
+// is missing. A file that is no MPEG audio fails to preroll: the parser finds no frames in it.
 GstElement* MakePart(const std::filesystem::path& file) {
-    GstElement* source = gst_element_factory_make("filesrc", nullptr);
-    GstElement* tags = gst_element_factory_make("id3demux", nullptr);
+    GstElement* source = Make_Audio_Source(file);
     GstElement* parse = gst_element_factory_make("mpegaudioparse", nullptr);
     GstElement* decode = gst_element_factory_make("mpg123audiodec", nullptr);
-    if (!source || !tags || !parse || !decode) {
-        for (GstElement* element : {source, tags, parse, decode})
+    if (!parse || !decode) {
+        for (GstElement* element : {source, parse, decode})
             Discard(element);
         return nullptr;
     }
-    g_object_set(source, "location", file.c_str(), nullptr);
     GstElement* part = gst_bin_new(nullptr);
-    gst_bin_add_many(GST_BIN(part), source, tags, parse, decode, nullptr);
-    gst_element_link_many(source, tags, parse, decode, nullptr);
+    gst_bin_add_many(GST_BIN(part), source, parse, decode, nullptr);
+    gst_element_link_many(source, parse, decode, nullptr);
     GstPad* decoded = gst_element_get_static_pad(decode, "src");
     gst_element_add_pad(part, gst_ghost_pad_new("src", decoded));
     gst_object_unref(decoded);
@@ -245,8 +243,7 @@ Stream::~Stream() {
     if (sink_) gst_object_unref(sink_);
 }
 
-// A file that is no MPEG audio fails here: its tag reader finds no type, or the parser takes
-// none of it.
+// A file that is no MPEG audio fails here: the parser takes none of it.
 int Stream::Preroll() {
     GstStateChangeReturn result = gst_element_set_state(pipeline_, GST_STATE_PAUSED);
     if (result == GST_STATE_CHANGE_ASYNC)

@@ -1,7 +1,7 @@
 #pragma once
 // The GStreamer side of a device: a fixed chain for MPEG audio files on the default audio
-// output. Each file is a part (file source, ID3 and APE tag readers, MPEG audio parser and
-// decoder) feeding a concat, which plays its parts one after the other into one converter,
+// output. Each file is a part (a source of the file's audio without its tags, MPEG audio parser
+// and decoder) feeding a concat, which plays its parts one after the other into one converter,
 // volume and output. When the data of its file runs out it can chain one more part into the
 // same output stream, and it tells from the output's clock which of its files is heard and
 // where: the output buffer is deep, so the decoders run seconds ahead of the sound and their
