@@ -3,6 +3,7 @@
 #include "app/main/frmmain.h"
 
 #include <QMouseEvent>
+#include <QPixmap>
 #include <functional>
 
 namespace tunvera::app::main {
@@ -11,10 +12,12 @@ namespace {
 
 constexpr char kTip[] = "Tunvera";
 
+// Read as PNG by name: a file whose format Qt must find out makes it load every image format
+// plugin it has to ask them.
 QIcon Program_Icon() {
     QIcon icon;
     for (const char* size : {"32", "64", "256"})
-        icon.addFile(QStringLiteral(":/tunvera-%1.png").arg(QLatin1String(size)));
+        icon.addPixmap(QPixmap(QStringLiteral(":/tunvera-%1.png").arg(QLatin1String(size)), "PNG"));
     return icon;
 }
 

@@ -7,6 +7,7 @@
 #include "windowfixture.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <QTimer>
 #include <optional>
@@ -118,6 +119,19 @@ TEST_F(MainWindowTest, EachFailedStartUpCheckShowsItsMessageAndEndsTheProgram) {
             EXPECT_EQ(shown.shown.front(), *c.message);
         }
     }
+}
+
+// The window's and the tray's picture: the program's icon in each size it is drawn at.
+TEST_F(MainWindowTest, TheProgramsIconHasItsThreeSizesDrawn) {
+    auto& w = Start();
+    EXPECT_EQ(w.Image1.availableSizes(), (QList<QSize>{{32, 32}, {64, 64}, {256, 256}}));
+    for (const int side : {32, 64, 256}) {
+        const QImage image = w.Image1.pixmap(side, side).toImage();
+        EXPECT_EQ(image.size(), QSize(side, side));
+        // Drawn: neither empty nor one flat colour.
+        EXPECT_NE(image.pixel(side / 2, side / 2), image.pixel(0, 0)) << side;
+    }
+    EXPECT_EQ(w.windowIcon().cacheKey(), w.Image1.cacheKey());
 }
 
 TEST_F(MainWindowTest, StartsInTheStartState) {
