@@ -79,12 +79,15 @@ int main(int argc, char** argv) {
             return new tunvera::app::playlist::form_Playlist(main, owner, boxes, dialogs);
         });
     const auto play = [&] { tunvera::app::mpris::Play_From_Outside(window.Model(), files); };
-    // The file opened ahead, ready once the checks have passed, sounds before the window is
-    // drawn; any other plays once the window is up, since it may have a message to show.
+    // The file opened ahead sounds before the window is drawn when it is ready once the checks
+    // have passed, or soon after: a preroll that ends a few milliseconds later is waited for,
+    // as the window's drawing and the open after it would take longer. Any other file plays
+    // once the window is up, since it may have a message to show.
     bool played = false;
     const auto loaded = [&] {
-        if (ahead.isEmpty() ||
-            !tunvera::platform::mci::Prepared_Ready(tunvera::app::mpris::Host_Bytes(ahead)))
+        constexpr std::chrono::milliseconds kNearlyReady(20);
+        if (ahead.isEmpty() || !tunvera::platform::mci::Prepared_Ready(
+                                   tunvera::app::mpris::Host_Bytes(ahead), kNearlyReady))
             return;
         play();
         played = true;

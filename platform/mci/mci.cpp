@@ -173,13 +173,12 @@ public:
         prepared_ = Prepared{file, std::move(device), nullptr};
     }
 
-    bool Prepared_Ready(const std::filesystem::path& file) {
+    bool Prepared_Ready(const std::filesystem::path& file, std::chrono::milliseconds within) {
         std::lock_guard lock(mutex_);
         if (!prepared_ || prepared_->file != file) return false;
         auto& ahead = *prepared_;
         if (ahead.device.valid()) {
-            if (ahead.device.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-                return false;
+            if (ahead.device.wait_for(within) != std::future_status::ready) return false;
             ahead.opened = ahead.device.get();
         }
         return ahead.opened && ahead.opened->Reusable(file);
@@ -334,8 +333,8 @@ void Prepare(const std::filesystem::path& file) {
     Table().Prepare(file);
 }
 
-bool Prepared_Ready(const std::filesystem::path& file) {
-    return Table().Prepared_Ready(file);
+bool Prepared_Ready(const std::filesystem::path& file, std::chrono::milliseconds within) {
+    return Table().Prepared_Ready(file, within);
 }
 
 } // namespace tunvera::platform::mci

@@ -12,6 +12,7 @@
 // a stop or pause, another file, a changed or withdrawn cue, "close all" with no such open)
 // plays as without a cue, and nothing of the cued file stays audible.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -56,8 +57,10 @@ MciResult mciSendString(std::string_view command);
 // own otherwise. Nothing sounds before a "play".
 void Prepare(const std::filesystem::path& file);
 
-// Whether the file opened ahead is open by now, prerolled and unchanged; asks without waiting.
-bool Prepared_Ready(const std::filesystem::path& file);
+// Whether the file opened ahead is open, prerolled and unchanged, waiting at most `within` for
+// its preroll to end.
+bool Prepared_Ready(const std::filesystem::path& file,
+                    std::chrono::milliseconds within = std::chrono::milliseconds(0));
 
 // Loads the sound system and the parts that play an MP3 on a thread of its own, so that a
 // program can build its window meanwhile and the first open does not wait for them. The

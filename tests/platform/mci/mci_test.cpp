@@ -357,8 +357,9 @@ TEST_F(MciTest, CloseAllClosesEveryDeviceAndTheNextOpenTakesTheAlias) {
 TEST_F(MciTest, AFileOpenedAheadIsReadyWhenOpenedAndUnchangedTakenSilentByItsOpenDroppedByAnother) {
     // Taken: the open keeps the prerolled stream, which stays corked until the play.
     Prepare(dir->path() / "three.mp3");
-    EXPECT_FALSE(Prepared_Ready(dir->path() / "one.mp3"));
-    ASSERT_TRUE(Eventually([&] { return Prepared_Ready(dir->path() / "three.mp3"); }));
+    EXPECT_FALSE(Prepared_Ready(dir->path() / "one.mp3", std::chrono::seconds(1)));
+    // Asked with time to wait, the answer waits for the preroll.
+    ASSERT_TRUE(Prepared_Ready(dir->path() / "three.mp3", std::chrono::seconds(10)));
     ASSERT_TRUE(Eventually([] { return OwnStreams().size() == 1; }));
     const ServerStream ahead = OwnStreams().front();
     EXPECT_TRUE(ahead.corked);
