@@ -71,7 +71,10 @@ void frmMain::Build_Controls() {
 
     GreyLabel(this, "File Location:", 240, 2400, 1455);
     label_NETWORK = Label(this, "label_NETWORK", "NETWORK", 7440, 2400, 1275);
-    label_NETWORK->setStyleSheet("color: red; font-weight: bold;");
+    TextColour(label_NETWORK, Qt::red);
+    QFont networkFont = label_NETWORK->font();
+    networkFont.setBold(true);
+    label_NETWORK->setFont(networkFont);
     label_FileLocation = Label(this, "label_FileLocation", "File Location", 240, 2640, 8475, 495);
     label_FileLocation->setWordWrap(true);
 

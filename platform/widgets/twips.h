@@ -4,7 +4,9 @@
 // (Qt's own accessible name, which follows the text), or for a slider, list or edit box the
 // label it stands under (`NameBy`).
 
+#include <QColor>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QSlider>
 #include <QString>
@@ -70,10 +72,20 @@ inline QLabel* Label(QWidget* parent, const char* name, const char* caption, int
     return label;
 }
 
+// The text's colour in every state, by the palette: a style sheet would put the widget under a
+// style sheet style, which parses and looks up its rules whenever the widget is polished or
+// drawn.
+inline void TextColour(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    widget->setPalette(palette);
+}
+
 inline QLabel* GreyLabel(QWidget* parent, const char* caption, int left, int top,
                          int width = 1000) {
     QLabel* label = Label(parent, "", caption, left, top, width);
-    label->setStyleSheet("color: grey;");
+    TextColour(label, QColor(0x80, 0x80, 0x80)); // CSS grey
     return label;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <optional>
@@ -119,6 +120,46 @@ TEST_F(MainWindowTest, EachFailedStartUpCheckShowsItsMessageAndEndsTheProgram) {
             EXPECT_EQ(shown.shown.front(), *c.message);
         }
     }
+}
+
+// The colour a label's text is drawn in: its most saturated pixel for a coloured text, its
+// darkest for a grey one, where a glyph covers the whole pixel.
+QColor TextColourOf(QLabel* label, bool saturated) {
+    const QImage image = label->grab().toImage();
+    QColor best = QColor(Qt::white);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (saturated ? pixel.hsvSaturation() * 256 + (255 - pixel.value()) / 4 >
+                                best.hsvSaturation() * 256 + (255 - best.value()) / 4
+                          : pixel.value() < best.value())
+                best = pixel;
+        }
+    return best;
+}
+
+TEST_F(MainWindowTest, CaptionsAreDrawnGreyAndTheNetworkMarkBoldRed) {
+    auto& w = Start();
+    QLabel* caption = nullptr;
+    for (QLabel* label : w.findChildren<QLabel*>())
+        if (label->text() == "File Location:") caption = label;
+    ASSERT_NE(caption, nullptr);
+    // CSS grey, give or take the blending's rounding.
+    const QColor grey = TextColourOf(caption, false);
+    EXPECT_EQ(grey.red(), grey.green());
+    EXPECT_EQ(grey.green(), grey.blue());
+    EXPECT_NEAR(grey.red(), 0x80, 3);
+    // Black where it is not grey.
+    w.label_FileLocation->setText("C:\\a.mp3");
+    EXPECT_EQ(TextColourOf(w.label_FileLocation, false), QColor(Qt::black));
+
+    w.label_NETWORK->show();
+    EXPECT_TRUE(w.label_NETWORK->font().bold());
+    EXPECT_EQ(TextColourOf(w.label_NETWORK, true), QColor(Qt::red));
+    // Bold: wider than the same text in the window's own weight.
+    QLabel plain("NETWORK", &w);
+    EXPECT_GT(w.label_NETWORK->fontMetrics().horizontalAdvance("NETWORK"),
+              plain.fontMetrics().horizontalAdvance("NETWORK"));
 }
 
 // The window's and the tray's picture: the program's icon in each size it is drawn at.
