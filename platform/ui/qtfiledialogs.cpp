@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <filesystem>
+#include <malloc.h>
 #include <sys/stat.h>
 
 namespace tunvera::platform::ui {
@@ -85,7 +86,14 @@ SavedFile QtFileDialogs::Run(const FileDialog& dialog, bool save) {
     QWidget* owner = parent_ ? parent_ : Owner();
     for (;;) {
         const PortalAnswer answer = Ask_Portal(Question(dialog, save, owner));
-        if (answer.kind == PortalAnswer::Kind::NoPortal) return {Run_Qt(dialog, save, owner)};
+        if (answer.kind == PortalAnswer::Kind::NoPortal) {
+            SavedFile chosen{Run_Qt(dialog, save, owner)};
+            // The dialog's folder model and the completer's (every folder along a typed path,
+            // each entry with its file information) are freed with it, megabytes that the heap
+            // would otherwise keep for good.
+            malloc_trim(0);
+            return chosen;
+        }
         if (answer.kind == PortalAnswer::Kind::Cancelled) return {};
         // The answer comes from outside: only a file of this machine on a drive is taken.
         const QString& uri = answer.uris.front();
