@@ -11,7 +11,8 @@
 # libraries the two share; the window opens and closes Qt's own open dialog on the file's folder
 # first, as Tunvera's flow does. GStreamer's own player (gst-launch-1.0 playbin) beside them.
 #
-# For each: CPU seconds and peak resident memory of its process, the time from its start until
+# For each: CPU seconds and peak resident memory of its process (VmHWM, or the largest resident
+# size sampled every 20 ms where that is larger), the time from its start until
 # its first stream that is not corked (first sound) and until its window is shown, best of two
 # runs.
 # Usage: bench/peers/peers.sh [folder holding tunvera and tunvera-bench-barewindow]
@@ -127,6 +128,26 @@ pick_audacious() { # Open Files (Ctrl+O), in the folder it used last; a "/" open
     typed "$dialog" "${work#/}/song.mp3"
 }
 
+# largest_rss PID: the process's resident size every 20 ms, the largest written out when it
+# ends or the sampler is stopped. The kernel brings VmHWM up to date only when pages are
+# unmapped, not when a heap gives its free pages back (madvise), so that a peak before such a
+# return is missing from it.
+largest_rss() {
+    local largest=0 key value rest pause
+    trap 'echo "$largest"; exit 0' TERM
+    # A read that times out waits without starting a process every 20 ms.
+    exec {pause}<> <(:)
+    while [ -r "/proc/$1/status" ]; do
+        while read -r key value rest; do
+            [ "$key" = VmRSS: ] || continue
+            [ "$value" -le "$largest" ] || largest=$value
+            break
+        done <"/proc/$1/status" 2>/dev/null || break
+        read -r -t 0.02 -u "$pause" || true
+    done
+    echo "$largest"
+}
+
 # run NAME WINDOWED SOUNDING PICK COMMAND...: one run, "NAME cpu-seconds peak-KiB first-sound-ms
 # window-ms". PICK is a pick_ function for a person's flow (first sound then counts from the
 # pick), or -. The process's file-backed resident memory by file goes to $work/NAME.maps.
@@ -146,6 +167,8 @@ run() {
     HOME="$home" XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home/.config" \
         "$@" >"$work/$name.log" 2>&1 &
     pid=$!
+    largest_rss "$pid" >"$work/$name.rss" &
+    local sampler=$!
     if [ "$pick" != - ]; then
         "$pick" "$pid" || { echo "peers.sh: $name: the file could not be picked" >&2; return 1; }
         start=$(now_us)
@@ -169,6 +192,11 @@ run() {
     # Its own and its waited-for children's CPU time, and the high-water mark of its memory.
     cpu=$(awk -v hz="$hz" '{ printf "%.2f", ($14 + $15 + $16 + $17) / hz }' "/proc/$pid/stat")
     peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
+    kill "$sampler" 2>/dev/null || true
+    wait "$sampler" 2>/dev/null || true
+    local sampled
+    sampled=$(cat "$work/$name.rss")
+    [ -z "$sampled" ] || [ "$sampled" -le "$peak" ] || peak=$sampled
     awk '/^[0-9a-f]+-[0-9a-f]+ / { file = $6 } /^Rss:/ && file ~ /^\// { kib[file] += $2 }
         END { for (f in kib) print f, kib[f] }' "/proc/$pid/smaps" >"$work/$name.maps"
     kill "$pid" 2>/dev/null || true
