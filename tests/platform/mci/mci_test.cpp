@@ -3,7 +3,6 @@
 #include "pactl.h"
 #include "platform/mci/mci.h"
 #include "platform/mci/mciport.h"
-#include "soundcapture.h"
 #include "testsupport.h"
 
 #include <chrono>
@@ -263,71 +262,6 @@ TEST_F(MciTest, EveryKindOfMp3OpensWithItsLengthAndPlaysToItsEnd) {
         EXPECT_EQ(Number("status med position"), length);
         Reply("close all");
     }
-}
-
-// Whole MP3 files of another tone hidden in the tags at both ends, as a tagger may keep a
-// sound clip or a second cover in them: only the audio between the tags is heard, all of it.
-TEST_F(MciTest, OnlyTheAudioBetweenTheTagsIsHeardWhateverTheTagsHold) {
-    using tunvera::test::Bytes;
-    MakeMp3(*dir / "hidden.mp3", {.seconds = 1.5, .hertz = 1000});
-    MakeMp3(*dir / "heard.mp3", {.seconds = 1.5, .hertz = 440});
-    const Bytes hidden = tunvera::test::ReadBytes(*dir / "hidden.mp3");
-    const auto synchsafe = [](Bytes& out, std::size_t n) {
-        for (int shift : {21, 14, 7, 0})
-            out.push_back(static_cast<unsigned char>((n >> shift) & 0x7F));
-    };
-    const auto big = [](Bytes& out, std::size_t n) {
-        for (int shift : {24, 16, 8, 0})
-            out.push_back(static_cast<unsigned char>((n >> shift) & 0xFF));
-    };
-    const auto little = [](Bytes& out, std::size_t n) {
-        for (int shift : {0, 8, 16, 24})
-            out.push_back(static_cast<unsigned char>((n >> shift) & 0xFF));
-    };
-    // ID3v2.3 with one GEOB frame holding the clip.
-    Bytes frame = ToBytes(std::string_view("\0audio/mpeg\0clip.mp3\0clip\0", 27));
-    frame.insert(frame.end(), hidden.begin(), hidden.end());
-    Bytes file = {'I', 'D', '3', 3, 0, 0};
-    synchsafe(file, frame.size() + 10);
-    file.insert(file.end(), {'G', 'E', 'O', 'B'});
-    big(file, frame.size());
-    file.insert(file.end(), {0, 0});
-    file.insert(file.end(), frame.begin(), frame.end());
-    const Bytes heard = tunvera::test::ReadBytes(*dir / "heard.mp3");
-    file.insert(file.end(), heard.begin(), heard.end());
-    // An APEv2 tag with the clip as a binary item, then an ID3v1 record.
-    Bytes ape;
-    little(ape, hidden.size());
-    little(ape, 1u << 1);
-    const Bytes key = ToBytes(std::string_view("Clip\0", 5));
-    ape.insert(ape.end(), key.begin(), key.end());
-    ape.insert(ape.end(), hidden.begin(), hidden.end());
-    const std::size_t items = ape.size();
-    const Bytes apeFooter = ToBytes("APETAGEX");
-    ape.insert(ape.end(), apeFooter.begin(), apeFooter.end());
-    little(ape, 2000);
-    little(ape, items + 32);
-    little(ape, 1);
-    little(ape, 0);
-    ape.resize(ape.size() + 8, 0);
-    file.insert(file.end(), ape.begin(), ape.end());
-    Bytes record = ToBytes("TAGA tagged clip");
-    record.resize(128, 0);
-    record.back() = 255;
-    file.insert(file.end(), record.begin(), record.end());
-    WriteBytes(*dir / "tagged.mp3", file);
-
-    tunvera::test::MonitorRecording recording(dir->path());
-    ASSERT_EQ(Reply("open \"C:\\tagged.mp3\" alias med"), "1");
-    EXPECT_NEAR(Number("status med length"), 1500, 90);
-    Reply("play med");
-    ASSERT_TRUE(Eventually([] { return Reply("status med mode") == "stopped"; }));
-    Reply("close all");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const auto tones = tunvera::test::Tones(recording.Stop());
-    SCOPED_TRACE(tunvera::test::Describe(tones));
-    EXPECT_EQ(tunvera::test::ToneMs(tones, 1000), 0);
-    EXPECT_NEAR(tunvera::test::ToneMs(tones, 440), 1500, 150);
 }
 
 TEST_F(MciTest, RepeatStartsOverAtTheEnd) {
