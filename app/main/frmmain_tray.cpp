@@ -2,6 +2,7 @@
 
 #include "app/main/frmmain.h"
 
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <functional>
@@ -12,12 +13,15 @@ namespace {
 
 constexpr char kTip[] = "Tunvera";
 
-// Read as PNG by name: a file whose format Qt must find out makes it load every image format
-// plugin it has to ask them.
+// Read as PNG, and as nothing else: a reader left to detect the format, even one told it,
+// loads every image format plugin Qt has to ask each of them first.
 QIcon Program_Icon() {
     QIcon icon;
-    for (const char* size : {"32", "64", "256"})
-        icon.addPixmap(QPixmap(QStringLiteral(":/tunvera-%1.png").arg(QLatin1String(size)), "PNG"));
+    for (const char* size : {"32", "64", "256"}) {
+        QImageReader file(QStringLiteral(":/tunvera-%1.png").arg(QLatin1String(size)), "png");
+        file.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(file.read()));
+    }
     return icon;
 }
 
