@@ -61,14 +61,19 @@ polls() {
     done
     echo 'status med mode'
 }
+# The CPU time of a process's threads in nanoseconds (the scheduler's own count: /proc's clock
+# ticks, a hundredth of a second, are a tenth of what the steady playback takes).
+thread_ns() {
+    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ ns += $1 } END { printf "%.0f\n", ns }'
+}
 steady() {  # CPU seconds the child of process $1 uses from 5 s after its start to 5 s before its end
     local child from to
     sleep 5
     child=$(pgrep -P "$1")
-    from=$(awk '{ print $14 + $15 }' "/proc/$child/stat")
+    from=$(thread_ns "$child")
     sleep $((seconds - 10))
-    to=$(awk '{ print $14 + $15 }' "/proc/$child/stat")
-    awk -v a="$from" -v b="$to" -v hz="$(getconf CLK_TCK)" 'BEGIN { print (b - a) / hz }'
+    to=$(thread_ns "$child")
+    awk -v a="$from" -v b="$to" 'BEGIN { printf "%.3f\n", (b - a) / 1e9 }'
 }
 # This machine's CPU time varies by a fifth between runs of the same program: the pairs run
 # in turns, and each figure is the median of its runs.
@@ -86,6 +91,7 @@ for ((r = 0; r < pairs; r++)); do
     wsteady=$(steady $!)
     wait $! || echo "warning: the window was not playing at the end" >&2
     record "$work/window.time" "$wsteady" >>"$work/window.runs"
+    echo "$msteady $wsteady" >>"$work/pairs"
 done
 column_median() { awk -v c="$2" '{ print $c }' "$1" | median; }
 mc=$(column_median "$work/mci.runs" 1); mm=$(column_median "$work/mci.runs" 2)
@@ -97,9 +103,11 @@ awk -v mc="$mc" -v mm="$mm" -v wc="$wc" -v wm="$wm" -v mt="$mt" -v wt="$wt" \
     -v s="$seconds" -v up="$startup" -v pairs="$pairs" 'BEGIN {
     printf "medians of %d runs each, taken in turns\n", pairs
     printf "%-34s %10s %12s %10s\n", s " s of playback", "CPU s", "steady CPU s", "peak MiB"
-    printf "%-34s %10.2f %12.2f %10.1f\n", "tunvera-mci, 100 ms poll", mc, mt, mm / 1024
-    printf "%-34s %10.2f %12.2f %10.1f\n", "main window (tunvera-bench-window)", wc, wt, wm / 1024
+    printf "%-34s %10.2f %12.3f %10.1f\n", "tunvera-mci, 100 ms poll", mc, mt, mm / 1024
+    printf "%-34s %10.2f %12.3f %10.1f\n", "main window (tunvera-bench-window)", wc, wt, wm / 1024
     printf "%-34s %9.2fx %11.2fx %9.2fx\n", "window / mci", (mc > 0 ? wc / mc : 0),
         (mt > 0 ? wt / mt : 0), wm / mm
     printf "\nstart of tunvera to its main window shown: %.0f ms (median of runs)\n", up / 1000
 }'
+awk '{ printf "pair %d: steady CPU s, tunvera-mci %.3f, window %.3f (%.2fx)\n", NR, $1, $2,
+    ($1 > 0 ? $2 / $1 : 0) }' "$work/pairs"
