@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-namespace cadenzor {
+namespace tunvera::playerctl {
 
 // What a host hears from a cPlayer; every handler does nothing unless overridden.
 class cPlayerEvents {
@@ -65,4 +65,4 @@ private:
     cPlayerEvents* events_ = nullptr;
 };
 
-} // namespace cadenzor
+} // namespace tunvera::playerctl

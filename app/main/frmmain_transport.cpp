@@ -16,7 +16,7 @@ using app::model::PlayerModel;
 namespace {
 
 QString Time_Text(std::int32_t ms) {
-    return QString::fromStdString(cadenzor::cPlayer::SecondsAsTimeString(MsToSeconds(ms)));
+    return QString::fromStdString(playerctl::cPlayer::SecondsAsTimeString(MsToSeconds(ms)));
 }
 
 } // namespace

@@ -27,12 +27,12 @@ void PlayerModel::DeviceLoan::Give_Back(bool resume) {
     model_ = nullptr;
 }
 
-cadenzor::cPlayer& PlayerModel::DeviceLoan::Player(cadenzor::cPlayerEvents* events) {
+playerctl::cPlayer& PlayerModel::DeviceLoan::Player(playerctl::cPlayerEvents* events) {
     player_.SetEventSink(events);
     return player_;
 }
 
-PlayerModel::PlayerModel(cadenzor::MciPort& port, app::tagsave::TagStore& tags)
+PlayerModel::PlayerModel(playerctl::MciPort& port, app::tagsave::TagStore& tags)
     : port_(port), player_(port), tags_(tags) {
     player_.SetEventSink(&events_);
 }

@@ -11,7 +11,7 @@
 
 namespace tunvera::app::model {
 
-class PreviewModel : public QObject, private cadenzor::cPlayerEvents {
+class PreviewModel : public QObject, private playerctl::cPlayerEvents {
     Q_OBJECT
 
 public:
@@ -66,7 +66,7 @@ private:
     void StopPlay() override;
     // The device, borrowed unless it is already, so that the main file keeps the place it had
     // before the first preview.
-    cadenzor::cPlayer& Borrow();
+    playerctl::cPlayer& Borrow();
     void Give_Back(bool resume);
     bool Open(const QString& path);
     void Set(State state);

@@ -41,9 +41,9 @@ std::optional<Cover> As_Cover(std::string bytes) {
 }
 
 std::optional<Cover> Tag_Cover(const fs::path& hostFile) {
-    std::vector<brevimark::Picture> pictures;
+    std::vector<tagctl::Picture> pictures;
     try {
-        brevimark::cMP3ID3v2 tag;
+        tagctl::cMP3ID3v2 tag;
         tag.SetMP3File(hostFile.string());
         pictures = tag.Pictures();
     } catch (const std::exception&) {
@@ -51,8 +51,8 @@ std::optional<Cover> Tag_Cover(const fs::path& hostFile) {
     }
     // The front cover first, then the pictures in the tag's order.
     std::stable_partition(pictures.begin(), pictures.end(),
-                          [](const brevimark::Picture& p) { return p.type == 3; });
-    for (brevimark::Picture& picture : pictures)
+                          [](const tagctl::Picture& p) { return p.type == 3; });
+    for (tagctl::Picture& picture : pictures)
         if (auto cover = As_Cover(std::move(picture.data))) return cover;
     return std::nullopt;
 }

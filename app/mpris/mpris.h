@@ -12,9 +12,6 @@
 
 namespace tunvera::app::mpris {
 
-inline constexpr const char* kService = "org.mpris.MediaPlayer2.tunvera";
-inline constexpr const char* kObjectPath = "/org/mpris/MediaPlayer2";
-
 class Mpris : public QObject {
 public:
     // Registers on the session bus; without a bus, or with the name taken, it does nothing.

@@ -10,7 +10,7 @@ namespace tunvera::app::playlist {
 namespace fso = platform::fso;
 
 std::optional<QStringList> Listed_Files(const QString& folder,
-                                        const platform::widgets::NamePattern& pattern) {
+                                        const platform::names::NamePattern& pattern) {
     QStringList names;
     try {
         for (const auto& entry : fso::FolderEntries(folder.toStdString())) {
@@ -22,7 +22,7 @@ std::optional<QStringList> Listed_Files(const QString& folder,
     } catch (const std::exception&) {
         return std::nullopt;
     }
-    std::sort(names.begin(), names.end(), platform::widgets::LessByName);
+    std::sort(names.begin(), names.end(), platform::names::LessByName);
     return names;
 }
 

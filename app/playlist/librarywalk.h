@@ -4,7 +4,7 @@
 // the file system gives them, and knows nothing of the windows that show where it stands.
 
 #include "app/fs/clsdrive.h"
-#include "platform/widgets/browselists.h"
+#include "platform/names/namepattern.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,7 +17,7 @@ namespace tunvera::app::playlist {
 // The names of a folder's files that a file list with `pattern` shows, in its order; nothing
 // when the folder cannot be listed.
 std::optional<QStringList> Listed_Files(const QString& folder,
-                                        const platform::widgets::NamePattern& pattern);
+                                        const platform::names::NamePattern& pattern);
 
 class Library_Walker {
 public:
@@ -57,7 +57,7 @@ private:
 
     QStringList drives_;
     Settings settings_;
-    platform::widgets::NamePattern pattern_;
+    platform::names::NamePattern pattern_;
     app::fs::cls_Drive& driveQuestions_;
     int nextDrive_ = 0;
     std::deque<Pending> pending_;

@@ -23,7 +23,7 @@ void Report(const SaveHooks& hooks, SaveError error) {
     if (hooks.error) hooks.error(error);
 }
 
-void Report(const SaveHooks& hooks, const brevimark::Error& e) {
+void Report(const SaveHooks& hooks, const tagctl::Error& e) {
     Report(hooks, SaveError{e.Number(), e.Description(), e.Source()});
 }
 
@@ -43,7 +43,7 @@ template <class Tag> bool Load(Tag& tag, const std::string& file, const SaveHook
     try {
         tag.SetMP3File(file);
         return true;
-    } catch (const brevimark::Error& e) {
+    } catch (const tagctl::Error& e) {
         Report(hooks, e);
         return false;
     }
@@ -53,7 +53,7 @@ void AfterTag(const SaveHooks& hooks) {
     if (hooks.afterEachTag) hooks.afterEachTag();
 }
 
-bool SaveID3v1(brevimark::cMP3ID3v1& tag, const std::string& file, const TagValues& values,
+bool SaveID3v1(tagctl::cMP3ID3v1& tag, const std::string& file, const TagValues& values,
                const SaveHooks& hooks) {
     const bool read = Load(tag, file, hooks);
     if (values.artist) tag.SetArtist(FirstCharacters(*values.artist, 30));
@@ -75,14 +75,14 @@ bool SaveID3v1(brevimark::cMP3ID3v1& tag, const std::string& file, const TagValu
         try {
             tag.Update();
             written = true;
-        } catch (const brevimark::Error& e) {
+        } catch (const tagctl::Error& e) {
             Report(hooks, e);
         }
     }
     return written;
 }
 
-bool SaveID3v2(brevimark::cMP3ID3v2& tag, const std::string& file, const TagValues& values,
+bool SaveID3v2(tagctl::cMP3ID3v2& tag, const std::string& file, const TagValues& values,
                const SaveHooks& hooks) {
     const bool read = Load(tag, file, hooks);
     try {
@@ -90,24 +90,24 @@ bool SaveID3v2(brevimark::cMP3ID3v2& tag, const std::string& file, const TagValu
             if (const auto genre = GenreByte(*values.genre, hooks)) tag.SetGenre(*genre);
         // Each setter moves its frame to the end of the list: this order is the tag's order.
         const std::pair<const std::optional<std::string>*,
-                        void (brevimark::cMP3ID3v2::*)(const std::string&)>
-            texts[] = {{&values.originalArtist, &brevimark::cMP3ID3v2::SetOriginalArtist},
-                       {&values.composer, &brevimark::cMP3ID3v2::SetComposer},
-                       {&values.copyright, &brevimark::cMP3ID3v2::SetCopyright},
-                       {&values.encodedBy, &brevimark::cMP3ID3v2::SetEncodedBy},
-                       {&values.linkTo, &brevimark::cMP3ID3v2::SetLinkTo},
-                       {&values.comment, &brevimark::cMP3ID3v2::SetComment},
-                       {&values.artist, &brevimark::cMP3ID3v2::SetArtist},
-                       {&values.title, &brevimark::cMP3ID3v2::SetTitle},
-                       {&values.album, &brevimark::cMP3ID3v2::SetAlbum},
-                       {&values.track, &brevimark::cMP3ID3v2::SetTrack},
-                       {&values.year, &brevimark::cMP3ID3v2::SetYear}};
+                        void (tagctl::cMP3ID3v2::*)(const std::string&)>
+            texts[] = {{&values.originalArtist, &tagctl::cMP3ID3v2::SetOriginalArtist},
+                       {&values.composer, &tagctl::cMP3ID3v2::SetComposer},
+                       {&values.copyright, &tagctl::cMP3ID3v2::SetCopyright},
+                       {&values.encodedBy, &tagctl::cMP3ID3v2::SetEncodedBy},
+                       {&values.linkTo, &tagctl::cMP3ID3v2::SetLinkTo},
+                       {&values.comment, &tagctl::cMP3ID3v2::SetComment},
+                       {&values.artist, &tagctl::cMP3ID3v2::SetArtist},
+                       {&values.title, &tagctl::cMP3ID3v2::SetTitle},
+                       {&values.album, &tagctl::cMP3ID3v2::SetAlbum},
+                       {&values.track, &tagctl::cMP3ID3v2::SetTrack},
+                       {&values.year, &tagctl::cMP3ID3v2::SetYear}};
         for (const auto& [value, set] : texts)
             if (*value) (tag.*set)(**value);
         if (!read) return false;
         tag.Update();
         return true;
-    } catch (const brevimark::Error& e) {
+    } catch (const tagctl::Error& e) {
         Report(hooks, e);
     }
     return false;
@@ -115,7 +115,7 @@ bool SaveID3v2(brevimark::cMP3ID3v2& tag, const std::string& file, const TagValu
 
 } // namespace
 
-SaveResult Save_Tags(brevimark::cMP3ID3v1* v1, brevimark::cMP3ID3v2* v2, const std::string& file,
+SaveResult Save_Tags(tagctl::cMP3ID3v1* v1, tagctl::cMP3ID3v2* v2, const std::string& file,
                      const TagValues& values, const SaveHooks& hooks) {
     SaveResult result;
     if (v1) {
@@ -132,7 +132,7 @@ SaveResult Save_Tags(brevimark::cMP3ID3v1* v1, brevimark::cMP3ID3v2* v2, const s
 int Find_Genre_Number(std::string_view text) {
     const std::string_view wanted = Trimmed(text);
     for (int g = 0; g <= 255; ++g)
-        if (Trimmed(brevimark::GenreName(static_cast<std::uint8_t>(g))) == wanted) return g;
+        if (Trimmed(tagctl::GenreName(static_cast<std::uint8_t>(g))) == wanted) return g;
     return 256;
 }
 

@@ -6,7 +6,7 @@
 // Usage: tunvera-bench-validate [folders] (QT_QPA_PLATFORM=offscreen for no display)
 
 #include "app/main/frmmain.h"
-#include "app/playlist/formplaylist.h"
+#include "app/manager/formplaylist.h"
 #include "platform/audio/volumes.h"
 #include "platform/mci/mciport.h"
 #include "platform/system/system.h"
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     tunvera::platform::ui::QtTrayIcon tray;
     tunvera::app::main::frmMain window({boxes, dialogs, system, volumes, viewer, tray,
                                         tunvera::platform::mci::Device_Table_Port()});
-    tunvera::app::playlist::form_Playlist manager(window.Model(), &window, boxes, dialogs);
+    tunvera::app::manager::form_Playlist manager(window.Model(), &window, boxes, dialogs);
 
     auto start = Clock::now();
     manager.cmd_VALIDATE_Click();

@@ -26,33 +26,6 @@ constexpr int kFollowMilliseconds = 1000;
 
 } // namespace
 
-NamePattern::NamePattern(const QString& pattern) : text_(pattern) {
-    for (QString one : pattern.split(';', Qt::SkipEmptyParts)) {
-        one = one.trimmed();
-        const QString rest = one.mid(1);
-        if (one.startsWith(u'*') && !rest.contains(u'*') && !rest.contains(u'?') &&
-            !rest.contains(u'['))
-            wildcards_.push_back({rest, {}});
-        else
-            wildcards_.push_back(
-                {{},
-                 QRegularExpression(QRegularExpression::wildcardToRegularExpression(one),
-                                    QRegularExpression::CaseInsensitiveOption)});
-    }
-}
-
-bool NamePattern::Matches(const QString& name) const {
-    return std::any_of(wildcards_.begin(), wildcards_.end(), [&](const Wildcard& wildcard) {
-        return wildcard.suffix.isEmpty() ? wildcard.expression.match(name).hasMatch()
-                                         : name.endsWith(wildcard.suffix, Qt::CaseInsensitive);
-    });
-}
-
-bool LessByName(const QString& a, const QString& b) {
-    const int folded = a.compare(b, Qt::CaseInsensitive);
-    return folded != 0 ? folded < 0 : a < b;
-}
-
 DriveListBox::DriveListBox(ListSource& source, QWidget* parent)
     : QComboBox(parent), source_(source) {
     connect(this, &QComboBox::activated, this, [this] {
@@ -128,7 +101,7 @@ void DirListBox::Set_Path(const QString& path) {
     for (const auto& folder : source_.Sub_Folders(full.toStdString()))
         subFolders.push_back(Q(folder));
     std::sort(subFolders.begin(), subFolders.end(), [](const QString& a, const QString& b) {
-        return LessByName(LastName(a), LastName(b));
+        return names::LessByName(LastName(a), LastName(b));
     });
     path_ = full;
     parents_ = parents;
@@ -164,7 +137,7 @@ FileListBox::FileListBox(ListSource& source, QWidget* parent)
 
 void FileListBox::Set_Pattern(const QString& pattern) {
     if (pattern == pattern_.Text()) return;
-    pattern_ = NamePattern(pattern);
+    pattern_ = names::NamePattern(pattern);
     if (path_.isEmpty()) return;
     try {
         Refresh();
@@ -190,7 +163,7 @@ void FileListBox::Refresh() {
         const QString text = Q(name);
         if (pattern_.Matches(text)) names.push_back(text);
     }
-    std::sort(names.begin(), names.end(), LessByName);
+    std::sort(names.begin(), names.end(), names::LessByName);
     names_ = std::move(names);
     setUpdatesEnabled(false);
     clear();

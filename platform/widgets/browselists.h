@@ -3,9 +3,10 @@
 // paths, drives named by letter and colon. They learn about drives and folders only through a
 // ListSource, so that the program decides what a drive and a folder are.
 
+#include "platform/names/namepattern.h"
+
 #include <QComboBox>
 #include <QListWidget>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -28,25 +29,6 @@ public:
     // The names of a folder's files that the user sees (not hidden ones); throws likewise.
     virtual std::vector<std::string> File_Names(const std::string& folder) = 0;
 };
-
-// A file list's pattern: wildcards joined by ";" ("*.mp3;*.m3u"), matched without regard to case.
-class NamePattern {
-public:
-    explicit NamePattern(const QString& pattern = "*.*");
-    const QString& Text() const { return text_; }
-    bool Matches(const QString& name) const;
-
-private:
-    struct Wildcard {
-        QString suffix; // "*.mp3": a test of the end is enough
-        QRegularExpression expression;
-    };
-    QString text_;
-    std::vector<Wildcard> wildcards_;
-};
-
-// The order of a file or folder list: by name without regard to case, then exactly.
-bool LessByName(const QString& a, const QString& b);
 
 class DriveListBox : public QComboBox {
 public:
@@ -115,7 +97,7 @@ private:
     void Refresh();
 
     ListSource& source_;
-    NamePattern pattern_;
+    names::NamePattern pattern_;
     QString path_;
     QStringList names_;
 };

@@ -52,10 +52,10 @@ protected:
         Pactl({"set-sink-volume", "@DEFAULT_SINK@", "100%"});
     }
     static void TearDownTestSuite() {
-        cadenzor::cPlayer(Device_Table_Port()).MediaReset();
+        tunvera::playerctl::cPlayer(Device_Table_Port()).MediaReset();
         delete dir;
     }
-    void TearDown() override { cadenzor::cPlayer(Device_Table_Port()).MediaReset(); }
+    void TearDown() override { tunvera::playerctl::cPlayer(Device_Table_Port()).MediaReset(); }
 
     static TempDir* dir;
 };
@@ -64,7 +64,7 @@ TempDir* GaplessTest::dir = nullptr;
 TEST_F(GaplessTest, CuedFilesFollowTheLastSampleInOrderAndEachEndIsToldWhenHeard) {
     std::vector<std::int32_t> alone;
     for (const char* name : {"C:\\a.mp3", "C:\\b.mp3", "C:\\c.mp3"}) {
-        cadenzor::cPlayer player(Device_Table_Port());
+        tunvera::playerctl::cPlayer player(Device_Table_Port());
         ASSERT_TRUE(player.OpenMedia(name));
         alone.push_back(player.MediaLength());
     }
@@ -205,7 +205,7 @@ TEST_F(GaplessTest, ANextFileThatCannotBeOpenedLeavesTheCurrentOneWhole) {
         ASSERT_EQ(tones.size(), 1u) << Describe(tones);
         EXPECT_EQ(tones[0].hertz, 440);
         EXPECT_NEAR(tones[0].lengthMs, 3000, 60);
-        cadenzor::cPlayer(Device_Table_Port()).MediaReset();
+        tunvera::playerctl::cPlayer(Device_Table_Port()).MediaReset();
     }
 }
 
@@ -235,12 +235,12 @@ TEST_F(GaplessTest, NothingChainedSoundsOnAfterAnyOtherCommand) {
         {"cue changed", [](WindowLike& w) { w.SetNext("C:\\c.mp3"); }, {}, 0, {440, 880}},
         {"close all and nothing opened",
          {},
-         [] { cadenzor::cPlayer(Device_Table_Port()).MediaReset(); },
+         [] { tunvera::playerctl::cPlayer(Device_Table_Port()).MediaReset(); },
          350,
          {440}},
         {"an empty name opened (a tag save)",
          {},
-         [] { cadenzor::cPlayer(Device_Table_Port()).OpenMedia(""); },
+         [] { tunvera::playerctl::cPlayer(Device_Table_Port()).OpenMedia(""); },
          150,
          {440}},
         {"the end of the list (stopped again at every poll)", {}, [] {}, 250, {440}},
@@ -274,7 +274,7 @@ TEST_F(GaplessTest, NothingChainedSoundsOnAfterAnyOtherCommand) {
                 order.push_back(run.hertz);
         EXPECT_EQ(order, c.order) << Describe(tones);
         EXPECT_LE(ToneMs(tones, 660), c.longestB) << Describe(tones);
-        cadenzor::cPlayer(Device_Table_Port()).MediaReset();
+        tunvera::playerctl::cPlayer(Device_Table_Port()).MediaReset();
         EXPECT_EQ(Device_Table_Port().SendString("sysinfo all quantity open").reply, "0");
     }
     // Streams built, chained, parked and dropped: none leaves a descriptor behind.

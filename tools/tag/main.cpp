@@ -13,8 +13,8 @@
 
 namespace {
 
-using brevimark::cMP3ID3v1;
-using brevimark::cMP3ID3v2;
+using tunvera::tagctl::cMP3ID3v1;
+using tunvera::tagctl::cMP3ID3v2;
 
 int Usage() {
     std::cerr << "usage: tunvera-tag show FILE\n"
@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
             values[key] = args[i + 1];
         }
         return Set(args[1], values);
-    } catch (const brevimark::Error& e) {
+    } catch (const tunvera::tagctl::Error& e) {
         std::cerr << "tunvera-tag: error " << e.Number() << " (" << e.Source()
                   << "): " << e.Description() << "\n";
         return 1;

@@ -54,7 +54,7 @@ TEST(TimeLine, MillisecondsRoundHalfToEvenIntoThePlayersTimeString) {
         {2500, "0:00:02"}, {61000, "0:01:01"}, {3725000, "1:02:05"}, {45296000, "12:34:56"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(cadenzor::cPlayer::SecondsAsTimeString(MsToSeconds(c.ms)), c.text) << c.ms;
+        EXPECT_EQ(playerctl::cPlayer::SecondsAsTimeString(MsToSeconds(c.ms)), c.text) << c.ms;
 }
 
 TEST(TagText, AutoCapitalsRewritesArtistTitleAndAlbum) {

@@ -432,7 +432,7 @@ TEST_F(MciTest, AFileThatVanishesWhilePlayingEndsCleanly) {
 }
 
 TEST_F(MciTest, ThePlayersPortPassesTheTablesCodeAndReplyThrough) {
-    cadenzor::MciPort& port = Device_Table_Port();
+    tunvera::playerctl::MciPort& port = Device_Table_Port();
     const struct {
         const char* command;
         int code;
@@ -445,7 +445,7 @@ TEST_F(MciTest, ThePlayersPortPassesTheTablesCodeAndReplyThrough) {
         {"frob med", MCIERR_UNRECOGNIZED_COMMAND, ""},
     };
     for (const auto& c : cases) {
-        const cadenzor::MciResult result = port.SendString(c.command);
+        const tunvera::playerctl::MciResult result = port.SendString(c.command);
         EXPECT_EQ(result.code, c.code) << c.command;
         EXPECT_EQ(result.reply, c.reply) << c.command;
     }

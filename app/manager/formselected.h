@@ -13,7 +13,7 @@
 #include <QWidget>
 #include <functional>
 
-namespace tunvera::app::playlist {
+namespace tunvera::app::manager {
 
 // The bar between a widened name and the path repeated after it.
 inline const QString kEntryBar = "      |";
@@ -95,4 +95,4 @@ protected:
 inline const QString kInvalidNameText = "INVALID Character in file name. \r\nLetters: ' / \\ : * ? "
                                         "< > | '\r\nare not allowed in a filename";
 
-} // namespace tunvera::app::playlist
+} // namespace tunvera::app::manager

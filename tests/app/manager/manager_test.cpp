@@ -1,7 +1,7 @@
 // The playlist manager over the real main window: browsing, the preview player sharing the one
 // device table with the main player, and the library scan over a world of temporary drives.
 
-#include "app/playlist/formplaylist.h"
+#include "app/manager/formplaylist.h"
 #include "managerfixture.h"
 
 #include <QTest>
@@ -30,11 +30,11 @@ protected:
         QTest::mouseClick(window->cmdPause, Qt::LeftButton);
     }
     // Opens `folder` through the library folder list's click handling.
-    void Browse(app::playlist::form_Playlist& m, const QString& folder) {
+    void Browse(app::manager::form_Playlist& m, const QString& folder) {
         m.list_Library_Folders_Click(folder);
         ASSERT_EQ(m.text_Folder_Sel->toPlainText(), folder);
     }
-    void DoubleClick(app::playlist::form_Playlist& m, const QString& name) {
+    void DoubleClick(app::manager::form_Playlist& m, const QString& name) {
         const auto items = m.File1->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1);
         const QPoint at = m.File1->visualItemRect(items[0]).center();
@@ -42,7 +42,7 @@ protected:
         QTest::mouseClick(m.File1->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(m.File1->viewport(), Qt::LeftButton, {}, at);
     }
-    std::string Preview(const app::playlist::form_Playlist& m) {
+    std::string Preview(const app::manager::form_Playlist& m) {
         std::string states;
         for (const QPushButton* b : {m.cmd_Pause, m.cmd_Play, m.cmd_Stop})
             states += b->isEnabled() ? '1' : '0';
@@ -279,7 +279,7 @@ TEST_F(ManagerTest, APreviewThatPlaysToItsEndLeavesTheMainWindowPaused) {
 
 struct ExitCase {
     const char* name;
-    std::function<void(app::playlist::form_Playlist&)> steps;
+    std::function<void(app::manager::form_Playlist&)> steps;
     bool leaves;
     bool mainPlays;
 };
@@ -341,7 +341,7 @@ TEST_F(ManagerTest, TheManagerButtonWaitsForARunningCommand) {
     viewer.found = false;
     auto& w = Start();
     w.setPlaylistManager([this](app::model::PlayerModel& main, QWidget* owner) {
-        return new app::playlist::form_Playlist(main, owner, boxes, dialogs);
+        return new app::manager::form_Playlist(main, owner, boxes, dialogs);
     });
     bool openedUnderTheBox = true;
     QTimer::singleShot(50, &w, [&] {

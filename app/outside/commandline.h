@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace tunvera::app::main {
+namespace tunvera::app::outside {
 
 // --help or --version: printed on standard output, and the exit code. Needs no application
 // object and no display; nullopt when the line asks for neither.
@@ -19,4 +19,4 @@ struct Command_Line {
 };
 Command_Line Read_Command_Line(const QStringList& arguments);
 
-} // namespace tunvera::app::main
+} // namespace tunvera::app::outside

@@ -1,7 +1,6 @@
-#include "app/mpris/outside.h"
+#include "app/outside/outside.h"
 
 #include "app/fs/hostpath.h"
-#include "app/mpris/mpris.h"
 #include "app/playlist/m3u.h"
 #include "app/playlist/playlistfiles.h"
 #include "platform/drives/characters.h"
@@ -16,7 +15,7 @@
 #include <QWidget>
 #include <filesystem>
 
-namespace tunvera::app::mpris {
+namespace tunvera::app::outside {
 
 QString Host_Text(std::string_view bytes) {
     return QString::fromStdString(platform::drives::NameToText(bytes));
@@ -155,4 +154,4 @@ bool Hand_Over(const QString& hostPath) {
     return bus.call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
 }
 
-} // namespace tunvera::app::mpris
+} // namespace tunvera::app::outside

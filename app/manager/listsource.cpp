@@ -1,11 +1,11 @@
-#include "app/playlist/listsource.h"
+#include "app/manager/listsource.h"
 
 #include "platform/drives/drives.h"
 #include "platform/fso/fso.h"
 
 #include <cctype>
 
-namespace tunvera::app::playlist {
+namespace tunvera::app::manager {
 
 namespace fso = platform::fso;
 
@@ -48,4 +48,4 @@ std::vector<std::string> FsListSource::File_Names(const std::string& folder) {
     return shown;
 }
 
-} // namespace tunvera::app::playlist
+} // namespace tunvera::app::manager

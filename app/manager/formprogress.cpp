@@ -1,9 +1,9 @@
-#include "app/playlist/formprogress.h"
+#include "app/manager/formprogress.h"
 
 #include "platform/widgets/captions.h"
 #include "platform/widgets/twips.h"
 
-namespace tunvera::app::playlist {
+namespace tunvera::app::manager {
 
 using platform::widgets::Make;
 using platform::widgets::NameBy;
@@ -71,4 +71,4 @@ form_progress_playlist::form_progress_playlist(QWidget* owner)
             [this] { cmd_Cancel_Validate_Click(); });
 }
 
-} // namespace tunvera::app::playlist
+} // namespace tunvera::app::manager

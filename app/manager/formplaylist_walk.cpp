@@ -1,11 +1,11 @@
 // The library walk run by the manager, and the scan that runs it.
 
-#include "app/playlist/formplaylist.h"
+#include "app/manager/formplaylist.h"
 
 #include <QCoreApplication>
 #include <algorithm>
 
-namespace tunvera::app::playlist {
+namespace tunvera::app::manager {
 namespace {
 
 // The order of the library folder list, which sorts as Windows does, without regard to case.
@@ -44,7 +44,7 @@ void form_Playlist::Add_Library_Folder(const QString& folder) {
     list_Library_Folders->insertItem(low, folder);
 }
 
-QStringList form_Playlist::Library_Walk(Library_Walker::Settings settings,
+QStringList form_Playlist::Library_Walk(playlist::Library_Walker::Settings settings,
                                         Progress_Window& progress) {
     QStringList drives;
     for (int position = 0; position < Drive1->List_Count(); ++position) {
@@ -52,7 +52,7 @@ QStringList form_Playlist::Library_Walk(Library_Walker::Settings settings,
         if (position < static_cast<int>(Drive_Slots.size()))
             Drive_Slots[position] = Drive1->List(position).left(2) + "\\";
     }
-    Library_Walker walk(drives, std::move(settings), drive_);
+    playlist::Library_Walker walk(drives, std::move(settings), drive_);
     walk_ = &walk;
     shownFolder_.clear();
     while (!progress.Cancelled() && walk.Step()) {
@@ -121,4 +121,4 @@ void form_Playlist::Timer2_Timer() {
     Show_Walk(*progress2);
 }
 
-} // namespace tunvera::app::playlist
+} // namespace tunvera::app::manager

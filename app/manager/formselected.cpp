@@ -1,4 +1,4 @@
-#include "app/playlist/formselected.h"
+#include "app/manager/formselected.h"
 
 #include "platform/widgets/captions.h"
 #include "platform/widgets/twips.h"
@@ -9,7 +9,7 @@
 #include <QKeyEvent>
 #include <cmath>
 
-namespace tunvera::app::playlist {
+namespace tunvera::app::manager {
 
 using platform::widgets::CaptionedButton;
 using platform::widgets::Make;
@@ -313,4 +313,4 @@ void form_NEW_Playlist_name::cmd_cancel_Click() {
     if (Cancelled) Cancelled();
 }
 
-} // namespace tunvera::app::playlist
+} // namespace tunvera::app::manager

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-namespace tunvera::app::playlist {
+namespace tunvera::app::manager {
 
 class Progress_Window : public QWidget {
 public:
@@ -46,4 +46,4 @@ public:
     QPushButton* cmd_Cancel_Validate;
 };
 
-} // namespace tunvera::app::playlist
+} // namespace tunvera::app::manager

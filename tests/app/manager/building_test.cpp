@@ -3,7 +3,7 @@
 
 #include "app/fs/hostpath.h"
 #include "app/fs/username.h"
-#include "app/playlist/formplaylist.h"
+#include "app/manager/formplaylist.h"
 #include "app/playlist/m3u.h"
 #include "managerfixture.h"
 #include "testsupport.h"
@@ -29,7 +29,7 @@ protected:
         const Bytes bytes = ReadBytes(drives.Host(windowsPath));
         return {bytes.begin(), bytes.end()};
     }
-    QStringList Paths(app::playlist::form_Playlist& m) {
+    QStringList Paths(app::manager::form_Playlist& m) {
         QStringList paths;
         for (int row = 0; row < m.selections->list_Playlist->count(); ++row)
             paths << m.selections->Entry_Path(row);
@@ -438,14 +438,14 @@ TEST_F(OtherPlayersTest, OpenKeepsTheirLinesAndPlayAndSaveTakeTheirFiles) {
 class WrittenForOtherPlayersTest : public BuildingTest {
 protected:
     // Every file of a library folder, selected and added as a person does.
-    void AddAll(app::playlist::form_Playlist& m, const QString& folder) {
+    void AddAll(app::manager::form_Playlist& m, const QString& folder) {
         m.list_Library_Folders_Click(folder);
         ASSERT_EQ(m.text_Folder_Sel->toPlainText(), folder);
         m.File1->selectAll();
         QTest::mouseClick(m.cmd_ADD, Qt::LeftButton);
         QTest::mouseClick(m.selections->cmd_Reurn, Qt::LeftButton);
     }
-    void Save(app::playlist::form_Playlist& m, const std::string& path) {
+    void Save(app::manager::form_Playlist& m, const std::string& path) {
         dialogs.answers = {path};
         QTest::mouseClick(m.cmd_SAVE, Qt::LeftButton);
         EXPECT_EQ(boxes.shown.back().title, "File Save Completed");

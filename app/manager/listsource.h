@@ -3,7 +3,7 @@
 
 #include "platform/widgets/browselists.h"
 
-namespace tunvera::app::playlist {
+namespace tunvera::app::manager {
 
 class FsListSource : public platform::widgets::ListSource {
 public:
@@ -13,4 +13,4 @@ public:
     std::vector<std::string> File_Names(const std::string& folder) override;
 };
 
-} // namespace tunvera::app::playlist
+} // namespace tunvera::app::manager

@@ -1,6 +1,6 @@
 // The manager window: its controls, the browsing lists and the preview player.
 
-#include "app/playlist/formplaylist.h"
+#include "app/manager/formplaylist.h"
 
 #include "platform/fso/error.h"
 #include "platform/widgets/captions.h"
@@ -10,7 +10,7 @@
 #include <QEvent>
 #include <cmath>
 
-namespace tunvera::app::playlist {
+namespace tunvera::app::manager {
 
 using platform::widgets::CaptionedButton;
 using platform::widgets::Make;
@@ -260,7 +260,7 @@ void form_Playlist::list_Library_Folders_Click(const QString& entry) {
 
 void form_Playlist::Show_Time() {
     auto text = [](std::int32_t ms) {
-        return QString::fromStdString(cadenzor::cPlayer::SecondsAsTimeString(
+        return QString::fromStdString(playerctl::cPlayer::SecondsAsTimeString(
             static_cast<std::int32_t>(std::nearbyint(ms / 1000.0))));
     };
     const auto time = preview_.Time();
@@ -337,4 +337,4 @@ void form_Playlist::Reset_Lists() {
     }
 }
 
-} // namespace tunvera::app::playlist
+} // namespace tunvera::app::manager
