@@ -27,9 +27,9 @@ int main(int argc, char** argv) {
     // Answered on the terminal, before anything needs a display.
     if (const auto code = tunvera::app::outside::Answer_Usage_Or_Version(argc, argv)) return *code;
     // The environment is set before any other thread starts reading it.
-    tunvera::platform::ui::Prepare_Display();
+    tunvera::platform::ui::PrepareDisplay();
     // The player's parts load while the window is built.
-    const std::jthread sound = tunvera::platform::mci::Load_In_Background();
+    const std::jthread sound = tunvera::platform::mci::LoadInBackground();
     tunvera::platform::system::HostSystem system;
     // The only copy opens the first file of a line without options (nothing for QApplication
     // to take out) ahead, from here on: prerolled while the window is built, silent until the
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
         }
     }
     QApplication app(argc, argv);
-    tunvera::platform::ui::Display_Opened();
+    tunvera::platform::ui::DisplayOpened();
     QApplication::setApplicationName("Tunvera");
     // The program ends with its main window, not when a message box closes while the main
     // window is hidden (the playlist manager is up, or the program sits in the tray).
@@ -72,9 +72,9 @@ int main(int argc, char** argv) {
         tunvera::app::outside::Hand_Over(files.front()))
         return 0;
     tunvera::app::main::frmMain window({boxes, dialogs, system, volumes, viewer, tray,
-                                        tunvera::platform::mci::Device_Table_Port()});
+                                        tunvera::platform::mci::DeviceTablePort()});
     QApplication::setWindowIcon(window.Image1);
-    window.setPlaylistManager(
+    window.Set_Playlist_Manager(
         [&boxes, &dialogs](tunvera::app::model::PlayerModel& main, QWidget* owner) {
             return new tunvera::app::manager::form_Playlist(main, owner, boxes, dialogs);
         });
@@ -84,18 +84,18 @@ int main(int argc, char** argv) {
     bool played = false;
     const auto loaded = [&] {
         if (ahead.isEmpty() ||
-            !tunvera::platform::mci::Prepared_Ready(tunvera::app::outside::Host_Bytes(ahead)))
+            !tunvera::platform::mci::PreparedReady(tunvera::app::outside::Host_Bytes(ahead)))
             return;
         play();
         played = true;
     };
     // A failed check has shown its message; the program ends at once.
     if (!window.Form_Load(loaded)) return 0;
-    tunvera::app::mpris::Cover_Art covers;
+    tunvera::app::mpris::CoverArt covers;
     tunvera::app::mpris::Mpris mpris(window.Model(), &covers);
-    const tunvera::app::mpris::Track_Notice notice(
+    const tunvera::app::mpris::TrackNotice notice(
         window.Model(), [&window] { return window.In_Tray(); }, covers);
-    new tunvera::app::outside::File_Drop(&window, window.Model());
+    new tunvera::app::outside::FileDrop(&window, window.Model());
     if (!played && !files.isEmpty()) QTimer::singleShot(0, &window, play);
     return QApplication::exec();
 }

@@ -65,7 +65,7 @@ public:
     // Runs the library walk over the drive list's drives until it ends or `progress` is
     // cancelled, adding the library folders to list_Library_Folders. The lists and the progress
     // window show where it stands at their timer's pace. The library folders found.
-    QStringList Library_Walk(playlist::Library_Walker::Settings settings, Progress_Window& progress);
+    QStringList Library_Walk(playlist::LibraryWalker::Settings settings, ProgressWindow& progress);
     QStringList Library_Folders() const;
 
     QString PlayList_File;
@@ -100,7 +100,7 @@ private:
     void Show_Device_Unavailable(const QString& drive);
     // Where the walk stands, in the drive, folder and file lists and the progress window, which
     // is shown in front again.
-    void Show_Walk(Progress_Window& progress);
+    void Show_Walk(ProgressWindow& progress);
     // Lets pending events run during long work, as often as a person can tell.
     void Let_Events_Run();
     void Add_Library_Folder(const QString& folder);
@@ -134,7 +134,7 @@ private:
     QSet<QString> libraryFolders_;
     QElapsedTimer eventsRan_;
     // The walk that runs, for the timers that show it; null between walks.
-    const playlist::Library_Walker* walk_ = nullptr;
+    const playlist::LibraryWalker* walk_ = nullptr;
     QString shownFolder_;
 };
 

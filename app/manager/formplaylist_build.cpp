@@ -206,7 +206,7 @@ void form_Playlist::cmd_PLAYLIST_Click() {
         ++looked;
         Let_Events_Run();
         const QString path = selections->Entry_Path(row);
-        using Kind = form_Playlist_Selected::Entry_Kind;
+        using Kind = form_Playlist_Selected::EntryKind;
         const Kind kind = selections->Kind(row);
         // An added file may have gone since; the chosen playlist is taken as it stands.
         if (kind == Kind::File && !Exists(path)) {

@@ -114,10 +114,10 @@ void form_Playlist::Check_Playlists(const QStringList& folders) {
             // blank lines and the comments of other players are no entries.
             QStringList report{path};
             bool failed = false;
-            for (const playlist::Playlist_Entry& entry : *entries) {
+            for (const playlist::PlaylistEntry& entry : *entries) {
                 // A long playlist on a slow drive keeps the window answering.
                 Let_Events_Run();
-                using Kind = playlist::Playlist_Entry::Kind;
+                using Kind = playlist::PlaylistEntry::Kind;
                 const bool checked = entry.kind == Kind::File || entry.kind == Kind::Elsewhere;
                 report << (checked ? entry.path : entry.line);
                 if (checked && !(entry.kind == Kind::File && Exists(entry.path))) failed = true;
@@ -151,7 +151,7 @@ QStringList form_Playlist::Build_Playlists(const QStringList& folders) {
     QStringList failures;
     // Written a few dozen at a time, each batch flushed to disk at once.
     constexpr std::size_t kBatch = 64;
-    std::vector<playlist::Playlist_File> batch;
+    std::vector<playlist::PlaylistFile> batch;
     const auto write = [&] {
         failures << playlist::Write_Playlists(batch);
         batch.clear();

@@ -7,10 +7,10 @@ namespace tunvera::app::manager {
 
 class FsListSource : public platform::widgets::ListSource {
 public:
-    std::vector<std::string> Drive_Entries() override;
-    std::string Folder_Path(const std::string& folder) override;
-    std::vector<std::string> Sub_Folders(const std::string& folder) override;
-    std::vector<std::string> File_Names(const std::string& folder) override;
+    std::vector<std::string> DriveEntries() override;
+    std::string FolderPath(const std::string& folder) override;
+    std::vector<std::string> SubFolders(const std::string& folder) override;
+    std::vector<std::string> FileNames(const std::string& folder) override;
 };
 
 } // namespace tunvera::app::manager

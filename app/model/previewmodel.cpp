@@ -56,7 +56,7 @@ bool PreviewModel::Open(const QString& path) {
     return player.OpenMedia(path.toStdString()) && player.MediaLength() > 0;
 }
 
-PreviewModel::Time_Shown PreviewModel::Time() {
+PreviewModel::TimeShown PreviewModel::Time() {
     if (loan_) {
         playerctl::cPlayer& player = loan_->Player(this);
         const std::int32_t position = player.MediaPosition();

@@ -51,10 +51,10 @@ public:
     Buttons Enabled() const;
     // The preview's place and length in milliseconds: read while it has the device, else as
     // last read.
-    struct Time_Shown {
+    struct TimeShown {
         std::int32_t position = 0, length = 0;
     };
-    Time_Shown Time();
+    TimeShown Time();
     bool Ticking() const { return ticking_; }
 
 signals:
@@ -81,7 +81,7 @@ private:
     QString name_;
     // The file the preview last started; empty until then.
     QString file_;
-    Time_Shown time_;
+    TimeShown time_;
     bool ticking_ = false;
 };
 

@@ -131,7 +131,7 @@ bool Is_Cover_Name(std::string_view name) {
 
 // The least recently used covers go until the folder is within its bounds. Nothing else in the
 // folder is touched (the writer removes its own leftovers).
-void Prune(int folder, const std::string& kept, const Cover_Limits& limits) {
+void Prune(int folder, const std::string& kept, const CoverLimits& limits) {
     struct Entry {
         std::string name;
         std::int64_t used;
@@ -189,7 +189,7 @@ fs::path Default_Cache_Home() {
 }
 
 std::optional<fs::path> Store_Cover(const fs::path& cacheHome, const Cover& cover,
-                                    Cover_Limits limits) {
+                                    CoverLimits limits) {
     std::error_code error;
     fs::create_directories(cacheHome, error);
     const Descriptor home(::open(cacheHome.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -223,7 +223,7 @@ std::optional<fs::path> Store_Cover(const fs::path& cacheHome, const Cover& cove
     return path;
 }
 
-QString Cover_Art::Url(const QString& windowsFile) {
+QString CoverArt::Url(const QString& windowsFile) {
     std::optional<fs::path> host;
     try {
         host = app::fs::Host_Path(windowsFile.toStdString());

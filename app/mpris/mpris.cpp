@@ -144,7 +144,7 @@ private:
 
 } // namespace
 
-Mpris::Mpris(PlayerModel& player, Cover_Art* covers) : player_(player), covers_(covers) {
+Mpris::Mpris(PlayerModel& player, CoverArt* covers) : player_(player), covers_(covers) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
     new RootAdaptor(this);

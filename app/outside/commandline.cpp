@@ -43,7 +43,7 @@ std::optional<int> Answer_Usage_Or_Version(int argc, char** argv) {
     return 0;
 }
 
-Command_Line Read_Command_Line(const QStringList& arguments) {
+CommandLine Read_Command_Line(const QStringList& arguments) {
     QCommandLineParser parser;
     Describe(parser);
     if (!parser.parse(arguments)) {

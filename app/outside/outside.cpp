@@ -107,13 +107,13 @@ QStringList Dropped_Files(const QMimeData* data) {
 
 } // namespace
 
-File_Drop::File_Drop(QWidget* window, app::model::PlayerModel& player)
+FileDrop::FileDrop(QWidget* window, app::model::PlayerModel& player)
     : QObject(window), player_(player) {
     window->setAcceptDrops(true);
     window->installEventFilter(this);
 }
 
-bool File_Drop::eventFilter(QObject* watched, QEvent* event) {
+bool FileDrop::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {

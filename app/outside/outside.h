@@ -43,9 +43,9 @@ bool Hand_Over(const QString& hostPath);
 
 // MP3 files and playlists dropped on a window (and its controls) play as Play_From_Outside
 // plays them; a drop of anything else is refused while it is dragged.
-class File_Drop : public QObject {
+class FileDrop : public QObject {
 public:
-    File_Drop(QWidget* window, app::model::PlayerModel& player);
+    FileDrop(QWidget* window, app::model::PlayerModel& player);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -19,14 +19,14 @@ namespace tunvera::app::playlist {
 std::optional<QStringList> Listed_Files(const QString& folder,
                                         const platform::names::NamePattern& pattern);
 
-class Library_Walker {
+class LibraryWalker {
 public:
     struct Settings {
         bool skip_network = false;
         QString pattern;
     };
     // `drives`: the drive list's entries, in its order; only their first two characters count.
-    Library_Walker(const QStringList& drives, Settings settings,
+    LibraryWalker(const QStringList& drives, Settings settings,
                    app::fs::cls_Drive& driveQuestions);
 
     // Examines the next folder; false when every drive is done.

@@ -55,11 +55,11 @@ struct ByteConversion {
     int value = 0;
     int error = 0;
 };
-ByteConversion ToByte(std::string_view text);
-ByteConversion ToByte(int number);
-std::string ConversionDescription(int error);
+ByteConversion To_Byte(std::string_view text);
+ByteConversion To_Byte(int number);
+std::string Conversion_Description(int error);
 
 // The first `n` characters (code points) of UTF-8 text.
-std::string FirstCharacters(std::string_view text, std::size_t n);
+std::string First_Characters(std::string_view text, std::size_t n);
 
 } // namespace tunvera::app::tagsave

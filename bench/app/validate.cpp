@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     tunvera::platform::ui::DesktopDocumentViewer viewer;
     tunvera::platform::ui::QtTrayIcon tray;
     tunvera::app::main::frmMain window({boxes, dialogs, system, volumes, viewer, tray,
-                                        tunvera::platform::mci::Device_Table_Port()});
+                                        tunvera::platform::mci::DeviceTablePort()});
     tunvera::app::manager::form_Playlist manager(window.Model(), &window, boxes, dialogs);
 
     auto start = Clock::now();

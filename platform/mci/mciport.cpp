@@ -7,7 +7,7 @@
 namespace tunvera::platform::mci {
 namespace {
 
-class DeviceTablePort final : public playerctl::MciPort {
+class TablePort final : public playerctl::MciPort {
 public:
     playerctl::MciResult SendString(const std::string& command) override {
         MciResult result = mciSendString(command);
@@ -17,9 +17,9 @@ public:
 
 } // namespace
 
-playerctl::MciPort& Device_Table_Port() {
+playerctl::MciPort& DeviceTablePort() {
     // Stateless: the table it speaks to is the process's one.
-    static DeviceTablePort port;
+    static TablePort port;
     return port;
 }
 

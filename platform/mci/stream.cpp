@@ -33,7 +33,7 @@ GstBusSyncReply KeepWhatMatters(GstBus*, GstMessage* message, gpointer) {
 // and the pipeline's sink closes before the streaming threads upstream stop; a chained part
 // linking up may still ask that sink for its caps, under the shared loop's lock. A sink held
 // open meanwhile keeps the loop.
-void Stop_Streaming(GstElement* pipeline, bool toPulse) {
+void StopStreaming(GstElement* pipeline, bool toPulse) {
     GstElement* keeper = nullptr;
     if (toPulse) {
         keeper = gst_element_factory_make("pulsesink", nullptr);
@@ -238,7 +238,7 @@ bool Stream::ToPulse() {
 
 Stream::~Stream() {
     // Stops the streaming threads first: after this no callback sees this object.
-    Stop_Streaming(pipeline_, ToPulse());
+    StopStreaming(pipeline_, ToPulse());
     gst_bus_set_sync_handler(bus_, nullptr, nullptr, nullptr);
     gst_object_unref(bus_);
     gst_object_unref(pipeline_);
@@ -302,7 +302,7 @@ void Stream::Halt() {
 }
 
 void Stream::Release() {
-    Stop_Streaming(pipeline_, ToPulse());
+    StopStreaming(pipeline_, ToPulse());
 }
 
 bool Stream::Seek(std::int64_t nanoseconds, bool accurate) {

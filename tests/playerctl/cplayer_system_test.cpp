@@ -13,7 +13,7 @@
 
 namespace {
 
-using tunvera::platform::mci::Device_Table_Port;
+using tunvera::platform::mci::DeviceTablePort;
 using tunvera::test::MakeMp3;
 using tunvera::test::TempDir;
 
@@ -38,10 +38,10 @@ protected:
         setenv("TUNVERA_DRIVES", ("C=" + dir->path().string()).c_str(), 1);
     }
     static void TearDownTestSuite() {
-        tunvera::playerctl::cPlayer(Device_Table_Port()).MediaReset();
+        tunvera::playerctl::cPlayer(DeviceTablePort()).MediaReset();
         delete dir;
     }
-    void TearDown() override { tunvera::playerctl::cPlayer(Device_Table_Port()).MediaReset(); }
+    void TearDown() override { tunvera::playerctl::cPlayer(DeviceTablePort()).MediaReset(); }
 
     // Polls as the main window does until StopPlay comes, at most `limit` polls of 50 ms.
     static std::int32_t PollToTheEnd(tunvera::playerctl::cPlayer& player, CountingHost& host, int limit) {
@@ -59,7 +59,7 @@ protected:
 TempDir* CPlayerSystemTest::dir = nullptr;
 
 TEST_F(CPlayerSystemTest, TwoInstancesShareTheOneDevice) {
-    tunvera::playerctl::cPlayer main(Device_Table_Port()), preview(Device_Table_Port());
+    tunvera::playerctl::cPlayer main(DeviceTablePort()), preview(DeviceTablePort());
     ASSERT_TRUE(main.OpenMedia("C:\\three.mp3"));
     const std::int32_t threeLength = main.MediaLength();
     ASSERT_TRUE(preview.OpenMedia("C:\\one.mp3"));
@@ -73,7 +73,7 @@ TEST_F(CPlayerSystemTest, TwoInstancesShareTheOneDevice) {
 }
 
 TEST_F(CPlayerSystemTest, PollingFindsTheEndAndAHandlerPlaysTheNextFile) {
-    tunvera::playerctl::cPlayer player(Device_Table_Port());
+    tunvera::playerctl::cPlayer player(DeviceTablePort());
     CountingHost host;
     player.SetEventSink(&host);
     ASSERT_TRUE(player.OpenMedia("C:\\one.mp3"));
@@ -92,7 +92,7 @@ TEST_F(CPlayerSystemTest, PollingFindsTheEndAndAHandlerPlaysTheNextFile) {
 }
 
 TEST_F(CPlayerSystemTest, EveryKindOfMp3OpensWithItsLengthAndPollingFindsItsEnd) {
-    tunvera::playerctl::cPlayer player(Device_Table_Port());
+    tunvera::playerctl::cPlayer player(DeviceTablePort());
     CountingHost host;
     player.SetEventSink(&host);
     for (const auto& [name, shape] : tunvera::test::KindsOfMp3()) {
@@ -110,7 +110,7 @@ TEST_F(CPlayerSystemTest, EveryKindOfMp3OpensWithItsLengthAndPollingFindsItsEnd)
 }
 
 TEST_F(CPlayerSystemTest, AFileThatCannotBeOpenedReadsZeroAndStopsOnEveryPoll) {
-    tunvera::playerctl::cPlayer player(Device_Table_Port());
+    tunvera::playerctl::cPlayer player(DeviceTablePort());
     CountingHost host;
     player.SetEventSink(&host);
     EXPECT_FALSE(player.OpenMedia("C:\\missing.mp3"));

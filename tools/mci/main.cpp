@@ -19,7 +19,7 @@ void Send(tunvera::playerctl::MciPort& port, const std::string& command) {
 
 int main(int argc, char** argv) {
     // The port a player is handed, so that the console answers as the player is answered.
-    tunvera::playerctl::MciPort& port = tunvera::platform::mci::Device_Table_Port();
+    tunvera::playerctl::MciPort& port = tunvera::platform::mci::DeviceTablePort();
     if (argc > 1) {
         for (int i = 1; i < argc; ++i)
             Send(port, argv[i]);

@@ -117,7 +117,7 @@ int Set(const std::string& file, const std::map<std::string, std::string>& value
         std::cerr << "tunvera-tag: unknown genre: " << *g << "\n";
         return 2;
     }
-    if (const auto t = get("track"); t && !t->empty() && tunvera::app::tagsave::ToByte(*t).error) {
+    if (const auto t = get("track"); t && !t->empty() && tunvera::app::tagsave::To_Byte(*t).error) {
         std::cerr << "tunvera-tag: the track must be a number from 0 to 255: " << *t << "\n";
         return 2;
     }

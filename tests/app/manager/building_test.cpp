@@ -303,7 +303,7 @@ TEST_F(BuildingTest, NamesWithABarAreAddedSavedAndPlayedWhole) {
     const std::string song = Mp3("C:\\AC|DC\\Live\\a|b.mp3");
     auto& m = Open();
     m.list_Library_Folders_Click("C:\\AC|DC");
-    ASSERT_EQ(m.Dir1->List_Count(), 1);
+    ASSERT_EQ(m.Dir1->ListCount(), 1);
     EXPECT_EQ(m.Dir1->item(m.Dir1->count() - 1)->text().trimmed(), "Live");
     m.Dir1_Click(0);
     EXPECT_EQ(m.text_Folder_Sel->toPlainText(), "C:\\AC|DC\\Live");

@@ -64,7 +64,7 @@ TEST_F(ManagerTest, OpensOnTheTemporaryDriveAndBrowsesFoldersUpAndDown) {
     EXPECT_EQ(m.windowTitle(), "Tunvera - mp3 Playlist Manager - v1.0");
     EXPECT_EQ(m.text_Folder_Sel->toPlainText(), "");
     EXPECT_EQ(m.Drive1->Drive().left(2), "c:");
-    ASSERT_EQ(m.File1->List_Count(), 1);
+    ASSERT_EQ(m.File1->ListCount(), 1);
     EXPECT_EQ(m.File1->List(0), "top.mp3");
     EXPECT_EQ(Preview(m), "000");
     for (QPushButton* command : {m.cmd_ADD, m.cmd_VALIDATE, m.cmd_PLAYLIST})
@@ -93,7 +93,7 @@ TEST_F(ManagerTest, OpensOnTheTemporaryDriveAndBrowsesFoldersUpAndDown) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->Restore->isEnabled());
     QTest::mouseClick(window->Command1, Qt::LeftButton);
-    EXPECT_EQ(window->playlistManager(), &m);
+    EXPECT_EQ(window->Playlist_Manager(), &m);
     EXPECT_TRUE(m.isVisible() && m.isEnabled());
 }
 
@@ -104,22 +104,22 @@ TEST_F(ManagerTest, TheFileListShowsTheFilesItsPatternsMatchInNameOrder) {
     auto& m = Open();
     const auto listed = [&] {
         QStringList names;
-        for (int i = 0; i < m.File1->List_Count(); ++i)
+        for (int i = 0; i < m.File1->ListCount(); ++i)
             names << m.File1->List(i);
         return names;
     };
-    m.File1->Set_Path("c:\\Box");
+    m.File1->SetPath("c:\\Box");
     EXPECT_EQ(listed(), (QStringList{"a.mp3", "b.MP3", "C.m3u"}));
-    m.File1->Set_Pattern("?.TXT");
+    m.File1->SetPattern("?.TXT");
     EXPECT_EQ(listed(), (QStringList{"d.txt"}));
-    m.File1->Set_Pattern("*.*");
+    m.File1->SetPattern("*.*");
     EXPECT_EQ(listed().size(), 6);
 }
 
 TEST_F(ManagerTest, ANotReadyDriveSwitchesToTheFirstReadyOneAndAVanishedDriveIsReported) {
     drives.MakeFile("D:\\Songs\\d.mp3");
     auto& m = Open();
-    ASSERT_TRUE(m.Drive1->Set_Drive("f:"));
+    ASSERT_TRUE(m.Drive1->SetDrive("f:"));
     EXPECT_EQ(m.Drive1->Drive().left(2), "c:");
     EXPECT_EQ(m.Dir1->Path(), "c:\\");
     EXPECT_TRUE(boxes.shown.empty());
@@ -143,7 +143,7 @@ TEST_F(ManagerTest, TheDriveListFollowsVolumesThatComeAndGo) {
     const std::string before = std::getenv("TUNVERA_DRIVES");
     const auto letters = [&] {
         QString shown;
-        for (int i = 0; i < m.Drive1->List_Count(); ++i)
+        for (int i = 0; i < m.Drive1->ListCount(); ++i)
             shown += m.Drive1->List(i).left(2);
         return shown;
     };
@@ -152,7 +152,7 @@ TEST_F(ManagerTest, TheDriveListFollowsVolumesThatComeAndGo) {
     setenv("TUNVERA_DRIVES", (before + ";G=" + drives.Host("G:\\").string() + ":removable").c_str(),
            1);
     ASSERT_TRUE(WaitFor([&] { return letters() == "c:d:e:f:g:n:"; }, 10000));
-    ASSERT_TRUE(m.Drive1->Set_Drive("g:"));
+    ASSERT_TRUE(m.Drive1->SetDrive("g:"));
     EXPECT_EQ(m.Dir1->Path(), "g:\\");
     setenv("TUNVERA_DRIVES", before.c_str(), 1);
     ASSERT_TRUE(WaitFor([&] { return letters() == "c:d:e:f:n:"; }, 10000));
@@ -340,20 +340,20 @@ TEST_F(ManagerTest, NothingPlayingInTheMainWindowLeavesItsPlayerAlone) {
 TEST_F(ManagerTest, TheManagerButtonWaitsForARunningCommand) {
     viewer.found = false;
     auto& w = Start();
-    w.setPlaylistManager([this](app::model::PlayerModel& main, QWidget* owner) {
+    w.Set_Playlist_Manager([this](app::model::PlayerModel& main, QWidget* owner) {
         return new app::manager::form_Playlist(main, owner, boxes, dialogs);
     });
     bool openedUnderTheBox = true;
     QTimer::singleShot(50, &w, [&] {
         QTest::mouseClick(w.Command1, Qt::LeftButton);
-        openedUnderTheBox = w.playlistManager() != nullptr;
+        openedUnderTheBox = w.Playlist_Manager() != nullptr;
     });
     // Help's message box stays up 300 ms.
     QTest::mouseClick(w.cmd_Help, Qt::LeftButton);
     ASSERT_EQ(Titles(), std::vector<std::string>{"Not Able to Locate Adobe Reader Version 8"});
     EXPECT_FALSE(openedUnderTheBox);
-    ASSERT_NE(w.playlistManager(), nullptr);
-    EXPECT_TRUE(w.playlistManager()->isVisible());
+    ASSERT_NE(w.Playlist_Manager(), nullptr);
+    EXPECT_TRUE(w.Playlist_Manager()->isVisible());
     EXPECT_FALSE(w.isVisible());
 }
 

@@ -13,11 +13,11 @@ protected:
     // Starts the main window unless it runs, and opens the manager with "mp3 Playlist Manager".
     app::manager::form_Playlist& Open() {
         auto& w = window ? *window : Start();
-        w.setPlaylistManager([this](app::model::PlayerModel& main, QWidget* owner) {
+        w.Set_Playlist_Manager([this](app::model::PlayerModel& main, QWidget* owner) {
             return new app::manager::form_Playlist(main, owner, boxes, dialogs);
         });
         QTest::mouseClick(w.Command1, Qt::LeftButton);
-        return *static_cast<app::manager::form_Playlist*>(w.playlistManager());
+        return *static_cast<app::manager::form_Playlist*>(w.Playlist_Manager());
     }
 };
 

@@ -160,7 +160,7 @@ TEST(StoreCover, WrittenOnceByItsHashAndNeverThroughALink) {
 TEST(StoreCover, TheLeastRecentlyUsedGoWithinTheBounds) {
     test::TempDir cache;
     const fs::path folder = cache / "tunvera" / "covers";
-    const auto store = [&](int n, Cover_Limits limits) {
+    const auto store = [&](int n, CoverLimits limits) {
         // The file times the folder is ordered by move on in steps of a few milliseconds.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return Store_Cover(cache.path(), {kPng + std::to_string(n), "png"}, limits);
@@ -171,7 +171,7 @@ TEST(StoreCover, TheLeastRecentlyUsedGoWithinTheBounds) {
             names.insert(Read(entry.path()).substr(kPng.size()));
         return names;
     };
-    const Cover_Limits three{3, 1 << 20};
+    const CoverLimits three{3, 1 << 20};
     for (int n = 1; n <= 5; ++n)
         ASSERT_TRUE(store(n, three));
     Write(folder / "notes.txt", kPng + "notes");
@@ -183,7 +183,7 @@ TEST(StoreCover, TheLeastRecentlyUsedGoWithinTheBounds) {
     ASSERT_TRUE(store(6, three));
     EXPECT_EQ(kept(), (std::set<std::string>{"3", "5", "6", "notes"}));
     // The bound on bytes too: room for two.
-    const Cover_Limits two{10, 2 * (kPng.size() + 1) + 1};
+    const CoverLimits two{10, 2 * (kPng.size() + 1) + 1};
     ASSERT_TRUE(store(7, two));
     EXPECT_EQ(kept(), (std::set<std::string>{"6", "7", "notes"}));
 }

@@ -40,7 +40,7 @@ protected:
         int taken = 0;
     };
     Walked Walk(bool skipNetwork, const QString& pattern) {
-        Library_Walker walk({"c: [home]", "d:", "e:", "f:", "n: [share]"}, {skipNetwork, pattern},
+        LibraryWalker walk({"c: [home]", "d:", "e:", "f:", "n: [share]"}, {skipNetwork, pattern},
                             drive);
         Walked walked;
         while (walk.Step()) {

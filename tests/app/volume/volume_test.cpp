@@ -57,7 +57,7 @@ using VolumeTest = MainWindowTest;
 TEST_F(VolumeTest, StartUpSetsBothVolumesToHalfOnceAndWritesOnlyWhatChanges) {
     volumes.wave = 0x12345678u;
     auto& w = Start();
-    auto& v = w.volumeForm();
+    auto& v = w.Volume_Form();
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(volumes.masterWrites, std::vector<std::uint16_t>{32767});
     EXPECT_EQ(volumes.waveWrites, std::vector<std::uint32_t>{0x7FFF7FFFu});
@@ -94,7 +94,7 @@ TEST_F(VolumeTest, StartUpSetsBothVolumesToHalfOnceAndWritesOnlyWhatChanges) {
 // what reaches the devices.
 TEST_F(VolumeTest, TheShownWindowsSlidersLeadAndOnlyTheVolumeWindowWrites) {
     auto& w = Start();
-    auto& v = w.volumeForm();
+    auto& v = w.Volume_Form();
     // The handlers run one at a time here, not from the timers.
     for (QTimer* timer : {w.Timer6, w.Timer7, v.Timer1, v.Timer2})
         timer->stop();
@@ -176,7 +176,7 @@ TEST_F(VolumeTest, TheShownWindowsSlidersLeadAndOnlyTheVolumeWindowWrites) {
 
 TEST_F(VolumeTest, ExitAndTheWindowManagersCloseHideTheVolumeWindow) {
     auto& w = Start();
-    auto& v = w.volumeForm();
+    auto& v = w.Volume_Form();
     v.Show_Window();
     EXPECT_TRUE(v.isVisible() && v.isEnabled());
     QTest::mouseClick(v.cmd_Exit, Qt::LeftButton);
@@ -202,9 +202,9 @@ TEST_F(VolumeTest, WithoutASoundServerBothMessagesShowAndThePlayerVolumeStillWor
     EXPECT_EQ(volumes.waveWrites, std::vector<std::uint32_t>{0x7FFF7FFFu});
 
     UserMove(w.Slider2, 65535);
-    w.volumeForm().Timer2_Timer();
+    w.Volume_Form().Timer2_Timer();
     EXPECT_TRUE(volumes.masterWrites.empty());
-    EXPECT_EQ(w.volumeForm().label_System_Volume->text(), "System Volume: 99.9%");
+    EXPECT_EQ(w.Volume_Form().label_System_Volume->text(), "System Volume: 99.9%");
 }
 
 // The server's news of a master volume comes on a thread of its own; the window takes it to
@@ -212,7 +212,7 @@ TEST_F(VolumeTest, WithoutASoundServerBothMessagesShowAndThePlayerVolumeStillWor
 // the user holds a thumb, moves nothing.
 TEST_F(VolumeTest, AnOutsideMasterVolumeMovesBothSystemSlidersAndIsNotWrittenBack) {
     auto& w = Start();
-    auto& v = w.volumeForm();
+    auto& v = w.Volume_Form();
     ASSERT_TRUE(volumes.masterChanged);
     const auto fromServer = [this](std::uint16_t value) {
         std::thread([this, value] { volumes.masterChanged(value); }).join();
@@ -309,7 +309,7 @@ TEST_F(HostVolumeTest, StartUpAndMovesReachTheServerAndOtherChangesAreNotUndone)
     EXPECT_EQ(SinkVolumes(), sink);
     EXPECT_EQ(OwnStreamVolumes(), stream);
     // The system sliders follow the other mixer, which sets 20%.
-    for (QSlider* slider : {w.Slider2, w.volumeForm().Slider2})
+    for (QSlider* slider : {w.Slider2, w.Volume_Form().Slider2})
         EXPECT_EQ(slider->value(), 13107);
     EXPECT_EQ(w.label_System_Volume->text(), "System Volume: 19.9%");
 }
@@ -321,7 +321,7 @@ TEST_F(HostVolumeTest, TheSystemSliderFollowsTheDefaultOutputAndItsVolume) {
     const auto shows = [&](const char* label) {
         return WaitFor([&] {
             return w.label_System_Volume->text() == label &&
-                   w.volumeForm().label_System_Volume->text() == label;
+                   w.Volume_Form().label_System_Volume->text() == label;
         });
     };
     ASSERT_TRUE(shows("System Volume: 49.9%"));

@@ -291,8 +291,8 @@ TEST_F(MciTest, CloseAllClosesEveryDeviceAndTheNextOpenTakesTheAlias) {
 TEST_F(MciTest, AFileOpenedAheadIsReadyWhenOpenedAndUnchangedTakenSilentByItsOpenDroppedByAnother) {
     // Taken: the open keeps the prerolled stream, which stays corked until the play.
     Prepare(dir->path() / "three.mp3");
-    EXPECT_FALSE(Prepared_Ready(dir->path() / "one.mp3"));
-    ASSERT_TRUE(Eventually([&] { return Prepared_Ready(dir->path() / "three.mp3"); }));
+    EXPECT_FALSE(PreparedReady(dir->path() / "one.mp3"));
+    ASSERT_TRUE(Eventually([&] { return PreparedReady(dir->path() / "three.mp3"); }));
     ASSERT_TRUE(Eventually([] { return OwnStreams().size() == 1; }));
     const ServerStream ahead = OwnStreams().front();
     EXPECT_TRUE(ahead.corked);
@@ -320,10 +320,10 @@ TEST_F(MciTest, AFileOpenedAheadIsReadyWhenOpenedAndUnchangedTakenSilentByItsOpe
     const auto changed = *dir / "changed.mp3";
     std::filesystem::copy_file(*dir / "three.mp3", changed);
     Prepare(changed);
-    ASSERT_TRUE(Eventually([&] { return Prepared_Ready(changed); }));
+    ASSERT_TRUE(Eventually([&] { return PreparedReady(changed); }));
     std::filesystem::copy_file(*dir / "one.mp3", changed,
                                std::filesystem::copy_options::overwrite_existing);
-    EXPECT_FALSE(Prepared_Ready(changed));
+    EXPECT_FALSE(PreparedReady(changed));
 }
 
 TEST_F(MciTest, AnOpenRightAfterCloseAllTakesTheUnusedDeviceOfTheSameUnchangedFile) {
@@ -432,7 +432,7 @@ TEST_F(MciTest, AFileThatVanishesWhilePlayingEndsCleanly) {
 }
 
 TEST_F(MciTest, ThePlayersPortPassesTheTablesCodeAndReplyThrough) {
-    tunvera::playerctl::MciPort& port = Device_Table_Port();
+    tunvera::playerctl::MciPort& port = DeviceTablePort();
     const struct {
         const char* command;
         int code;

@@ -210,7 +210,7 @@ TEST(PortalHostPath, OnlyAFileOfThisMachineIsTaken) {
         {"", std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Portal_Host_Path(c.uri), c.host) << c.uri;
+        EXPECT_EQ(PortalHostPath(c.uri), c.host) << c.uri;
 }
 
 // Qt's dialog comes up instead: no portal at all, or one without a chooser of the desktop's.
