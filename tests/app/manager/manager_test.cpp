@@ -265,7 +265,13 @@ TEST_F(ManagerTest, APreviewThatPlaysToItsEndLeavesTheMainWindowPaused) {
     DoubleClick(m, "short.mp3");
     QTest::mouseClick(m.cmd_Play, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return !m.Timer1->isActive(); }));
-    QTest::qWait(500); // several rounds of the main window's poll
+    // Several rounds of the main window's poll, had it run: ticks of a timer of its interval.
+    QTimer rounds;
+    rounds.setInterval(window->Timer1->interval());
+    int ticks = 0;
+    QObject::connect(&rounds, &QTimer::timeout, [&] { ++ticks; });
+    rounds.start();
+    ASSERT_TRUE(WaitFor([&] { return ticks >= 5; }));
     EXPECT_EQ(window->Statusx->text(), "STATUS: Paused");
     QTest::mouseClick(m.cmd_Stop, Qt::LeftButton);
     QTest::mouseClick(m.cmd_Exit, Qt::LeftButton);
