@@ -6,12 +6,11 @@
 
 #include <QCryptographicHash>
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
 
 namespace tunvera::app::mpris {
 namespace {
@@ -160,9 +159,26 @@ TEST(StoreCover, WrittenOnceByItsHashAndNeverThroughALink) {
 TEST(StoreCover, TheLeastRecentlyUsedGoWithinTheBounds) {
     test::TempDir cache;
     const fs::path folder = cache / "tunvera" / "covers";
+    // The file times the folder is ordered by move on in steps: each store waits until a file
+    // touched now, beside the folder, is later than everything in it.
+    const fs::path clock = cache / "clock";
+    Write(clock, "");
+    const auto time = [](const fs::path& path) {
+        struct stat status {};
+        ::stat(path.c_str(), &status);
+        return static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 +
+               status.st_mtim.tv_nsec;
+    };
+    const auto clockPassed = [&] {
+        ::utimensat(AT_FDCWD, clock.c_str(), nullptr, 0);
+        const std::int64_t now = time(clock);
+        if (!fs::is_directory(folder)) return true;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (time(entry.path()) >= now) return false;
+        return true;
+    };
     const auto store = [&](int n, CoverLimits limits) {
-        // The file times the folder is ordered by move on in steps of a few milliseconds.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(test::Eventually(clockPassed));
         return Store_Cover(cache.path(), {kPng + std::to_string(n), "png"}, limits);
     };
     const auto kept = [&] {
