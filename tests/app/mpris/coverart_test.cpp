@@ -6,10 +6,10 @@
 
 #include <QCryptographicHash>
 #include <algorithm>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace tunvera::app::mpris {
