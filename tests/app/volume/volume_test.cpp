@@ -7,8 +7,11 @@
 #include "windowfixture.h"
 
 #include <QLocale>
+#include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 namespace tunvera::test {
@@ -21,6 +24,27 @@ using platform::ui::MessageBox;
 // A move of the user's: the slider's Scroll runs, unlike a value set from code.
 void UserMove(QSlider* slider, int value) {
     slider->setSliderPosition(value);
+}
+
+// Lets each timer time out `rounds` times, its handlers running each time.
+bool LetTick(std::initializer_list<const QTimer*> timers, int rounds) {
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (const QTimer* timer : timers)
+        spies.push_back(std::make_unique<QSignalSpy>(timer, &QTimer::timeout));
+    return Eventually(
+        [&] {
+            return std::all_of(spies.begin(), spies.end(),
+                               [&](const auto& spy) { return spy->count() >= rounds; });
+        },
+        std::chrono::seconds(10), [] { QTest::qWait(10); });
+}
+
+// Whatever was queued to `receiver` before has run: a call queued behind it has.
+bool QueuedRan(QObject& receiver) {
+    const auto ran = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+        &receiver, [ran] { *ran = true; }, Qt::QueuedConnection);
+    return Eventually([&] { return *ran; }, std::chrono::seconds(10), [] { QTest::qWait(10); });
 }
 
 // Restores the default locale when it goes.
@@ -77,7 +101,7 @@ TEST_F(VolumeTest, StartUpSetsBothVolumesToHalfOnceAndWritesOnlyWhatChanges) {
     EXPECT_TRUE(w.Timer6->isActive() && w.Timer7->isActive());
 
     // Ticks that find nothing changed write nothing.
-    QTest::qWait(350);
+    ASSERT_TRUE(LetTick({v.Timer1, v.Timer2, w.Timer6, w.Timer7}, 3));
     EXPECT_EQ(volumes.masterWrites.size(), 1u);
     EXPECT_EQ(volumes.waveWrites.size(), 1u);
 
@@ -220,13 +244,16 @@ TEST_F(VolumeTest, AnOutsideMasterVolumeMovesBothSystemSlidersAndIsNotWrittenBac
     volumes.masterWrites.clear();
 
     fromServer(13107);
+    // Taken in a call queued to the window, so taken once a call queued after it has run: so
+    // is the news below that moves nothing waited for.
+    ASSERT_TRUE(QueuedRan(v));
+    EXPECT_EQ(w.Slider2->value(), 13107);
+    EXPECT_EQ(v.Slider2->value(), 13107);
     EXPECT_TRUE(WaitFor([&] {
         return w.label_System_Volume->text() == "System Volume: 19.9%" &&
                v.label_System_Volume->text() == "System Volume: 19.9%";
     }));
-    EXPECT_EQ(w.Slider2->value(), 13107);
-    EXPECT_EQ(v.Slider2->value(), 13107);
-    QTest::qWait(250);
+    ASSERT_TRUE(LetTick({v.Timer1, v.Timer2, w.Timer6, w.Timer7}, 3));
     EXPECT_TRUE(volumes.masterWrites.empty());
 
     // The handlers run one at a time from here on.
@@ -236,14 +263,14 @@ TEST_F(VolumeTest, AnOutsideMasterVolumeMovesBothSystemSlidersAndIsNotWrittenBac
     // The echo of the value written before the move reaches the window before the move is
     // written: the move stands and is written.
     fromServer(13107);
-    QTest::qWait(50);
+    ASSERT_TRUE(QueuedRan(v));
     EXPECT_EQ(v.Slider2->value(), 40000);
     v.Timer2_Timer();
     EXPECT_EQ(volumes.masterWrites, std::vector<std::uint16_t>{40000});
 
     w.Slider2->setSliderDown(true);
     fromServer(1000);
-    QTest::qWait(50);
+    ASSERT_TRUE(QueuedRan(v));
     EXPECT_EQ(w.Slider2->value(), 40000);
     w.Slider2->setSliderDown(false);
 }
@@ -305,7 +332,8 @@ TEST_F(HostVolumeTest, StartUpAndMovesReachTheServerAndOtherChangesAreNotUndone)
     Pactl({"set-sink-input-volume", std::to_string(own->index), "30%"});
     const auto sink = Settled(SinkVolumes, 13107);
     stream = Settled(OwnStreamVolumes, 19661);
-    QTest::qWait(500);
+    // Each write is done when its handler returns: the ticks' writes have reached the server.
+    ASSERT_TRUE(LetTick({w.Volume_Form().Timer1, w.Volume_Form().Timer2, w.Timer6, w.Timer7}, 3));
     EXPECT_EQ(SinkVolumes(), sink);
     EXPECT_EQ(OwnStreamVolumes(), stream);
     // The system sliders follow the other mixer, which sets 20%.
@@ -330,7 +358,8 @@ TEST_F(HostVolumeTest, TheSystemSliderFollowsTheDefaultOutputAndItsVolume) {
         EXPECT_TRUE(shows("System Volume: 69.9%")) << w.label_System_Volume->text().toStdString();
         Pactl({"set-sink-volume", "@DEFAULT_SINK@", "30%"});
         EXPECT_TRUE(shows("System Volume: 29.9%")) << w.label_System_Volume->text().toStdString();
-        QTest::qWait(300);
+        ASSERT_TRUE(
+            LetTick({w.Volume_Form().Timer1, w.Volume_Form().Timer2, w.Timer6, w.Timer7}, 3));
         EXPECT_EQ(SinkVolumes(), (std::vector<long>{19660, 19660}));
         EXPECT_EQ(ChannelVolumes(Pactl({"get-sink-volume", other.first()})),
                   (std::vector<long>{32767, 32767}));
