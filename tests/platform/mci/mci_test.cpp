@@ -184,6 +184,7 @@ TEST_F(MciTest, PlaysPausesSeeksAndStops) {
     Reply("pause med");
     EXPECT_EQ(Reply("status med mode"), "paused");
     const int paused = Number("status med position");
+    // Only time shows a position that stands still.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(Number("status med position"), paused);
     Reply("resume med");
@@ -199,6 +200,7 @@ TEST_F(MciTest, PlaysPausesSeeksAndStops) {
     Reply("stop med");
     EXPECT_EQ(Reply("status med mode"), "stopped");
     const int stopped = Number("status med position");
+    // As after the pause: only time shows it.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(Number("status med position"), stopped);
     EXPECT_GT(stopped, 2000);
