@@ -117,8 +117,8 @@ void form_Playlist::cmd_OPEN_Click() {
     if (leftOut > 0)
         boxes_.Show({"ERROR: Playlist file too long",
                      "The playlist file:\r\n" + name.toStdString() + "\r\nholds more lines than " +
-                         std::to_string(playlist::kMost_Playlist_Lines) + ": the first " +
-                         std::to_string(playlist::kMost_Playlist_Lines) + " are opened, " +
+                         std::to_string(playlist::kMostPlaylistLines) + ": the first " +
+                         std::to_string(playlist::kMostPlaylistLines) + " are opened, " +
                          std::to_string(leftOut) + " more were left out."});
     PlayList_File = name;
     selections->label_Playlist_Name->setText(name);
@@ -198,7 +198,7 @@ void form_Playlist::cmd_PLAYLIST_Click() {
     // playlist's lines: playlists full of missing files are not read without end.
     qsizetype looked = 0;
     const auto full = [&] {
-        return queue.size() >= playlist::kMost_Playlist_Entries || looked >= playlist::kMost_Playlist_Lines;
+        return queue.size() >= playlist::kMostPlaylistEntries || looked >= playlist::kMostPlaylistLines;
     };
     // Events run while the entries are looked at, with the manager disabled as for a walk.
     setEnabled(false);

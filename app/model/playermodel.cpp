@@ -11,7 +11,7 @@
 
 namespace tunvera::app::model {
 
-static_assert(kMaxQueueEntries == app::playlist::kMost_Playlist_Entries,
+static_assert(kMaxQueueEntries == app::playlist::kMostPlaylistEntries,
               "a playlist gives what the queue holds");
 
 PlayerModel::DeviceLoan::DeviceLoan(PlayerModel& model, std::int32_t place, QString file)

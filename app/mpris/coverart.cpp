@@ -34,7 +34,7 @@ std::string Image_Extension(std::string_view bytes) {
 }
 
 std::optional<Cover> As_Cover(std::string bytes) {
-    if (bytes.empty() || bytes.size() > kMost_Picture_Bytes) return std::nullopt;
+    if (bytes.empty() || bytes.size() > kMostPictureBytes) return std::nullopt;
     std::string extension = Image_Extension(bytes);
     if (extension.empty()) return std::nullopt;
     return Cover{std::move(bytes), std::move(extension)};
@@ -77,7 +77,7 @@ private:
 std::optional<std::string> Read_Small_File(const fs::path& path) {
     struct stat before {};
     if (::stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode) ||
-        before.st_size > static_cast<off_t>(kMost_Picture_Bytes))
+        before.st_size > static_cast<off_t>(kMostPictureBytes))
         return std::nullopt;
     const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat opened {};
@@ -92,7 +92,7 @@ std::optional<std::string> Read_Small_File(const fs::path& path) {
         if (got < 0) return std::nullopt;
         if (got == 0) return bytes;
         bytes.append(block.data(), static_cast<std::size_t>(got));
-        if (bytes.size() > kMost_Picture_Bytes) return std::nullopt;
+        if (bytes.size() > kMostPictureBytes) return std::nullopt;
     }
 }
 

@@ -15,7 +15,7 @@
 
 namespace tunvera::app::mpris {
 
-inline constexpr std::size_t kMost_Picture_Bytes = 16 << 20;
+inline constexpr std::size_t kMostPictureBytes = 16 << 20;
 
 struct Cover {
     std::string bytes;

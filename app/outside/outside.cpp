@@ -72,7 +72,7 @@ void Play_From_Outside(app::model::PlayerModel& player, const QStringList& hostP
     QStringList queue;
     // Several playlists share what one queue holds.
     for (const QString& hostPath : hostPaths) {
-        if (queue.size() >= app::playlist::kMost_Playlist_Entries) break;
+        if (queue.size() >= app::playlist::kMostPlaylistEntries) break;
         // A file on no drive stays as given: its turn shows the missing-file message.
         const auto windows = platform::drives::ToWindowsPath(Host_Bytes(hostPath));
         const QString path = windows ? QString::fromStdString(*windows) : hostPath;

@@ -102,14 +102,14 @@ QStringList Split_Playlist_Text(const QByteArray& bytes, qsizetype* leftOut) {
         lines.append(text.mid(marks));
     };
     qsizetype start = 0;
-    for (qsizetype i = 0; i < bytes.size() && lines.size() < kMost_Playlist_Lines; ++i) {
+    for (qsizetype i = 0; i < bytes.size() && lines.size() < kMostPlaylistLines; ++i) {
         const char c = bytes[i];
         if (c != '\r' && c != '\n') continue;
         take(start, i);
         if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
         start = i + 1;
     }
-    if (start < bytes.size() && lines.size() < kMost_Playlist_Lines) {
+    if (start < bytes.size() && lines.size() < kMostPlaylistLines) {
         take(start, bytes.size());
         start = bytes.size();
     }

@@ -22,12 +22,12 @@ bool Has_Drive(const QString& path);
 bool Is_Playlist_Name(const QString& path);
 
 // A playlist gives at most as many entries as a play queue holds.
-inline constexpr qsizetype kMost_Playlist_Entries = 32767;
+inline constexpr qsizetype kMostPlaylistEntries = 32767;
 // Lines read at most: room beside each entry for a comment (#EXTINF) and a blank line, so that
 // a file of line ends costs no more than its size.
-inline constexpr qsizetype kMost_Playlist_Lines = 4 * kMost_Playlist_Entries;
+inline constexpr qsizetype kMostPlaylistLines = 4 * kMostPlaylistEntries;
 
-// The lines of a playlist's bytes, the first kMost_Playlist_Lines of them. A line ends at CR LF,
+// The lines of a playlist's bytes, the first kMostPlaylistLines of them. A line ends at CR LF,
 // a lone CR or a lone LF; a last line without an end still counts; a byte-order mark is no part
 // of a line. Each line is read as UTF-8 where it is valid UTF-8, else as Windows-1252. The lines
 // past those, counted, in `leftOut` when given.

@@ -164,7 +164,7 @@ std::optional<std::vector<PlaylistEntry>> Read_Playlist(const QString& path,
     for (const QString& line : *lines) {
         entries.push_back(Read_Entry(line, folder, exists, Drive_Path_Of_Host));
         if (entries.back().kind != PlaylistEntry::Kind::Comment &&
-            ++named == kMost_Playlist_Entries)
+            ++named == kMostPlaylistEntries)
             break;
     }
     return entries;

@@ -4,13 +4,9 @@
 // Usage: tunvera-bench-window <Windows-form path> <seconds>
 
 #include "app/main/frmmain.h"
-#include "platform/audio/volumes.h"
-#include "platform/mci/mciport.h"
-#include "platform/system/system.h"
-#include "platform/ui/desktopdocumentviewer.h"
+#include "hostparts.h"
 #include "platform/ui/display.h"
 #include "platform/ui/qtmessageboxes.h"
-#include "platform/ui/qttrayicon.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -43,12 +39,8 @@ int main(int argc, char** argv) {
     tunvera::platform::ui::DisplayOpened();
     tunvera::platform::ui::QtMessageBoxes boxes;
     ChosenFile dialogs(argv[1]);
-    tunvera::platform::system::HostSystem system;
-    tunvera::platform::audio::HostVolumes volumes;
-    tunvera::platform::ui::DesktopDocumentViewer viewer;
-    tunvera::platform::ui::QtTrayIcon tray;
-    tunvera::app::main::frmMain window({boxes, dialogs, system, volumes, viewer, tray,
-                                        tunvera::platform::mci::DeviceTablePort()});
+    HostParts host;
+    tunvera::app::main::frmMain window(host.With(boxes, dialogs));
     if (!window.Form_Load()) return 1;
     window.cmdPick_Click();
     bool playing = false;

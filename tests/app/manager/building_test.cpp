@@ -16,7 +16,7 @@
 namespace tunvera::test {
 namespace {
 
-using app::playlist::kMost_Playlist_Lines;
+using app::playlist::kMostPlaylistLines;
 using platform::ui::Answer;
 using platform::ui::Buttons;
 namespace fs = std::filesystem;
@@ -230,7 +230,7 @@ TEST_F(BuildingTest, PlayReportsMissingEntriesOnce) {
 // OPEN of a playlist longer than what is read says how much it left out.
 TEST_F(BuildingTest, OpenSaysHowManyLinesItLeftOut) {
     drives.MakeFile("C:\\Lists\\long.m3u",
-                    QByteArray("gone.mp3\r\n").repeated(kMost_Playlist_Lines + 7).toStdString());
+                    QByteArray("gone.mp3\r\n").repeated(kMostPlaylistLines + 7).toStdString());
     auto& m = Open();
     dialogs.answers = {"C:\\Lists\\long.m3u"};
     QTest::mouseClick(m.cmd_OPEN, Qt::LeftButton);
@@ -238,7 +238,7 @@ TEST_F(BuildingTest, OpenSaysHowManyLinesItLeftOut) {
     EXPECT_EQ(boxes.shown[0].text,
               "The playlist file:\r\nC:\\Lists\\long.m3u\r\nholds more lines than 131068: the "
               "first 131068 are opened, 7 more were left out.");
-    EXPECT_EQ(m.selections->list_Playlist->count(), kMost_Playlist_Lines);
+    EXPECT_EQ(m.selections->list_Playlist->count(), kMostPlaylistLines);
 }
 
 // PLAY looks at no more entries, over all the playlists it holds, than one playlist's lines:
@@ -246,7 +246,7 @@ TEST_F(BuildingTest, OpenSaysHowManyLinesItLeftOut) {
 TEST_F(BuildingTest, PlayLooksAtNoMoreEntriesThanOnePlaylistHolds) {
     // Each gives as many entries as a queue holds; four of them, as many as one playlist's lines.
     const std::string gone =
-        QByteArray("gone.mp3\r\n").repeated(app::playlist::kMost_Playlist_Entries).toStdString();
+        QByteArray("gone.mp3\r\n").repeated(app::playlist::kMostPlaylistEntries).toStdString();
     OpenWatch opens;
     auto& m = Open();
     m.selections->list_Playlist->clear();

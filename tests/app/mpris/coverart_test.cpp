@@ -64,7 +64,7 @@ std::string Hashed(const std::string& bytes, const std::string& extension) {
 }
 
 TEST(FindCover, TheFrontCoverThenTheFirstPictureThenTheFolders) {
-    const std::string big = kJpeg + std::string(kMost_Picture_Bytes, 'x');
+    const std::string big = kJpeg + std::string(kMostPictureBytes, 'x');
     const struct {
         const char* what;
         std::vector<std::string> pictures;

@@ -62,7 +62,7 @@ TEST(M3uSplit, LineEndsMarksAndEncodings) {
 
 // Past the most lines read, what is left out is counted, each line end once.
 TEST(M3uSplit, TheLinesPastTheMostReadAreCounted) {
-    const QByteArray full = QByteArray("a\n").repeated(kMost_Playlist_Lines);
+    const QByteArray full = QByteArray("a\n").repeated(kMostPlaylistLines);
     const struct {
         const char* name;
         QByteArray bytes;
@@ -77,7 +77,7 @@ TEST(M3uSplit, TheLinesPastTheMostReadAreCounted) {
     for (const auto& c : cases) {
         qsizetype leftOut = -1;
         const qsizetype read = Split_Playlist_Text(c.bytes, &leftOut).size();
-        EXPECT_EQ(read, c.bytes.size() < 10 ? 2 : kMost_Playlist_Lines) << c.name;
+        EXPECT_EQ(read, c.bytes.size() < 10 ? 2 : kMostPlaylistLines) << c.name;
         EXPECT_EQ(leftOut, c.leftOut) << c.name;
     }
 }
@@ -336,11 +336,11 @@ TEST_F(M3uFiles, ALargePlaylistIsReadWithinBounds) {
         qsizetype entries;
     };
     const Case cases[] = {
-        {"line ends", repeated("\n", 16 << 20), kMost_Playlist_Entries},
+        {"line ends", repeated("\n", 16 << 20), kMostPlaylistEntries},
         {"comments", repeated("#EXTINF:1,x\r\n", 16 << 20), 0},
-        {"songs", repeated("a.mp3\r\n", 16 << 20), kMost_Playlist_Entries},
+        {"songs", repeated("a.mp3\r\n", 16 << 20), kMostPlaylistEntries},
         {"songs, each with a comment", repeated("#EXTINF:1,x\r\na.mp3\r\n", 16 << 20),
-         kMost_Playlist_Entries},
+         kMostPlaylistEntries},
     };
     const auto never = [](const QString&) { return false; };
     const long idle = tunvera::test::RunInChild([] { return 0; }).peakKb;
