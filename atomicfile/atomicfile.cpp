@@ -278,7 +278,7 @@ bool Replacement::Commit() {
 
 // Every temporary file reaches the disk before any is renamed, so each path holds the whole old
 // or the whole new file at every instant.
-std::vector<int> Replace_All(const std::vector<Content>& files, const Rules& rules) {
+std::vector<int> ReplaceAll(const std::vector<Content>& files, const Rules& rules) {
     std::set<std::string> cleaned;
     std::vector<Replacement> replacements;
     replacements.reserve(files.size());
@@ -312,7 +312,7 @@ std::vector<int> Replace_All(const std::vector<Content>& files, const Rules& rul
 }
 
 int Replace(const std::string& path, std::string_view bytes, const Rules& rules) {
-    return Replace_All({{path, bytes}}, rules).front();
+    return ReplaceAll({{path, bytes}}, rules).front();
 }
 
 } // namespace tunvera::atomicfile

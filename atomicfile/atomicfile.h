@@ -42,7 +42,7 @@ struct Content {
 // renames, so that a hundred files cost two waits for the disk, not two hundred. Each file's
 // errno, 0 where it was written. Each holds an open file until the end: pass tens, not
 // thousands.
-std::vector<int> Replace_All(const std::vector<Content>& files, const Rules& rules);
+std::vector<int> ReplaceAll(const std::vector<Content>& files, const Rules& rules);
 
 // One file's whole content; its errno, 0 when it was written.
 int Replace(const std::string& path, std::string_view bytes, const Rules& rules);
@@ -69,7 +69,7 @@ public:
     bool Commit();
 
 private:
-    friend std::vector<int> Replace_All(const std::vector<Content>&, const Rules&);
+    friend std::vector<int> ReplaceAll(const std::vector<Content>&, const Rules&);
     Replacement(const std::string& path, const Rules& rules, std::set<std::string>* cleaned);
     void Begin(const Rules& rules, std::set<std::string>* cleaned);
     void Open(mode_t mode, bool keepOwner, uid_t uid, gid_t gid);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-namespace cadenzor {
+namespace tunvera::playerctl {
 
 void cPlayerEvents::Error(std::int32_t, const std::string&) {}
 void cPlayerEvents::OpenMedia(const std::string&) {}
@@ -105,4 +105,4 @@ std::string cPlayer::SecondsAsTimeString(std::int32_t Seconds) {
     return std::to_string(hours) + ":" + twoDigits(minutes) + ":" + twoDigits(seconds);
 }
 
-} // namespace cadenzor
+} // namespace tunvera::playerctl

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-namespace cadenzor {
+namespace tunvera::playerctl {
 
 // What a host hears from a cPlayer; every handler does nothing unless overridden.
 class cPlayerEvents {
@@ -31,15 +31,12 @@ public:
     void SetEventSink(cPlayerEvents* sink) { events_ = sink; }
 
     bool OpenMedia(const std::string& fName);
-    // Tells the device the file that comes after the open one (an empty name: none), so that
-    // it follows the last sample without a gap. Sends "cue med next" and the name in double
-    // quotes; raises no event. The host's own sequence at the end (MediaPosition at the length,
-    // then OpenMedia of that file and MediaPlay) takes over what already sounds; any other
-    // command plays as without a cue. Send it again whenever the next entry changes. A file
-    // that cannot be cued leaves none cued, and fails at its own OpenMedia as ever. Each
-    // OpenMedia forgets the cue. Cue before MediaPlay where a file may be shorter than the
-    // output's buffer (about two seconds): its data runs out at once, and only a file cued by
-    // then can be chained.
+    // Sends "cue med next" with the name in double quotes (an empty name: none), the device's
+    // verb for the file that follows the open one without a gap; raises no event. The host's
+    // own sequence at the end (MediaPosition at the length, OpenMedia of that file, MediaPlay)
+    // takes over what already sounds. Each OpenMedia forgets the cue; send it again whenever
+    // the next entry changes, and before MediaPlay where a file may be shorter than the
+    // output's two-second buffer.
     void MediaCueNext(const std::string& fName);
     void MediaReset();
     void MediaPlay();
@@ -65,4 +62,4 @@ private:
     cPlayerEvents* events_ = nullptr;
 };
 
-} // namespace cadenzor
+} // namespace tunvera::playerctl

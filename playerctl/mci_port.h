@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace cadenzor {
+namespace tunvera::playerctl {
 
 // What the interface answers to one command.
 struct MciResult {
@@ -18,4 +18,4 @@ public:
     virtual MciResult SendString(const std::string& command) = 0;
 };
 
-} // namespace cadenzor
+} // namespace tunvera::playerctl

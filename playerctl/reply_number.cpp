@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace cadenzor {
+namespace tunvera::playerctl {
 namespace {
 
 bool IsDigit(char c) {
@@ -65,4 +65,4 @@ std::int32_t ReadReplyNumber(std::string_view reply) {
     return static_cast<std::int32_t>(std::clamp(rounded, kMin, kMax));
 }
 
-} // namespace cadenzor
+} // namespace tunvera::playerctl

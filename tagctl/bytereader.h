@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace brevimark {
+namespace tunvera::tagctl {
 
 inline std::uint32_t BigEndian(ByteView b) {
     std::uint32_t v = 0;
@@ -64,4 +64,4 @@ private:
     std::size_t pos_ = 0;
 };
 
-} // namespace brevimark
+} // namespace tunvera::tagctl

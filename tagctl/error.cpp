@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <sys/stat.h>
 
-namespace brevimark {
+namespace tunvera::tagctl {
 
 Error::Error(int number, std::string source, std::string description)
     : std::runtime_error(source + ": " + description + " (" + std::to_string(number) + ")"),
@@ -64,4 +64,4 @@ Error SystemError(int errnum, const std::string& path, const std::string& source
     }
 }
 
-} // namespace brevimark
+} // namespace tunvera::tagctl

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace brevimark {
+namespace tunvera::tagctl {
 
 class Error : public std::runtime_error {
 public:
@@ -35,4 +35,4 @@ Error OutOfRange(const std::string& source);
 // words file errors (53 "File not found", 76 "Path not found", 70 "Permission denied", ...).
 Error SystemError(int errnum, const std::string& path, const std::string& source);
 
-} // namespace brevimark
+} // namespace tunvera::tagctl

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace brevimark {
+namespace tunvera::tagctl {
 
 namespace {
 
@@ -98,4 +98,4 @@ void File::Sync() {
     if (::fdatasync(fd_) != 0) Fail(errno);
 }
 
-} // namespace brevimark
+} // namespace tunvera::tagctl

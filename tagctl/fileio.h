@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace brevimark {
+namespace tunvera::tagctl {
 
 class File {
 public:
@@ -42,4 +42,4 @@ private:
     std::string source_;
 };
 
-} // namespace brevimark
+} // namespace tunvera::tagctl

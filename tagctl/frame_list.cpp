@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace brevimark {
+namespace tunvera::tagctl {
 
 namespace {
 
@@ -38,4 +38,4 @@ void FrameList::Clear() {
     index_.clear();
 }
 
-} // namespace brevimark
+} // namespace tunvera::tagctl

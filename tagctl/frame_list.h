@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace brevimark {
+namespace tunvera::tagctl {
 
 struct FrameEntry {
     std::string id;
@@ -36,4 +36,4 @@ private:
     std::unordered_map<std::string, std::size_t> index_; // upper-case identifier -> position
 };
 
-} // namespace brevimark
+} // namespace tunvera::tagctl

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-namespace brevimark {
+namespace tunvera::tagctl {
 
 namespace {
 
@@ -163,4 +163,4 @@ std::string GenreName(std::uint8_t genre) {
     return genre < kNames.size() ? std::string(kNames[genre]) : std::string();
 }
 
-} // namespace brevimark
+} // namespace tunvera::tagctl

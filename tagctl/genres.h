@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-namespace brevimark {
+namespace tunvera::tagctl {
 
 // The display name of a genre number; empty for a number without a name.
 std::string GenreName(std::uint8_t genre);
 
-} // namespace brevimark
+} // namespace tunvera::tagctl

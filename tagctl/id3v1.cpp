@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace brevimark {
+namespace tunvera::tagctl {
 
 namespace {
 
@@ -34,7 +34,7 @@ void PutField(Bytes& out, const std::string& value, std::size_t width) {
 } // namespace
 
 std::string cMP3ID3v1::GenreName(std::uint8_t genre) const {
-    return brevimark::GenreName(genre);
+    return tagctl::GenreName(genre);
 }
 
 void cMP3ID3v1::SetMP3File(const std::string& path) {
@@ -88,4 +88,4 @@ void cMP3ID3v1::Update() {
     file.Sync();
 }
 
-} // namespace brevimark
+} // namespace tunvera::tagctl

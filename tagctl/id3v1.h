@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace brevimark {
+namespace tunvera::tagctl {
 
 class cMP3ID3v1 {
 public:
@@ -39,4 +39,4 @@ private:
     std::uint8_t genre_ = 0;
 };
 
-} // namespace brevimark
+} // namespace tunvera::tagctl

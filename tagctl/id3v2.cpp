@@ -14,7 +14,7 @@
 #include <limits>
 #include <optional>
 
-namespace brevimark {
+namespace tunvera::tagctl {
 
 namespace {
 
@@ -74,7 +74,7 @@ cMP3ID3v2::cMP3ID3v2() : frames_(std::make_unique<FrameList>()) {}
 cMP3ID3v2::~cMP3ID3v2() = default;
 
 std::string cMP3ID3v2::GenreName(std::uint8_t genre) const {
-    return brevimark::GenreName(genre);
+    return tagctl::GenreName(genre);
 }
 
 void cMP3ID3v2::SetMP3File(const std::string& path) {
@@ -248,4 +248,4 @@ void cMP3ID3v2::Update() {
     WriteTag(mp3File_, BuildTag(frames_->Entries(), kSourceID3v2), kSourceID3v2);
 }
 
-} // namespace brevimark
+} // namespace tunvera::tagctl

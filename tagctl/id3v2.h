@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace brevimark {
+namespace tunvera::tagctl {
 
 class FrameList;
 struct FrameValue;
@@ -132,4 +132,4 @@ private:
     std::unique_ptr<FrameList> frames_;
 };
 
-} // namespace brevimark
+} // namespace tunvera::tagctl

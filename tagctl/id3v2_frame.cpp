@@ -6,7 +6,7 @@
 #include <cctype>
 #include <map>
 
-namespace brevimark {
+namespace tunvera::tagctl {
 
 namespace {
 
@@ -276,4 +276,4 @@ void RenderFrame(Bytes& out, ByteView id, const FrameValue& value) {
     Append(out, body);
 }
 
-} // namespace brevimark
+} // namespace tunvera::tagctl

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace brevimark {
+namespace tunvera::tagctl {
 
 // A frame's flags and body as a version-3 tag holds them.
 struct RawFrame {
@@ -46,4 +46,4 @@ void RenderFrame(Bytes& out, ByteView id, const FrameValue& value);
 
 Bytes RemoveUnsynchronisation(ByteView data);
 
-} // namespace brevimark
+} // namespace tunvera::tagctl

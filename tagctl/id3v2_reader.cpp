@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace brevimark {
+namespace tunvera::tagctl {
 
 namespace {
 
@@ -228,4 +228,4 @@ TagScan ScanTag(const File& file, std::int64_t start) {
     return scan;
 }
 
-} // namespace brevimark
+} // namespace tunvera::tagctl

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace brevimark {
+namespace tunvera::tagctl {
 
 // The 1-based position of the version byte after the first "ID3" found by searching the
 // file in overlapping 4096-byte blocks up to the first block that holds MPEG audio (FF FB);
@@ -25,4 +25,4 @@ struct TagScan {
 // Reads the tag whose "ID3" starts at byte `start` (0-based).
 TagScan ScanTag(const File& file, std::int64_t start);
 
-} // namespace brevimark
+} // namespace tunvera::tagctl

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace brevimark {
+namespace tunvera::tagctl {
 
 namespace {
 
@@ -66,4 +66,4 @@ void WriteTag(const std::string& path, Bytes tag, const std::string& source) {
     if (!rewrite.Commit()) file.Fail(rewrite.Error());
 }
 
-} // namespace brevimark
+} // namespace tunvera::tagctl

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace brevimark {
+namespace tunvera::tagctl {
 
 // The tag's header, frames and four zero bytes; the size field is filled by WriteTag.
 // An identifier shorter than four characters is an invalid argument.
@@ -17,4 +17,4 @@ Bytes BuildTag(const std::vector<FrameEntry>& frames, const std::string& source)
 // tag that MPEG audio runs into counts as none: the new one goes in front of the whole file.
 void WriteTag(const std::string& path, Bytes tag, const std::string& source);
 
-} // namespace brevimark
+} // namespace tunvera::tagctl

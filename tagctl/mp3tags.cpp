@@ -1,6 +1,6 @@
 #include "tagctl/mp3tags.h"
 
-namespace brevimark {
+namespace tunvera::tagctl {
 
 std::int32_t cMP3Tags::Init() {
     id3v1_ = std::make_shared<cMP3ID3v1>();
@@ -14,4 +14,4 @@ std::int32_t cMP3Tags::DeInit() {
     return 0;
 }
 
-} // namespace brevimark
+} // namespace tunvera::tagctl

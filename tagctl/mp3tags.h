@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace brevimark {
+namespace tunvera::tagctl {
 
 class cMP3Tags {
 public:
@@ -25,4 +25,4 @@ private:
     std::shared_ptr<cMP3ID3v2> id3v2_;
 };
 
-} // namespace brevimark
+} // namespace tunvera::tagctl

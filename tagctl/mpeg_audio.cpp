@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace brevimark {
+namespace tunvera::tagctl {
 
 namespace {
 
@@ -65,4 +65,4 @@ bool AudioBefore(const File& file, std::int64_t end) {
     return false;
 }
 
-} // namespace brevimark
+} // namespace tunvera::tagctl

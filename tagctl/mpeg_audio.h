@@ -3,10 +3,10 @@
 
 #include "fileio.h"
 
-namespace brevimark {
+namespace tunvera::tagctl {
 
 // Whether MPEG audio runs up to byte `end` (0-based): a frame of any version and layer that
 // starts before it, followed where its length says by a frame of the same stream.
 bool AudioBefore(const File& file, std::int64_t end);
 
-} // namespace brevimark
+} // namespace tunvera::tagctl

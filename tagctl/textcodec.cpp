@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace brevimark::text {
+namespace tunvera::tagctl::text {
 
 namespace {
 
@@ -178,4 +178,4 @@ std::size_t CharCount(std::string_view utf8) {
     return n;
 }
 
-} // namespace brevimark::text
+} // namespace tunvera::tagctl::text

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace brevimark {
+namespace tunvera::tagctl {
 
 using Bytes = std::vector<std::uint8_t>;
 using ByteView = std::span<const std::uint8_t>;
@@ -32,4 +32,4 @@ std::string WithoutNuls(std::string_view text);
 std::size_t CharCount(std::string_view utf8);
 
 } // namespace text
-} // namespace brevimark
+} // namespace tunvera::tagctl

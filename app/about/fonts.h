@@ -6,7 +6,7 @@
 
 namespace tunvera::app::about {
 
-inline QFont SansSerifBold(double points) {
+inline QFont Sans_Serif_Bold(double points) {
     QFont font("MS Sans Serif");
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);

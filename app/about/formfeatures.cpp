@@ -18,7 +18,7 @@ form_Features::form_Features(QWidget* owner, const std::string& betaTesterAddres
     setObjectName("form_Features");
     setWindowTitle("Tunvera - Features");
     setFixedSize(platform::widgets::Pixels(6315), platform::widgets::Pixels(9390));
-    setFont(SansSerifBold(9.75));
+    setFont(Sans_Serif_Bold(9.75));
 
     const auto label = [this](const char* name, int top, int height, const QString& caption) {
         auto* control = Make<QLabel>(this, name, platform::widgets::Shown(caption));
@@ -28,7 +28,7 @@ form_Features::form_Features(QWidget* owner, const std::string& betaTesterAddres
         return control;
     };
     Label1 = label("Label1", 240, 375, "Features List:");
-    Label1->setFont(SansSerifBold(18));
+    Label1->setFont(Sans_Serif_Bold(18));
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label2 = label("Label2", 840, 255, "1. Basic no frills player. ");
     Label3 = label("Label3", 1200, 255, "2. Very Low System Resource Demand.");

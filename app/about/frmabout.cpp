@@ -18,7 +18,7 @@ using platform::widgets::Place;
 QLabel* Label(QWidget* parent, const char* name, const QString& caption, double points, int left,
               int top, int width, int height) {
     auto* label = Make<QLabel>(parent, name, caption);
-    label->setFont(SansSerifBold(points));
+    label->setFont(Sans_Serif_Bold(points));
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Place(label, left, top, width, height);
@@ -50,7 +50,7 @@ frmAbout::frmAbout(QWidget* owner, Documents& documents, std::function<bool()> t
     setObjectName("frmAbout");
     setWindowTitle("Tunvera");
     setFixedSize(platform::widgets::Pixels(7935), platform::widgets::Pixels(6255));
-    setFont(SansSerifBold(8.25));
+    setFont(Sans_Serif_Bold(8.25));
 
     picIcon = Make<QLabel>(this, "picIcon");
     Place(picIcon, 240, 240, 2865, 2898);
@@ -67,7 +67,7 @@ frmAbout::frmAbout(QWidget* owner, Documents& documents, std::function<bool()> t
     Label8->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     frame_Email = Make<QGroupBox>(this, "frame_Email", "Contact Via E-mail:");
-    frame_Email->setFont(SansSerifBold(9.75));
+    frame_Email->setFont(Sans_Serif_Bold(9.75));
     Place(frame_Email, 240, 3240, 6175, 2745);
     Label7 = Label(frame_Email, "Label7", kContactText, 9.75, 360, 360, 5535, 1455);
     Label2 = Label(frame_Email, "Label2", QString::fromStdString(contactAddress), 18, 840, 2040,

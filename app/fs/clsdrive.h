@@ -16,7 +16,7 @@ public:
     bool Is_Network_Drive(const std::string& drive);
 
 private:
-    bool IsOfType(const std::string& drive, int type);
+    bool Is_Of_Type(const std::string& drive, int type);
 
     platform::ui::MessageBoxes& boxes_;
 };

@@ -20,7 +20,7 @@ bool cls_File::Check_Attribute_Letters(const std::string& request) {
 bool cls_File::Change(const std::string& file, const std::string& request, bool set) {
     namespace fso = platform::fso;
     int value = fso::FileAttributes(file);
-    const std::string letters = text::UpperCase(request);
+    const std::string letters = text::Upper_Case(request);
     if (!Check_Attribute_Letters(letters)) return false;
     // The clearing masks are eight bits wide, so they also drop every bit from 256 up.
     static constexpr std::pair<char, int> kBits[] = {

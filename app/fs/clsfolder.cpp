@@ -20,20 +20,20 @@ std::string cls_Folder::Attribute_Letters(int value) {
     return "";
 }
 
-std::string cls_Folder::LettersOf(const std::string& folder) {
-    return text::UpperCase(Attribute_Letters(platform::fso::FolderAttributes(folder)));
+std::string cls_Folder::Letters_Of(const std::string& folder) {
+    return text::Upper_Case(Attribute_Letters(platform::fso::FolderAttributes(folder)));
 }
 
 bool cls_Folder::Is_Folder_Hidden(const std::string& folder) {
-    return LettersOf(folder).find('H') != std::string::npos;
+    return Letters_Of(folder).find('H') != std::string::npos;
 }
 
 bool cls_Folder::Is_Folder_System(const std::string& folder) {
-    return LettersOf(folder).find('S') != std::string::npos;
+    return Letters_Of(folder).find('S') != std::string::npos;
 }
 
 bool cls_Folder::Is_Folder_NULL(const std::string& folder) {
-    return LettersOf(folder).empty();
+    return Letters_Of(folder).empty();
 }
 
 bool cls_Folder::Exists(const std::string& folder) {

@@ -16,7 +16,7 @@ public:
     // The letters of an attribute value by the program's fixed table; "" for values not in it.
     static std::string Attribute_Letters(int value);
     // The folder's letters, upper case: one look answers the three questions above.
-    static std::string LettersOf(const std::string& folder);
+    static std::string Letters_Of(const std::string& folder);
 };
 
 } // namespace tunvera::app::fs

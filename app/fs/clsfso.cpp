@@ -41,7 +41,7 @@ bool clsFSO::Drive_Exist(const std::string& path, int& driveType) {
     const std::string drive(text::Left(path, 2));
     try {
         if (!fso::DriveExists(drive) || !IsDriveReady(drive)) return false;
-        driveType = detail::ReadDriveType(drive);
+        driveType = detail::Read_Drive_Type(drive);
         return true;
     } catch (const fso::Error&) {
         driveType = 0;
@@ -50,7 +50,7 @@ bool clsFSO::Drive_Exist(const std::string& path, int& driveType) {
 }
 
 bool clsFSO::IsDriveReady(const std::string& drive) {
-    return detail::AskDriveReady(boxes_, drive);
+    return detail::Ask_Drive_Ready(boxes_, drive);
 }
 
 bool clsFSO::Create_Dir_Struct(const std::string& path) {
@@ -63,7 +63,7 @@ bool clsFSO::Create_Dir_Struct(const std::string& path) {
             if (!fso::FolderExists(prefix)) fso::CreateFolder(prefix);
         } catch (const fso::Error& error) {
             boxes_.Show({"Error creating folder",
-                         "Error: " + std::to_string(error.number()) + "  " + error.description() +
+                         "Error: " + std::to_string(error.Number()) + "  " + error.Description() +
                              "\r\n\r\nAn error occured while trying to create " + prefix,
                          Buttons::OkOnly, Icon::Information});
             return false;

@@ -7,7 +7,7 @@
 namespace tunvera::app::fs::detail {
 namespace {
 
-void ShowDeviceUnavailable(platform::ui::MessageBoxes& boxes, char letter) {
+void Show_Device_Unavailable(platform::ui::MessageBoxes& boxes, char letter) {
     const std::string text =
         std::string("Device drive:  (") + letter + ":" + "\\ )  is not available" +
         "\r\nPossible causes:" + "\r\n1. Removable media has been removed" +
@@ -19,20 +19,20 @@ void ShowDeviceUnavailable(platform::ui::MessageBoxes& boxes, char letter) {
 
 } // namespace
 
-bool AskDriveReady(platform::ui::MessageBoxes& boxes, std::string_view text) {
+bool Ask_Drive_Ready(platform::ui::MessageBoxes& boxes, std::string_view text) {
     if (text.empty()) return false;
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     if (letter < 'A' || letter > 'Z') return false;
     try {
         return platform::fso::GetDrive(std::string{letter, ':'}).IsReady();
     } catch (const platform::fso::Error& error) {
-        if (error.number() == platform::fso::kDeviceUnavailable)
-            ShowDeviceUnavailable(boxes, letter);
+        if (error.Number() == platform::fso::kDeviceUnavailable)
+            Show_Device_Unavailable(boxes, letter);
         return false;
     }
 }
 
-int ReadDriveType(std::string_view drive) {
+int Read_Drive_Type(std::string_view drive) {
     // Of the drive's properties only the type is used. The others cannot fail on a drive
     // just found ready, so they are not read: each would cost a look at the disk.
     return platform::fso::GetDrive(drive).DriveType();

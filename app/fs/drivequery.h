@@ -9,9 +9,9 @@ namespace tunvera::app::fs::detail {
 
 // Whether the drive of the text's first character is ready. A letter that names no drive shows
 // "Device is not available"; any other failure answers false silently.
-bool AskDriveReady(platform::ui::MessageBoxes& boxes, std::string_view text);
+bool Ask_Drive_Ready(platform::ui::MessageBoxes& boxes, std::string_view text);
 
 // The drive type of a known, ready drive; raises fso::Error when the drive is unknown.
-int ReadDriveType(std::string_view drive);
+int Read_Drive_Type(std::string_view drive);
 
 } // namespace tunvera::app::fs::detail

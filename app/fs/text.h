@@ -9,7 +9,7 @@ namespace tunvera::app::fs::text {
 // Leading and trailing blanks (spaces) removed.
 std::string Trim(std::string_view text);
 // ASCII letters in capitals; other characters as they are.
-std::string UpperCase(std::string_view text);
+std::string Upper_Case(std::string_view text);
 // Characters, not bytes: a UTF-8 sequence counts as one.
 size_t Length(std::string_view text);
 // The first or last `count` characters, or all of them.

@@ -15,7 +15,7 @@ QStringList form_Play::Entries() const {
     return entries;
 }
 
-void form_Play::SetEntries(const QStringList& entries) {
+void form_Play::Set_Entries(const QStringList& entries) {
     list_Play->clear();
     list_Play->addItems(entries);
 }

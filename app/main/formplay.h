@@ -11,7 +11,7 @@ class form_Play : public QWidget {
 public:
     form_Play();
     QStringList Entries() const;
-    void SetEntries(const QStringList& entries);
+    void Set_Entries(const QStringList& entries);
 
     QListWidget* list_Play;
 };

@@ -112,20 +112,20 @@ public:
     void Restore_Click();
     void AdjustVolume_Click();
 
-    form_Play& playForm() { return *formPlay_; }
-    app::volume::frmAudioPlayer& volumeForm() { return *volumeForm_; }
+    form_Play& Play_Form() { return *formPlay_; }
+    app::volume::frmAudioPlayer& Volume_Form() { return *volumeForm_; }
     // Created on first use.
-    app::about::frmAbout& aboutForm();
-    app::about::form_Features& featuresForm();
-    bool aboutLoaded() const { return aboutForm_ != nullptr; }
-    bool featuresLoaded() const { return featuresForm_ != nullptr; }
+    app::about::frmAbout& About_Form();
+    app::about::form_Features& Features_Form();
+    bool About_Loaded() const { return aboutForm_ != nullptr; }
+    bool Features_Loaded() const { return featuresForm_ != nullptr; }
 
     // The player this window renders; what the other windows, the tray and the desktop drive.
     app::model::PlayerModel& Model() { return model_; }
     // "mp3 Playlist Manager": `make` creates the manager, owned by this window, on first use.
-    void setPlaylistManager(std::function<QWidget*(app::model::PlayerModel&, QWidget*)> make);
+    void Set_Playlist_Manager(std::function<QWidget*(app::model::PlayerModel&, QWidget*)> make);
     void Command1_Click();
-    QWidget* playlistManager() const { return playlistManager_; }
+    QWidget* Playlist_Manager() const { return playlistManager_; }
 
     bool Pop_Up_Active = false;
     bool Genre_List_Filled = false;

@@ -43,8 +43,8 @@ frmMain::~frmMain() {
     delete playlistManager_;
     model_.Set_View(nullptr);
     // The tray may outlive the window.
-    services_.tray.Set_Handler({});
-    services_.tray.Set_Menu(nullptr);
+    services_.tray.SetHandler({});
+    services_.tray.SetMenu(nullptr);
 }
 
 void frmMain::Build_Controls() {
@@ -251,7 +251,7 @@ void frmMain::Connect_Controls() {
     Timer3->start();
     connect(Timer5, &QTimer::timeout, this, [this] { Timer5_Timer(); });
     Timer5->start();
-    services_.tray.Set_Handler([this](platform::ui::TrayIcon::Activation activation,
+    services_.tray.SetHandler([this](platform::ui::TrayIcon::Activation activation,
                                       QPoint cursor) { Subclass1_MsgEvent(activation, cursor); });
     connect(Timer6, &QTimer::timeout, this, [this] { Timer6_Timer(); });
     connect(Timer7, &QTimer::timeout, this, [this] { Timer7_Timer(); });

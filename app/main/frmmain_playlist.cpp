@@ -85,7 +85,7 @@ void frmMain::cmd_Skip2PrevSel_Click() {
     model_.Press_Skip_Previous();
 }
 
-void frmMain::setPlaylistManager(std::function<QWidget*(app::model::PlayerModel&, QWidget*)> make) {
+void frmMain::Set_Playlist_Manager(std::function<QWidget*(app::model::PlayerModel&, QWidget*)> make) {
     if (!makePlaylistManager_)
         connect(Command1, &QPushButton::clicked, this, [this] {
             model_.Command(app::model::PlayerModel::Control::Others, [this] { Command1_Click(); });

@@ -14,7 +14,7 @@ using platform::ui::Buttons;
 using platform::ui::Icon;
 
 // The lowest level the program runs on: Windows XP (5.01) of the NT family, build 2600.
-bool OperatingSystemTooOld(const platform::system::OsLevel& os) {
+bool Operating_System_Too_Old(const platform::system::OsLevel& os) {
     constexpr float kXp = 5.01f;
     return os.version < kXp || (os.version == kXp && os.platform < 2) ||
            (os.version == kXp && os.platform == 2 && os.build < 2600);
@@ -46,7 +46,7 @@ bool frmMain::Form_Load(const std::function<void()>& loaded) {
                     "Screen size must be 1024 x 768 or greater. 32-bit color preferred"});
         return false;
     }
-    if (OperatingSystemTooOld(system.OperatingSystem())) {
+    if (Operating_System_Too_Old(system.OperatingSystem())) {
         boxes.Show({"START-UP ERROR: Windows Operating System",
                     "This program requires Microsoft Windows XP Service Pack 2 Or Windows Vista"});
         return false;

@@ -100,7 +100,7 @@ bool frmMain::Change_Read_Only(const std::string& path, bool set) {
             return true;
         Show_Save_Error(70, "Permission denied", kProgramSource);
     } catch (const platform::fso::Error& error) {
-        Show_Save_Error(error.number(), error.description(), kProgramSource);
+        Show_Save_Error(error.Number(), error.Description(), kProgramSource);
     }
     return false;
 }
@@ -159,7 +159,7 @@ void frmMain::cmd_Save_MP3_Data_Click() {
                                               },
                                               [] { QCoreApplication::processEvents(); }});
         } catch (const platform::fso::Error& error) {
-            Show_Save_Error(error.number(), error.description(), kProgramSource);
+            Show_Save_Error(error.Number(), error.Description(), kProgramSource);
             written = false;
         }
     }

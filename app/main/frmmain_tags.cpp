@@ -55,7 +55,7 @@ void frmMain::Fill_Genre_List() {
     QStringList names;
     for (int i = 0; i <= 255; ++i) {
         const QString name =
-            QString::fromStdString(brevimark::GenreName(static_cast<std::uint8_t>(i)));
+            QString::fromStdString(tagctl::GenreName(static_cast<std::uint8_t>(i)));
         if (name.isEmpty()) continue;
         names << name;
         while (Genre_Names.size() < i + 2)

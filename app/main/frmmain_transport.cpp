@@ -16,7 +16,7 @@ using app::model::PlayerModel;
 namespace {
 
 QString Time_Text(std::int32_t ms) {
-    return QString::fromStdString(cadenzor::cPlayer::SecondsAsTimeString(MsToSeconds(ms)));
+    return QString::fromStdString(playerctl::cPlayer::SecondsAsTimeString(Ms_To_Seconds(ms)));
 }
 
 } // namespace
@@ -44,7 +44,7 @@ void frmMain::Connect_Model() {
     connect(&model_, &PlayerModel::Polling_Changed, this, [this](bool on) { Show_Polling(on); });
     connect(&model_, &PlayerModel::Rewound, this, [this] { sld->setValue(0); });
     connect(&model_, &PlayerModel::Queue_Changed, this,
-            [this](const QStringList& queue) { formPlay_->SetEntries(queue); });
+            [this](const QStringList& queue) { formPlay_->Set_Entries(queue); });
     connect(&model_, &PlayerModel::Settings_Changed, this, [this](bool repeat, bool shuffle) {
         // A grey box stays grey until the user sets it.
         if (chk_Repeat->checkState() != Qt::PartiallyChecked) chk_Repeat->setChecked(repeat);

@@ -78,7 +78,7 @@ void frmMain::Build_Pop_Up() {
     line(nothing6, "nothing6");
     item(Continue, "Continue", "Continue");
     item(AdjustVolume, "AdjustVolume", "Adjust Volume", command(&frmMain::AdjustVolume_Click));
-    services_.tray.Set_Menu(POP_UP);
+    services_.tray.SetMenu(POP_UP);
 }
 
 void frmMain::cmd_Send_to_Tray_Click() {
@@ -114,7 +114,7 @@ void frmMain::Subclass1_MsgEvent(platform::ui::TrayIcon::Activation activation, 
 
 void frmMain::About_Click() {
     Pop_Up_Active = true;
-    aboutForm().Open_From_Tray();
+    About_Form().Open_From_Tray();
 }
 
 void frmMain::Shufflex_Click() {
@@ -167,7 +167,7 @@ void frmMain::AdjustVolume_Click() {
         volumeForm_->Show_Window();
 }
 
-app::about::frmAbout& frmMain::aboutForm() {
+app::about::frmAbout& frmMain::About_Form() {
     if (!aboutForm_) {
         aboutForm_ = std::make_unique<app::about::frmAbout>(this, documents_, [this] {
             const bool active = Pop_Up_Active;
@@ -178,7 +178,7 @@ app::about::frmAbout& frmMain::aboutForm() {
     return *aboutForm_;
 }
 
-app::about::form_Features& frmMain::featuresForm() {
+app::about::form_Features& frmMain::Features_Form() {
     if (!featuresForm_) featuresForm_ = std::make_unique<app::about::form_Features>(this);
     return *featuresForm_;
 }
@@ -188,11 +188,11 @@ void frmMain::cmd_Help_Click() {
 }
 
 void frmMain::cmd_About_Click() {
-    aboutForm().Open_From_Main();
+    About_Form().Open_From_Main();
 }
 
 void frmMain::Form_DblClick() {
-    featuresForm().Open();
+    Features_Form().Open();
 }
 
 void frmMain::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -21,7 +21,7 @@ struct Services {
     platform::ui::TrayIcon& tray;
     // The main player's way to the device table; the manager's preview borrows it with the
     // device.
-    cadenzor::MciPort& mci;
+    playerctl::MciPort& mci;
 };
 
 } // namespace tunvera::app::main

@@ -3,10 +3,10 @@
 namespace tunvera::app::main {
 namespace {
 
-bool IsLower(QChar c) {
+bool Is_Lower(QChar c) {
     return c >= 'a' && c <= 'z';
 }
-bool IsUpper(QChar c) {
+bool Is_Upper(QChar c) {
     return c >= 'A' && c <= 'Z';
 }
 
@@ -16,16 +16,16 @@ QString Auto_Capitals(const QString& t, bool enabled) {
     if (!enabled || t.isEmpty()) return t;
     QString s = t + " ";
     for (qsizetype i = 0; i + 1 < s.size(); ++i) {
-        if (IsLower(s[i])) s[i] = s[i].toUpper();
-        if (IsLower(s[i]) || IsUpper(s[i])) break;
+        if (Is_Lower(s[i])) s[i] = s[i].toUpper();
+        if (Is_Lower(s[i]) || Is_Upper(s[i])) break;
     }
     bool afterBlank = false;
     for (qsizetype i = 1; i + 1 < s.size(); ++i) {
         if (s[i] == ' ') {
             afterBlank = true;
-        } else if (IsUpper(s[i])) {
+        } else if (Is_Upper(s[i])) {
             afterBlank = false;
-        } else if (IsLower(s[i]) && afterBlank) {
+        } else if (Is_Lower(s[i]) && afterBlank) {
             s[i] = s[i].toUpper();
             afterBlank = false;
         }
@@ -53,12 +53,12 @@ QString Track_Digits(const QString& track) {
     return track.left(n);
 }
 
-ByteConversion ToByte(const QString& text) {
-    return app::tagsave::ToByte(text.toStdString());
+ByteConversion To_Byte(const QString& text) {
+    return app::tagsave::To_Byte(text.toStdString());
 }
 
-ByteConversion ToByte(int number) {
-    return app::tagsave::ToByte(number);
+ByteConversion To_Byte(int number) {
+    return app::tagsave::To_Byte(number);
 }
 
 } // namespace tunvera::app::main

@@ -18,9 +18,9 @@ int Find_Genre_Number(const QString& t);
 // The leading digits of a track text: "3/12" -> "3", "07" -> "07", "A1" -> "".
 QString Track_Digits(const QString& track);
 
-// A text converted to a byte as the tag editor does it (app::tagsave::ToByte).
+// A text converted to a byte as the tag editor does it (app::tagsave::To_Byte).
 using app::tagsave::ByteConversion;
-ByteConversion ToByte(const QString& text);
-ByteConversion ToByte(int number);
+ByteConversion To_Byte(const QString& text);
+ByteConversion To_Byte(int number);
 
 } // namespace tunvera::app::main

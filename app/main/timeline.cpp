@@ -11,7 +11,7 @@ const QString kRulerCaption =
     "    0%            10%           20%         30%           40%           50%          60%"
     "           70%          80%           90%        100%";
 
-int MsToSeconds(double milliseconds) {
+int Ms_To_Seconds(double milliseconds) {
     // The default rounding mode rounds halves to even.
     return static_cast<int>(std::nearbyint(milliseconds / 1000.0));
 }

@@ -11,7 +11,7 @@ extern const QString kTimeLineCaption;
 extern const QString kRulerCaption;
 
 // Milliseconds as whole seconds, rounded to nearest with halves to even.
-int MsToSeconds(double milliseconds);
+int Ms_To_Seconds(double milliseconds);
 
 // "H:MM:SS" for t >= 0 whole seconds; hours of two digits or more show their first digit only.
 QString Format_Time_Stamp(int t);

@@ -11,7 +11,7 @@
 
 namespace tunvera::app::model {
 
-static_assert(kMaxQueueEntries == app::playlist::kMost_Playlist_Entries,
+static_assert(kMaxQueueEntries == app::playlist::kMostPlaylistEntries,
               "a playlist gives what the queue holds");
 
 PlayerModel::DeviceLoan::DeviceLoan(PlayerModel& model, std::int32_t place, QString file)
@@ -27,12 +27,12 @@ void PlayerModel::DeviceLoan::Give_Back(bool resume) {
     model_ = nullptr;
 }
 
-cadenzor::cPlayer& PlayerModel::DeviceLoan::Player(cadenzor::cPlayerEvents* events) {
+playerctl::cPlayer& PlayerModel::DeviceLoan::Player(playerctl::cPlayerEvents* events) {
     player_.SetEventSink(events);
     return player_;
 }
 
-PlayerModel::PlayerModel(cadenzor::MciPort& port, app::tagsave::TagStore& tags)
+PlayerModel::PlayerModel(playerctl::MciPort& port, app::tagsave::TagStore& tags)
     : port_(port), player_(port), tags_(tags) {
     player_.SetEventSink(&events_);
 }
@@ -520,10 +520,10 @@ void PlayerModel::Set_Shuffle(bool on) {
 
 QString PlayerModel::Next_Entry() const {
     // As the end of the file advances the queue (StopPlay).
-    if (queue_.size() < 2 || IsPlayed(queue_.front())) return {};
+    if (queue_.size() < 2 || Is_Played(queue_.front())) return {};
     QStringList queue = queue_;
     Rotate(queue);
-    if (IsPlayed(queue.front())) {
+    if (Is_Played(queue.front())) {
         if (!repeat_) return {};
         Unmark(queue);
     }
@@ -611,7 +611,7 @@ void PlayerModel::StopPlay() {
     // While editing, Edit is off anyway, or it is the way out of a save that wrote nothing.
     if (!editing_) Enable_Edit(false);
     QStringList queue = queue_;
-    if (!queue.isEmpty() && IsPlayed(queue.front())) {
+    if (!queue.isEmpty() && Is_Played(queue.front())) {
         Set_Status(State::Ended);
         return;
     }
@@ -620,7 +620,7 @@ void PlayerModel::StopPlay() {
     // No poll means the user stopped the file; an open edit must not be saved into the next.
     if (!timerOn_ || editing_ || queue.size() < 2) return;
     Rotate(queue);
-    if (IsPlayed(queue.front())) {
+    if (Is_Played(queue.front())) {
         if (!repeat_) {
             Set_Queue(queue);
             return;
@@ -640,14 +640,14 @@ void PlayerModel::Do_Skip_Next(bool fromMenu) {
     Recall_Device();
     playIsActive_ = false;
     if (!polling_) return;
-    if (IsPlayed(queue.front()) && !repeat_) {
+    if (Is_Played(queue.front()) && !repeat_) {
         player_.MediaStop();
         return;
     }
     player_.MediaPause();
     if (queue.size() == 1) return;
     Rotate(queue);
-    if (IsPlayed(queue.front())) {
+    if (Is_Played(queue.front())) {
         if (!repeat_) {
             Set_Queue(queue);
             queueEndReached_ = true;
@@ -672,20 +672,20 @@ void PlayerModel::Do_Skip_Previous(bool fromMenu) {
     }
     QStringList queue = queue_;
     if (queue.isEmpty()) return;
-    if (!IsPlayed(queue.back()) && !repeat_) {
+    if (!Is_Played(queue.back()) && !repeat_) {
         Do_Stop();
         return;
     }
     playIsActive_ = false;
     if (!polling_) return;
     player_.MediaPause();
-    const bool nonePlayed = std::none_of(queue.begin(), queue.end(), IsPlayed);
-    if (!IsPlayed(queue.back()) && repeat_ && nonePlayed) {
-        WrapToLast(queue);
+    const bool nonePlayed = std::none_of(queue.begin(), queue.end(), Is_Played);
+    if (!Is_Played(queue.back()) && repeat_ && nonePlayed) {
+        Wrap_To_Last(queue);
         Play_Head(queue);
         return;
     }
-    StepBack(queue);
+    Step_Back(queue);
     Play_Head(queue);
     if (unloaded_) return;
     if (view_) view_->Skipped(fromMenu);

@@ -96,7 +96,7 @@ public:
         // Ends the loan now; `resume` starts the main file again.
         void Give_Back(bool resume);
         // The borrower's player on the lent device; its events go to `events`.
-        cadenzor::cPlayer& Player(cadenzor::cPlayerEvents* events);
+        playerctl::cPlayer& Player(playerctl::cPlayerEvents* events);
 
     private:
         friend class PlayerModel;
@@ -104,10 +104,10 @@ public:
         PlayerModel* model_;
         std::int32_t place_;
         QString file_;
-        cadenzor::cPlayer player_;
+        playerctl::cPlayer player_;
     };
 
-    PlayerModel(cadenzor::MciPort& port, app::tagsave::TagStore& tags);
+    PlayerModel(playerctl::MciPort& port, app::tagsave::TagStore& tags);
     ~PlayerModel() override;
     void Set_View(View* view) { view_ = view; }
 
@@ -277,7 +277,7 @@ private:
     // The device's end of a file (or any stop): the queue advances.
     void StopPlay();
     // The device's events; only StopPlay is heard.
-    struct Events : cadenzor::cPlayerEvents {
+    struct Events : playerctl::cPlayerEvents {
         explicit Events(PlayerModel& model) : model_(model) {}
         void StopPlay() override { model_.StopPlay(); }
         PlayerModel& model_;
@@ -333,8 +333,8 @@ private:
     bool Stopped() const { return state_ == State::Stopped || state_ == State::Ended; }
 
     Events events_{*this};
-    cadenzor::MciPort& port_;
-    cadenzor::cPlayer player_;
+    playerctl::MciPort& port_;
+    playerctl::cPlayer player_;
     app::tagsave::TagStore& tags_;
     View* view_ = nullptr;
     State state_ = State::Stopped;

@@ -4,7 +4,7 @@
 
 namespace tunvera::app::model {
 
-bool IsPlayed(const QString& entry) {
+bool Is_Played(const QString& entry) {
     return entry.startsWith('*');
 }
 
@@ -21,13 +21,13 @@ void Unmark(QStringList& queue) {
 void Shuffle(QStringList& queue, double random) {
     qsizetype unplayed = 0;
     for (const QString& entry : queue)
-        unplayed += IsPlayed(entry) ? 0 : 1;
+        unplayed += Is_Played(entry) ? 0 : 1;
     if (unplayed == 0) return;
     const auto r = static_cast<qsizetype>(std::floor(static_cast<double>(unplayed) * random));
     queue.swapItemsAt(0, std::min(r, unplayed - 1));
 }
 
-void WrapToLast(QStringList& queue) {
+void Wrap_To_Last(QStringList& queue) {
     if (queue.isEmpty()) return;
     const QString last = queue.takeLast();
     for (QString& entry : queue)
@@ -35,8 +35,8 @@ void WrapToLast(QStringList& queue) {
     queue.prepend(last);
 }
 
-void StepBack(QStringList& queue) {
-    if (queue.isEmpty() || !IsPlayed(queue.last())) return;
+void Step_Back(QStringList& queue) {
+    if (queue.isEmpty() || !Is_Played(queue.last())) return;
     queue.prepend(queue.takeLast().mid(1));
 }
 

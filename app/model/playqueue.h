@@ -9,7 +9,7 @@ namespace tunvera::app::model {
 // The queue holds at most this many entries (it was addressed with 16-bit signed indices).
 inline constexpr qsizetype kMaxQueueEntries = 32767;
 
-bool IsPlayed(const QString& entry);
+bool Is_Played(const QString& entry);
 // Entry 0 moves to the end, marked as played.
 void Rotate(QStringList& queue);
 // Every entry loses its first character: all are unplayed again.
@@ -19,8 +19,8 @@ void Unmark(QStringList& queue);
 void Shuffle(QStringList& queue, double random);
 // Skip back from the first file with repeat on: the last entry comes to the head and every
 // other entry counts as played.
-void WrapToLast(QStringList& queue);
+void Wrap_To_Last(QStringList& queue);
 // Skip back: a played entry at the end becomes the head again, unmarked.
-void StepBack(QStringList& queue);
+void Step_Back(QStringList& queue);
 
 } // namespace tunvera::app::model

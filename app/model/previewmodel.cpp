@@ -41,7 +41,7 @@ void PreviewModel::Set_Ticking(bool on) {
     emit Ticking_Changed(on);
 }
 
-cadenzor::cPlayer& PreviewModel::Borrow() {
+playerctl::cPlayer& PreviewModel::Borrow() {
     if (!loan_) loan_ = main_.Borrow_Device();
     return loan_->Player(this);
 }
@@ -52,13 +52,13 @@ void PreviewModel::Give_Back(bool resume) {
 }
 
 bool PreviewModel::Open(const QString& path) {
-    cadenzor::cPlayer& player = Borrow();
+    playerctl::cPlayer& player = Borrow();
     return player.OpenMedia(path.toStdString()) && player.MediaLength() > 0;
 }
 
-PreviewModel::Time_Shown PreviewModel::Time() {
+PreviewModel::TimeShown PreviewModel::Time() {
     if (loan_) {
-        cadenzor::cPlayer& player = loan_->Player(this);
+        playerctl::cPlayer& player = loan_->Player(this);
         const std::int32_t position = player.MediaPosition();
         time_ = {position, player.MediaLength()};
     }
@@ -95,7 +95,7 @@ bool PreviewModel::Play(const QString& folder) {
 void PreviewModel::Pause_Button() {
     if (file_.isEmpty()) return;
     // A file loaded over the preview has given the device back: nothing of the preview sounds.
-    cadenzor::cPlayer* player = loan_ ? &loan_->Player(this) : nullptr;
+    playerctl::cPlayer* player = loan_ ? &loan_->Player(this) : nullptr;
     resumes_ = !resumes_;
     if (resumes_) {
         if (player) player->MediaPause();

@@ -11,7 +11,7 @@
 
 namespace tunvera::app::model {
 
-class PreviewModel : public QObject, private cadenzor::cPlayerEvents {
+class PreviewModel : public QObject, private playerctl::cPlayerEvents {
     Q_OBJECT
 
 public:
@@ -51,10 +51,10 @@ public:
     Buttons Enabled() const;
     // The preview's place and length in milliseconds: read while it has the device, else as
     // last read.
-    struct Time_Shown {
+    struct TimeShown {
         std::int32_t position = 0, length = 0;
     };
-    Time_Shown Time();
+    TimeShown Time();
     bool Ticking() const { return ticking_; }
 
 signals:
@@ -66,7 +66,7 @@ private:
     void StopPlay() override;
     // The device, borrowed unless it is already, so that the main file keeps the place it had
     // before the first preview.
-    cadenzor::cPlayer& Borrow();
+    playerctl::cPlayer& Borrow();
     void Give_Back(bool resume);
     bool Open(const QString& path);
     void Set(State state);
@@ -81,7 +81,7 @@ private:
     QString name_;
     // The file the preview last started; empty until then.
     QString file_;
-    Time_Shown time_;
+    TimeShown time_;
     bool ticking_ = false;
 };
 

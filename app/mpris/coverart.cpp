@@ -34,16 +34,16 @@ std::string Image_Extension(std::string_view bytes) {
 }
 
 std::optional<Cover> As_Cover(std::string bytes) {
-    if (bytes.empty() || bytes.size() > kMost_Picture_Bytes) return std::nullopt;
+    if (bytes.empty() || bytes.size() > kMostPictureBytes) return std::nullopt;
     std::string extension = Image_Extension(bytes);
     if (extension.empty()) return std::nullopt;
     return Cover{std::move(bytes), std::move(extension)};
 }
 
 std::optional<Cover> Tag_Cover(const fs::path& hostFile) {
-    std::vector<brevimark::Picture> pictures;
+    std::vector<tagctl::Picture> pictures;
     try {
-        brevimark::cMP3ID3v2 tag;
+        tagctl::cMP3ID3v2 tag;
         tag.SetMP3File(hostFile.string());
         pictures = tag.Pictures();
     } catch (const std::exception&) {
@@ -51,8 +51,8 @@ std::optional<Cover> Tag_Cover(const fs::path& hostFile) {
     }
     // The front cover first, then the pictures in the tag's order.
     std::stable_partition(pictures.begin(), pictures.end(),
-                          [](const brevimark::Picture& p) { return p.type == 3; });
-    for (brevimark::Picture& picture : pictures)
+                          [](const tagctl::Picture& p) { return p.type == 3; });
+    for (tagctl::Picture& picture : pictures)
         if (auto cover = As_Cover(std::move(picture.data))) return cover;
     return std::nullopt;
 }
@@ -77,7 +77,7 @@ private:
 std::optional<std::string> Read_Small_File(const fs::path& path) {
     struct stat before {};
     if (::stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode) ||
-        before.st_size > static_cast<off_t>(kMost_Picture_Bytes))
+        before.st_size > static_cast<off_t>(kMostPictureBytes))
         return std::nullopt;
     const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat opened {};
@@ -92,7 +92,7 @@ std::optional<std::string> Read_Small_File(const fs::path& path) {
         if (got < 0) return std::nullopt;
         if (got == 0) return bytes;
         bytes.append(block.data(), static_cast<std::size_t>(got));
-        if (bytes.size() > kMost_Picture_Bytes) return std::nullopt;
+        if (bytes.size() > kMostPictureBytes) return std::nullopt;
     }
 }
 
@@ -131,7 +131,7 @@ bool Is_Cover_Name(std::string_view name) {
 
 // The least recently used covers go until the folder is within its bounds. Nothing else in the
 // folder is touched (the writer removes its own leftovers).
-void Prune(int folder, const std::string& kept, const Cover_Limits& limits) {
+void Prune(int folder, const std::string& kept, const CoverLimits& limits) {
     struct Entry {
         std::string name;
         std::int64_t used;
@@ -189,7 +189,7 @@ fs::path Default_Cache_Home() {
 }
 
 std::optional<fs::path> Store_Cover(const fs::path& cacheHome, const Cover& cover,
-                                    Cover_Limits limits) {
+                                    CoverLimits limits) {
     std::error_code error;
     fs::create_directories(cacheHome, error);
     const Descriptor home(::open(cacheHome.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -223,7 +223,7 @@ std::optional<fs::path> Store_Cover(const fs::path& cacheHome, const Cover& cove
     return path;
 }
 
-QString Cover_Art::Url(const QString& windowsFile) {
+QString CoverArt::Url(const QString& windowsFile) {
     std::optional<fs::path> host;
     try {
         host = app::fs::Host_Path(windowsFile.toStdString());

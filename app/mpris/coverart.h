@@ -15,7 +15,7 @@
 
 namespace tunvera::app::mpris {
 
-inline constexpr std::size_t kMost_Picture_Bytes = 16 << 20;
+inline constexpr std::size_t kMostPictureBytes = 16 << 20;
 
 struct Cover {
     std::string bytes;
@@ -25,7 +25,7 @@ struct Cover {
 // The picture of a host file, from its tag or its folder; nothing when it has none.
 std::optional<Cover> Find_Cover(const std::filesystem::path& hostFile);
 
-struct Cover_Limits {
+struct CoverLimits {
     std::size_t files = 64;
     std::uintmax_t bytes = 64 << 20;
 };
@@ -33,15 +33,15 @@ struct Cover_Limits {
 // Stores a cover as <cacheHome>/tunvera/covers/<sha-256>.<extension>, once; an existing copy
 // counts as used now. Gives its path; nothing when it cannot be written there.
 std::optional<std::filesystem::path> Store_Cover(const std::filesystem::path& cacheHome,
-                                                 const Cover& cover, Cover_Limits limits = {});
+                                                 const Cover& cover, CoverLimits limits = {});
 
 // $XDG_CACHE_HOME, else ~/.cache.
 std::filesystem::path Default_Cache_Home();
 
-class Cover_Art {
+class CoverArt {
 public:
-    explicit Cover_Art(std::filesystem::path cacheHome = Default_Cache_Home(),
-                       Cover_Limits limits = {})
+    explicit CoverArt(std::filesystem::path cacheHome = Default_Cache_Home(),
+                       CoverLimits limits = {})
         : cacheHome_(std::move(cacheHome)), limits_(limits) {}
 
     // The file: URL of a Windows-form file's cover in the cache; empty when it has none. The
@@ -59,7 +59,7 @@ private:
     };
 
     std::filesystem::path cacheHome_;
-    Cover_Limits limits_;
+    CoverLimits limits_;
     std::optional<Key> last_;
     std::optional<std::filesystem::path> lastCover_;
 };

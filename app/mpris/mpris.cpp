@@ -1,6 +1,6 @@
 #include "app/mpris/mpris.h"
 
-#include "app/mpris/outside.h"
+#include "app/outside/outside.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
@@ -128,10 +128,10 @@ public slots:
                 QDBusError::InvalidArgs, "Only file: URIs are supported: " + uri));
             return;
         }
-        const QString path = Local_File(url);
+        const QString path = outside::Local_File(url);
         mpris_.Later([this, path] {
             mpris_.Player().Open_From_Outside(
-                [this, path] { Play_From_Outside(mpris_.Player(), path); });
+                [this, path] { outside::Play_From_Outside(mpris_.Player(), path); });
         });
     }
 
@@ -144,14 +144,14 @@ private:
 
 } // namespace
 
-Mpris::Mpris(PlayerModel& player, Cover_Art* covers) : player_(player), covers_(covers) {
+Mpris::Mpris(PlayerModel& player, CoverArt* covers) : player_(player), covers_(covers) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
     new RootAdaptor(this);
     auto* adaptor = new PlayerAdaptor(this);
-    if (!bus.registerObject(kObjectPath, this, QDBusConnection::ExportAdaptors)) return;
-    if (!bus.registerService(kService)) {
-        bus.unregisterObject(kObjectPath);
+    if (!bus.registerObject(outside::kObjectPath, this, QDBusConnection::ExportAdaptors)) return;
+    if (!bus.registerService(outside::kService)) {
+        bus.unregisterObject(outside::kObjectPath);
         return;
     }
     registered_ = true;
@@ -174,8 +174,8 @@ Mpris::Mpris(PlayerModel& player, Cover_Art* covers) : player_(player), covers_(
 Mpris::~Mpris() {
     if (!registered_) return;
     QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.unregisterService(kService);
-    bus.unregisterObject(kObjectPath);
+    bus.unregisterService(outside::kService);
+    bus.unregisterObject(outside::kObjectPath);
 }
 
 void Mpris::Later(std::function<void()> verb) {
@@ -273,7 +273,7 @@ void Mpris::Tell_Changes() {
         if (told_.value(it.key()) != it.value()) changed.insert(it.key(), it.value());
     told_ = now;
     if (changed.isEmpty()) return;
-    QDBusMessage signal = QDBusMessage::createSignal(kObjectPath, "org.freedesktop.DBus.Properties",
+    QDBusMessage signal = QDBusMessage::createSignal(outside::kObjectPath, "org.freedesktop.DBus.Properties",
                                                      "PropertiesChanged");
     signal << QString("org.mpris.MediaPlayer2.Player") << changed << QStringList();
     QDBusConnection::sessionBus().send(signal);

@@ -12,15 +12,12 @@
 
 namespace tunvera::app::mpris {
 
-inline constexpr const char* kService = "org.mpris.MediaPlayer2.tunvera";
-inline constexpr const char* kObjectPath = "/org/mpris/MediaPlayer2";
-
 class Mpris : public QObject {
 public:
     // Registers on the session bus; without a bus, or with the name taken, it does nothing.
     // The playing file's cover goes with its metadata once a client has read the player's
     // properties: nothing is written for a bus where no one listens.
-    explicit Mpris(app::model::PlayerModel& player, Cover_Art* covers = nullptr);
+    explicit Mpris(app::model::PlayerModel& player, CoverArt* covers = nullptr);
     ~Mpris() override;
     bool Registered() const { return registered_; }
 
@@ -50,7 +47,7 @@ private:
     void Find_Art();
 
     app::model::PlayerModel& player_;
-    Cover_Art* covers_;
+    CoverArt* covers_;
     bool heard_ = false;
     QString artUrl_;
     bool registered_ = false;

@@ -20,13 +20,13 @@ QDBusMessage Call(const QString& method) {
 
 } // namespace
 
-Track_Notice::Track_Notice(PlayerModel& player, std::function<bool()> inTray, Cover_Art& covers)
+TrackNotice::TrackNotice(PlayerModel& player, std::function<bool()> inTray, CoverArt& covers)
     : inTray_(std::move(inTray)), covers_(covers) {
     connect(&player, &PlayerModel::Now_Playing_Changed, this,
             [this](const PlayerModel::Track& track) { Track_Changed(track); });
 }
 
-void Track_Notice::Track_Changed(const PlayerModel::Track& track) {
+void TrackNotice::Track_Changed(const PlayerModel::Track& track) {
     // A new track has its tag and length; the same one told again (Play after Stop, a reopen
     // after a tag save) is no news.
     const bool fresh = !track.file.isEmpty() && track.length > 0 && track != last_;
@@ -41,7 +41,7 @@ void Track_Notice::Track_Changed(const PlayerModel::Track& track) {
     });
 }
 
-void Track_Notice::Send() {
+void TrackNotice::Send() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!waiting_ || !bus.isConnected()) return;
     const PlayerModel::Track track = *waiting_;

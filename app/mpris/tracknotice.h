@@ -13,10 +13,10 @@
 
 namespace tunvera::app::mpris {
 
-class Track_Notice : public QObject {
+class TrackNotice : public QObject {
 public:
     // `inTray` says whether the main window is hidden in the tray now.
-    Track_Notice(app::model::PlayerModel& player, std::function<bool()> inTray, Cover_Art& covers);
+    TrackNotice(app::model::PlayerModel& player, std::function<bool()> inTray, CoverArt& covers);
 
 private:
     void Track_Changed(const app::model::PlayerModel::Track& track);
@@ -24,7 +24,7 @@ private:
     void Send();
 
     std::function<bool()> inTray_;
-    Cover_Art& covers_;
+    CoverArt& covers_;
     app::model::PlayerModel::Track last_;
     std::optional<app::model::PlayerModel::Track> waiting_;
     bool calling_ = false;

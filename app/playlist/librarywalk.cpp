@@ -10,7 +10,7 @@ namespace tunvera::app::playlist {
 namespace fso = platform::fso;
 
 std::optional<QStringList> Listed_Files(const QString& folder,
-                                        const platform::widgets::NamePattern& pattern) {
+                                        const platform::names::NamePattern& pattern) {
     QStringList names;
     try {
         for (const auto& entry : fso::FolderEntries(folder.toStdString())) {
@@ -22,16 +22,16 @@ std::optional<QStringList> Listed_Files(const QString& folder,
     } catch (const std::exception&) {
         return std::nullopt;
     }
-    std::sort(names.begin(), names.end(), platform::widgets::LessByName);
+    std::sort(names.begin(), names.end(), platform::names::LessByName);
     return names;
 }
 
-Library_Walker::Library_Walker(const QStringList& drives, Settings settings,
+LibraryWalker::LibraryWalker(const QStringList& drives, Settings settings,
                                app::fs::cls_Drive& driveQuestions)
     : drives_(drives), settings_(std::move(settings)), pattern_(settings_.pattern),
       driveQuestions_(driveQuestions) {}
 
-bool Library_Walker::Next_Drive() {
+bool LibraryWalker::Next_Drive() {
     while (nextDrive_ < drives_.size()) {
         const QString root = drives_[nextDrive_++].left(2) + "\\";
         const std::string drive = root.toStdString();
@@ -49,7 +49,7 @@ bool Library_Walker::Next_Drive() {
     return false;
 }
 
-bool Library_Walker::Examine(const QString& folder, int number) {
+bool LibraryWalker::Examine(const QString& folder, int number) {
     folder_ = folder;
     std::vector<fso::FolderEntry> entries;
     try {
@@ -76,18 +76,18 @@ bool Library_Walker::Examine(const QString& folder, int number) {
     return true;
 }
 
-bool Library_Walker::Taken_In(const QString& folder) {
+bool LibraryWalker::Taken_In(const QString& folder) {
     // Not hidden, not system, with letters, existing. A link to a folder has no letters, so
     // the walk enters no loop and does not leave the drive.
     try {
-        const std::string letters = app::fs::cls_Folder::LettersOf(folder.toStdString());
+        const std::string letters = app::fs::cls_Folder::Letters_Of(folder.toStdString());
         return !letters.empty() && letters.find_first_of("HS") == std::string::npos;
     } catch (const std::exception&) {
         return false;
     }
 }
 
-bool Library_Walker::Step() {
+bool LibraryWalker::Step() {
     found_.reset();
     while (!pending_.empty()) {
         const Pending next = pending_.front();

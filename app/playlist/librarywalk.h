@@ -4,7 +4,7 @@
 // the file system gives them, and knows nothing of the windows that show where it stands.
 
 #include "app/fs/clsdrive.h"
-#include "platform/widgets/browselists.h"
+#include "platform/names/namepattern.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,16 +17,16 @@ namespace tunvera::app::playlist {
 // The names of a folder's files that a file list with `pattern` shows, in its order; nothing
 // when the folder cannot be listed.
 std::optional<QStringList> Listed_Files(const QString& folder,
-                                        const platform::widgets::NamePattern& pattern);
+                                        const platform::names::NamePattern& pattern);
 
-class Library_Walker {
+class LibraryWalker {
 public:
     struct Settings {
         bool skip_network = false;
         QString pattern;
     };
     // `drives`: the drive list's entries, in its order; only their first two characters count.
-    Library_Walker(const QStringList& drives, Settings settings,
+    LibraryWalker(const QStringList& drives, Settings settings,
                    app::fs::cls_Drive& driveQuestions);
 
     // Examines the next folder; false when every drive is done.
@@ -57,7 +57,7 @@ private:
 
     QStringList drives_;
     Settings settings_;
-    platform::widgets::NamePattern pattern_;
+    platform::names::NamePattern pattern_;
     app::fs::cls_Drive& driveQuestions_;
     int nextDrive_ = 0;
     std::deque<Pending> pending_;

@@ -64,7 +64,7 @@ std::optional<std::string> File_Uri_Path(const QString& uri, qsizetype scheme) {
 
 // A line naming a file by its host path or a URI: its drive path, or nothing when it names no
 // file on a drive. Not such a line at all: nullopt in `named`.
-std::optional<QString> Outside_Path(const QString& line, const Drive_Path_Of& drivePathOf,
+std::optional<QString> Outside_Path(const QString& line, const DrivePathOf& drivePathOf,
                                     bool& named) {
     named = true;
     if (line.startsWith(u'/')) return drivePathOf(drives::TextToName(line.toStdString()));
@@ -102,14 +102,14 @@ QStringList Split_Playlist_Text(const QByteArray& bytes, qsizetype* leftOut) {
         lines.append(text.mid(marks));
     };
     qsizetype start = 0;
-    for (qsizetype i = 0; i < bytes.size() && lines.size() < kMost_Playlist_Lines; ++i) {
+    for (qsizetype i = 0; i < bytes.size() && lines.size() < kMostPlaylistLines; ++i) {
         const char c = bytes[i];
         if (c != '\r' && c != '\n') continue;
         take(start, i);
         if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
         start = i + 1;
     }
-    if (start < bytes.size() && lines.size() < kMost_Playlist_Lines) {
+    if (start < bytes.size() && lines.size() < kMostPlaylistLines) {
         take(start, bytes.size());
         start = bytes.size();
     }
@@ -138,26 +138,26 @@ QString Resolve_Entry(const QString& line, const QString& playlistFolder) {
     return playlistFolder + relative;
 }
 
-Playlist_Entry Read_Entry(const QString& line, const QString& playlistFolder,
-                          const File_Test& exists, const Drive_Path_Of& drivePathOf) {
-    using Kind = Playlist_Entry::Kind;
+PlaylistEntry Read_Entry(const QString& line, const QString& playlistFolder,
+                          const FileTest& exists, const DrivePathOf& drivePathOf) {
+    using Kind = PlaylistEntry::Kind;
     if (line.trimmed().isEmpty()) return {Kind::Blank, line, playlistFolder};
     if (line.startsWith(u'#')) {
         // "#1 Crush.mp3" is a song; "#EXTINF:..." names nothing.
         const QString path = Resolve_Entry(line, playlistFolder);
-        return exists(path) ? Playlist_Entry{Kind::File, line, path}
-                            : Playlist_Entry{Kind::Comment, line, line};
+        return exists(path) ? PlaylistEntry{Kind::File, line, path}
+                            : PlaylistEntry{Kind::Comment, line, line};
     }
     if (Has_Drive(line)) return {Kind::File, line, line};
     bool named = false;
     const auto outside = Outside_Path(line, drivePathOf, named);
     if (!named) return {Kind::File, line, Resolve_Entry(line, playlistFolder)};
-    return outside ? Playlist_Entry{Kind::File, line, *outside}
-                   : Playlist_Entry{Kind::Elsewhere, line, line};
+    return outside ? PlaylistEntry{Kind::File, line, *outside}
+                   : PlaylistEntry{Kind::Elsewhere, line, line};
 }
 
 QString Opened_Line(const QString& line, const QString& playlistFolder,
-                    const Drive_Path_Of& drivePathOf) {
+                    const DrivePathOf& drivePathOf) {
     const QString trimmed = line.trimmed();
     if (trimmed.startsWith(u"./") || trimmed.startsWith(u".\\"))
         return Resolve_Entry(trimmed, playlistFolder);

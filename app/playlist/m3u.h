@@ -22,12 +22,12 @@ bool Has_Drive(const QString& path);
 bool Is_Playlist_Name(const QString& path);
 
 // A playlist gives at most as many entries as a play queue holds.
-inline constexpr qsizetype kMost_Playlist_Entries = 32767;
+inline constexpr qsizetype kMostPlaylistEntries = 32767;
 // Lines read at most: room beside each entry for a comment (#EXTINF) and a blank line, so that
 // a file of line ends costs no more than its size.
-inline constexpr qsizetype kMost_Playlist_Lines = 4 * kMost_Playlist_Entries;
+inline constexpr qsizetype kMostPlaylistLines = 4 * kMostPlaylistEntries;
 
-// The lines of a playlist's bytes, the first kMost_Playlist_Lines of them. A line ends at CR LF,
+// The lines of a playlist's bytes, the first kMostPlaylistLines of them. A line ends at CR LF,
 // a lone CR or a lone LF; a last line without an end still counts; a byte-order mark is no part
 // of a line. Each line is read as UTF-8 where it is valid UTF-8, else as Windows-1252. The lines
 // past those, counted, in `leftOut` when given.
@@ -36,16 +36,16 @@ QStringList Split_Playlist_Text(const QByteArray& bytes, qsizetype* leftOut = nu
 // What the file names in a line mean: a path as the program writes it (C:\Music\a.mp3) for a
 // host path (/home/ann/Music/a.mp3) or a file: URI on a drive. Nothing for a host path or URI on
 // no drive, and for any other URI (http:, ...), which is never fetched.
-using Drive_Path_Of = std::function<std::optional<QString>(const std::string& hostPath)>;
+using DrivePathOf = std::function<std::optional<QString>(const std::string& hostPath)>;
 // Whether a drive path names an existing file.
-using File_Test = std::function<bool(const QString& path)>;
+using FileTest = std::function<bool(const QString& path)>;
 
 // An entry whose second character is ":" stands as it is; any other is relative to the
 // playlist's folder, which ends with a backslash. "/" separates folders in a relative entry, and
 // a leading "./" names the folder itself.
 QString Resolve_Entry(const QString& line, const QString& playlistFolder);
 
-struct Playlist_Entry {
+struct PlaylistEntry {
     enum class Kind {
         File,      // `path` is the drive path the line names
         Elsewhere, // a host path or URI on no drive: a missing source, `path` is the line
@@ -58,14 +58,14 @@ struct Playlist_Entry {
 };
 
 // One line as a player reads it, untrimmed.
-Playlist_Entry Read_Entry(const QString& line, const QString& playlistFolder,
-                          const File_Test& exists, const Drive_Path_Of& drivePathOf);
+PlaylistEntry Read_Entry(const QString& line, const QString& playlistFolder,
+                          const FileTest& exists, const DrivePathOf& drivePathOf);
 
 // A line as OPEN keeps it: trimmed, a host path or file: URI on a drive and an entry that starts
 // with "./" (as this program writes one in the playlist's folder) in their drive form, any other
 // line (relative, a comment) as it stands.
 QString Opened_Line(const QString& line, const QString& playlistFolder,
-                    const Drive_Path_Of& drivePathOf);
+                    const DrivePathOf& drivePathOf);
 
 // How a playlist names a file so that every player finds it, whatever its working folder: a
 // file in the playlist's folder or below as "./" and its names below that folder, joined by "/"

@@ -21,7 +21,7 @@ namespace {
 constexpr off_t kLargestPlaylist = 16 << 20;
 
 // The host path keeps a name's exact bytes, which a QString would not.
-std::optional<std::string> HostFile(const QString& windowsPath) {
+std::optional<std::string> Host_File(const QString& windowsPath) {
     try {
         return fs::Host_Path(windowsPath.toStdString());
     } catch (const platform::fso::Error&) {
@@ -29,7 +29,7 @@ std::optional<std::string> HostFile(const QString& windowsPath) {
     }
 }
 
-std::optional<QByteArray> ReadWhole(const std::string& host) {
+std::optional<QByteArray> Read_Whole(const std::string& host) {
     // The type is known before anything is opened: opening a device may act on it (a serial
     // line's control lines) and a named pipe may wait.
     struct stat named {};
@@ -56,18 +56,18 @@ std::optional<QByteArray> ReadWhole(const std::string& host) {
     return bytes;
 }
 
-// The host paths of drive paths, as HostFile gives them. A folder is looked up once for all its
+// The host paths of drive paths, as Host_File gives them. A folder is looked up once for all its
 // files and a file by one look at its exact name, so that a playlist of thousands costs about
 // one system call a file; a name in another case is left to the drive map.
-class Host_Files {
+class HostFiles {
 public:
     std::optional<std::string> operator()(const QString& path) {
         const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
         const QString name = path.mid(cut + 1);
-        if (cut < 2 || name.isEmpty() || name == u"." || name == u"..") return HostFile(path);
+        if (cut < 2 || name.isEmpty() || name == u"." || name == u"..") return Host_File(path);
         auto it = folders_.find(path.left(cut));
         if (it == folders_.end()) {
-            Folder folder{HostFile(path.left(cut)), false};
+            Folder folder{Host_File(path.left(cut)), false};
             struct stat info {};
             folder.there =
                 folder.host && ::stat(folder.host->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -80,7 +80,7 @@ public:
         struct stat info {};
         // In a folder that is not there, no name matches in another case either.
         if (!it->there || ::lstat(file.c_str(), &info) == 0) return file;
-        return HostFile(path);
+        return Host_File(path);
     }
 
 private:
@@ -94,10 +94,10 @@ private:
 // The lines as other players read them: a drive path as Written_Entry names its file for a
 // playlist at `path`; any other line, and a drive path on no ready drive, as it stands.
 QStringList Host_Lines(const QString& path, const QStringList& lines) {
-    const auto playlist = HostFile(path);
+    const auto playlist = Host_File(path);
     if (!playlist) return lines;
     const std::string folder = playlist->substr(0, playlist->find_last_of('/'));
-    Host_Files hostFile;
+    HostFiles hostFile;
     QStringList written;
     written.reserve(lines.size());
     for (const QString& line : lines) {
@@ -117,20 +117,20 @@ QStringList Host_Lines(const QString& path, const QStringList& lines) {
 
 // Playlists are replaced through a hidden temporary file in their own folder. A read-only
 // playlist is the user's choice to keep it as it is, and is not replaced.
-QStringList Write(const std::vector<Playlist_File>& playlists, bool followLinks) {
+QStringList Write(const std::vector<PlaylistFile>& playlists, bool followLinks) {
     const atomicfile::Rules rules{.prefix = ".tunvera-m3u-", .followLink = followLinks};
     std::vector<QByteArray> bytes;
     std::vector<atomicfile::Content> files;
     std::vector<bool> onDrive;
     bytes.reserve(playlists.size());
-    for (const Playlist_File& playlist : playlists) {
-        const auto host = HostFile(playlist.path);
+    for (const PlaylistFile& playlist : playlists) {
+        const auto host = Host_File(playlist.path);
         onDrive.push_back(host.has_value());
         if (!host) continue;
         bytes.push_back(Playlist_Bytes(Host_Lines(playlist.path, playlist.lines)));
         files.push_back({*host, {bytes.back().constData(), std::size_t(bytes.back().size())}});
     }
-    const std::vector<int> errors = atomicfile::Replace_All(files, rules);
+    const std::vector<int> errors = atomicfile::ReplaceAll(files, rules);
     QStringList failed;
     for (std::size_t i = 0, written = 0; i < playlists.size(); ++i)
         if (!onDrive[i] || errors[written++] != 0) failed << playlists[i].path;
@@ -146,37 +146,37 @@ std::optional<QString> Drive_Path_Of_Host(const std::string& hostPath) {
 }
 
 std::optional<QStringList> Read_Playlist_Lines(const QString& path, qsizetype* leftOut) {
-    const auto host = HostFile(path);
+    const auto host = Host_File(path);
     if (!host) return std::nullopt;
-    const auto bytes = ReadWhole(*host);
+    const auto bytes = Read_Whole(*host);
     if (!bytes) return std::nullopt;
     return Split_Playlist_Text(*bytes, leftOut);
 }
 
-std::optional<std::vector<Playlist_Entry>> Read_Playlist(const QString& path,
-                                                         const File_Test& exists) {
+std::optional<std::vector<PlaylistEntry>> Read_Playlist(const QString& path,
+                                                         const FileTest& exists) {
     const auto lines = Read_Playlist_Lines(path);
     if (!lines) return std::nullopt;
     // The playlist's folder: the path up to and including its last backslash.
     const QString folder = path.left(path.lastIndexOf(u'\\') + 1);
-    std::vector<Playlist_Entry> entries;
+    std::vector<PlaylistEntry> entries;
     qsizetype named = 0;
     for (const QString& line : *lines) {
         entries.push_back(Read_Entry(line, folder, exists, Drive_Path_Of_Host));
-        if (entries.back().kind != Playlist_Entry::Kind::Comment &&
-            ++named == kMost_Playlist_Entries)
+        if (entries.back().kind != PlaylistEntry::Kind::Comment &&
+            ++named == kMostPlaylistEntries)
             break;
     }
     return entries;
 }
 
-std::optional<QStringList> Read_Playlist_Paths(const QString& path, const File_Test& exists) {
+std::optional<QStringList> Read_Playlist_Paths(const QString& path, const FileTest& exists) {
     const auto entries = Read_Playlist(path, exists);
     if (!entries) return std::nullopt;
     QStringList paths;
     paths.reserve(static_cast<qsizetype>(entries->size()));
-    for (const Playlist_Entry& entry : *entries)
-        if (entry.kind != Playlist_Entry::Kind::Comment) paths << entry.path;
+    for (const PlaylistEntry& entry : *entries)
+        if (entry.kind != PlaylistEntry::Kind::Comment) paths << entry.path;
     return paths;
 }
 
@@ -184,7 +184,7 @@ bool Write_Playlist_Lines(const QString& path, const QStringList& lines) {
     return Write({{path, lines}}, true).isEmpty();
 }
 
-QStringList Write_Playlists(const std::vector<Playlist_File>& playlists) {
+QStringList Write_Playlists(const std::vector<PlaylistFile>& playlists) {
     return Write(playlists, false);
 }
 

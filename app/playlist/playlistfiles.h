@@ -15,10 +15,10 @@ std::optional<QString> Drive_Path_Of_Host(const std::string& hostPath);
 // `leftOut` when given.
 std::optional<QStringList> Read_Playlist_Lines(const QString& path, qsizetype* leftOut = nullptr);
 // Its lines as a player reads them (Read_Entry, the playlist's own folder, the drive map).
-std::optional<std::vector<Playlist_Entry>> Read_Playlist(const QString& path,
-                                                         const File_Test& exists);
+std::optional<std::vector<PlaylistEntry>> Read_Playlist(const QString& path,
+                                                         const FileTest& exists);
 // The paths a player takes from the playlist: every entry but the comments, in file order.
-std::optional<QStringList> Read_Playlist_Paths(const QString& path, const File_Test& exists);
+std::optional<QStringList> Read_Playlist_Paths(const QString& path, const FileTest& exists);
 
 // Writes the lines in place of whatever the file held, at the path the user chose (a link
 // there is followed). A line that is a drive path is written as Written_Entry names its file
@@ -27,7 +27,7 @@ std::optional<QStringList> Read_Playlist_Paths(const QString& path, const File_T
 // when this returns. False when it cannot be written.
 bool Write_Playlist_Lines(const QString& path, const QStringList& lines);
 
-struct Playlist_File {
+struct PlaylistFile {
     QString path;
     QStringList lines;
 };
@@ -35,6 +35,6 @@ struct Playlist_File {
 // together, but never through a link: a link at a playlist's name is replaced by the playlist,
 // its target left as it was. The paths of those that could not be written, in order. Each holds
 // an open file until the end: callers pass batches of tens, not thousands.
-QStringList Write_Playlists(const std::vector<Playlist_File>& playlists);
+QStringList Write_Playlists(const std::vector<PlaylistFile>& playlists);
 
 } // namespace tunvera::app::playlist

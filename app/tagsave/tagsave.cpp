@@ -23,19 +23,19 @@ void Report(const SaveHooks& hooks, SaveError error) {
     if (hooks.error) hooks.error(error);
 }
 
-void Report(const SaveHooks& hooks, const brevimark::Error& e) {
+void Report(const SaveHooks& hooks, const tagctl::Error& e) {
     Report(hooks, SaveError{e.Number(), e.Description(), e.Source()});
 }
 
-void ReportConversion(const SaveHooks& hooks, int error) {
-    Report(hooks, SaveError{error, ConversionDescription(error), kProgramSource});
+void Report_Conversion(const SaveHooks& hooks, int error) {
+    Report(hooks, SaveError{error, Conversion_Description(error), kProgramSource});
 }
 
 // The genre as a byte, or nothing with the overflow reported.
-std::optional<std::uint8_t> GenreByte(int genre, const SaveHooks& hooks) {
-    const ByteConversion byte = ToByte(genre);
+std::optional<std::uint8_t> Genre_Byte(int genre, const SaveHooks& hooks) {
+    const ByteConversion byte = To_Byte(genre);
     if (!byte.error) return static_cast<std::uint8_t>(byte.value);
-    ReportConversion(hooks, byte.error);
+    Report_Conversion(hooks, byte.error);
     return std::nullopt;
 }
 
@@ -43,71 +43,71 @@ template <class Tag> bool Load(Tag& tag, const std::string& file, const SaveHook
     try {
         tag.SetMP3File(file);
         return true;
-    } catch (const brevimark::Error& e) {
+    } catch (const tagctl::Error& e) {
         Report(hooks, e);
         return false;
     }
 }
 
-void AfterTag(const SaveHooks& hooks) {
+void After_Tag(const SaveHooks& hooks) {
     if (hooks.afterEachTag) hooks.afterEachTag();
 }
 
-bool SaveID3v1(brevimark::cMP3ID3v1& tag, const std::string& file, const TagValues& values,
+bool Save_ID3v1(tagctl::cMP3ID3v1& tag, const std::string& file, const TagValues& values,
                const SaveHooks& hooks) {
     const bool read = Load(tag, file, hooks);
-    if (values.artist) tag.SetArtist(FirstCharacters(*values.artist, 30));
-    if (values.title) tag.SetTitle(FirstCharacters(*values.title, 30));
-    if (values.album) tag.SetAlbum(FirstCharacters(*values.album, 30));
+    if (values.artist) tag.SetArtist(First_Characters(*values.artist, 30));
+    if (values.title) tag.SetTitle(First_Characters(*values.title, 30));
+    if (values.album) tag.SetAlbum(First_Characters(*values.album, 30));
     if (values.track && !values.track->empty()) {
-        const ByteConversion track = ToByte(*values.track);
+        const ByteConversion track = To_Byte(*values.track);
         if (track.error)
-            ReportConversion(hooks, track.error);
+            Report_Conversion(hooks, track.error);
         else
             tag.SetTrack(static_cast<std::uint8_t>(track.value));
     }
     if (values.year) tag.SetYear(*values.year);
     if (values.genre)
-        if (const auto genre = GenreByte(*values.genre, hooks)) tag.SetGenre(*genre);
+        if (const auto genre = Genre_Byte(*values.genre, hooks)) tag.SetGenre(*genre);
     if (values.comment) tag.SetComment(*values.comment);
     bool written = false;
     if (read) {
         try {
             tag.Update();
             written = true;
-        } catch (const brevimark::Error& e) {
+        } catch (const tagctl::Error& e) {
             Report(hooks, e);
         }
     }
     return written;
 }
 
-bool SaveID3v2(brevimark::cMP3ID3v2& tag, const std::string& file, const TagValues& values,
+bool Save_ID3v2(tagctl::cMP3ID3v2& tag, const std::string& file, const TagValues& values,
                const SaveHooks& hooks) {
     const bool read = Load(tag, file, hooks);
     try {
         if (values.genre)
-            if (const auto genre = GenreByte(*values.genre, hooks)) tag.SetGenre(*genre);
+            if (const auto genre = Genre_Byte(*values.genre, hooks)) tag.SetGenre(*genre);
         // Each setter moves its frame to the end of the list: this order is the tag's order.
         const std::pair<const std::optional<std::string>*,
-                        void (brevimark::cMP3ID3v2::*)(const std::string&)>
-            texts[] = {{&values.originalArtist, &brevimark::cMP3ID3v2::SetOriginalArtist},
-                       {&values.composer, &brevimark::cMP3ID3v2::SetComposer},
-                       {&values.copyright, &brevimark::cMP3ID3v2::SetCopyright},
-                       {&values.encodedBy, &brevimark::cMP3ID3v2::SetEncodedBy},
-                       {&values.linkTo, &brevimark::cMP3ID3v2::SetLinkTo},
-                       {&values.comment, &brevimark::cMP3ID3v2::SetComment},
-                       {&values.artist, &brevimark::cMP3ID3v2::SetArtist},
-                       {&values.title, &brevimark::cMP3ID3v2::SetTitle},
-                       {&values.album, &brevimark::cMP3ID3v2::SetAlbum},
-                       {&values.track, &brevimark::cMP3ID3v2::SetTrack},
-                       {&values.year, &brevimark::cMP3ID3v2::SetYear}};
+                        void (tagctl::cMP3ID3v2::*)(const std::string&)>
+            texts[] = {{&values.originalArtist, &tagctl::cMP3ID3v2::SetOriginalArtist},
+                       {&values.composer, &tagctl::cMP3ID3v2::SetComposer},
+                       {&values.copyright, &tagctl::cMP3ID3v2::SetCopyright},
+                       {&values.encodedBy, &tagctl::cMP3ID3v2::SetEncodedBy},
+                       {&values.linkTo, &tagctl::cMP3ID3v2::SetLinkTo},
+                       {&values.comment, &tagctl::cMP3ID3v2::SetComment},
+                       {&values.artist, &tagctl::cMP3ID3v2::SetArtist},
+                       {&values.title, &tagctl::cMP3ID3v2::SetTitle},
+                       {&values.album, &tagctl::cMP3ID3v2::SetAlbum},
+                       {&values.track, &tagctl::cMP3ID3v2::SetTrack},
+                       {&values.year, &tagctl::cMP3ID3v2::SetYear}};
         for (const auto& [value, set] : texts)
             if (*value) (tag.*set)(**value);
         if (!read) return false;
         tag.Update();
         return true;
-    } catch (const brevimark::Error& e) {
+    } catch (const tagctl::Error& e) {
         Report(hooks, e);
     }
     return false;
@@ -115,16 +115,16 @@ bool SaveID3v2(brevimark::cMP3ID3v2& tag, const std::string& file, const TagValu
 
 } // namespace
 
-SaveResult Save_Tags(brevimark::cMP3ID3v1* v1, brevimark::cMP3ID3v2* v2, const std::string& file,
+SaveResult Save_Tags(tagctl::cMP3ID3v1* v1, tagctl::cMP3ID3v2* v2, const std::string& file,
                      const TagValues& values, const SaveHooks& hooks) {
     SaveResult result;
     if (v1) {
-        result.id3v1Written = SaveID3v1(*v1, file, values, hooks);
-        AfterTag(hooks);
+        result.id3v1Written = Save_ID3v1(*v1, file, values, hooks);
+        After_Tag(hooks);
     }
     if (v2) {
-        result.id3v2Written = SaveID3v2(*v2, file, values, hooks);
-        AfterTag(hooks);
+        result.id3v2Written = Save_ID3v2(*v2, file, values, hooks);
+        After_Tag(hooks);
     }
     return result;
 }
@@ -132,11 +132,11 @@ SaveResult Save_Tags(brevimark::cMP3ID3v1* v1, brevimark::cMP3ID3v2* v2, const s
 int Find_Genre_Number(std::string_view text) {
     const std::string_view wanted = Trimmed(text);
     for (int g = 0; g <= 255; ++g)
-        if (Trimmed(brevimark::GenreName(static_cast<std::uint8_t>(g))) == wanted) return g;
+        if (Trimmed(tagctl::GenreName(static_cast<std::uint8_t>(g))) == wanted) return g;
     return 256;
 }
 
-ByteConversion ToByte(std::string_view text) {
+ByteConversion To_Byte(std::string_view text) {
     std::string_view number = Trimmed(text);
     if (number.starts_with('+')) number.remove_prefix(1);
     double value = 0;
@@ -149,16 +149,16 @@ ByteConversion ToByte(std::string_view text) {
     return {static_cast<int>(rounded), 0};
 }
 
-ByteConversion ToByte(int number) {
+ByteConversion To_Byte(int number) {
     if (number < 0 || number > 255) return {0, 6};
     return {number, 0};
 }
 
-std::string ConversionDescription(int error) {
+std::string Conversion_Description(int error) {
     return error == 13 ? "Type mismatch" : "Overflow";
 }
 
-std::string FirstCharacters(std::string_view text, std::size_t n) {
+std::string First_Characters(std::string_view text, std::size_t n) {
     std::size_t end = 0;
     for (std::size_t chars = 0; end < text.size() && chars < n; ++chars)
         for (++end; end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80;)

@@ -43,7 +43,7 @@ struct SaveResult {
 // artist, title and album, and the track as a number when it is not empty) and writes it back.
 // A tag that could not be read is not written, so that nothing it never read is lost. A null
 // tag object is skipped.
-SaveResult Save_Tags(brevimark::cMP3ID3v1* v1, brevimark::cMP3ID3v2* v2, const std::string& file,
+SaveResult Save_Tags(tagctl::cMP3ID3v1* v1, tagctl::cMP3ID3v2* v2, const std::string& file,
                      const TagValues& values, const SaveHooks& hooks);
 
 // The first genre number 0-255 whose trimmed name equals the trimmed text; 256 when none does.
@@ -55,11 +55,11 @@ struct ByteConversion {
     int value = 0;
     int error = 0;
 };
-ByteConversion ToByte(std::string_view text);
-ByteConversion ToByte(int number);
-std::string ConversionDescription(int error);
+ByteConversion To_Byte(std::string_view text);
+ByteConversion To_Byte(int number);
+std::string Conversion_Description(int error);
 
 // The first `n` characters (code points) of UTF-8 text.
-std::string FirstCharacters(std::string_view text, std::size_t n);
+std::string First_Characters(std::string_view text, std::size_t n);
 
 } // namespace tunvera::app::tagsave

@@ -39,7 +39,7 @@ public:
                     const SaveHooks& hooks) override;
 
 private:
-    brevimark::cMP3Tags tags_;
+    tagctl::cMP3Tags tags_;
 };
 
 } // namespace tunvera::app::tagsave

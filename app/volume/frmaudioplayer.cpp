@@ -89,7 +89,7 @@ frmAudioPlayer::frmAudioPlayer(platform::ui::MessageBoxes& boxes, platform::audi
 }
 
 frmAudioPlayer::~frmAudioPlayer() {
-    devices_.Watch_Master({});
+    devices_.WatchMaster({});
 }
 
 void frmAudioPlayer::Form_Load() {
@@ -123,7 +123,7 @@ void frmAudioPlayer::Open_Master_Mixer() {
         return;
     }
     // The news comes on the server's thread; the sliders are this window's.
-    devices_.Watch_Master([this](std::uint16_t value) {
+    devices_.WatchMaster([this](std::uint16_t value) {
         QMetaObject::invokeMethod(
             this, [this, value] { Master_Volume_Changed(value); }, Qt::QueuedConnection);
     });

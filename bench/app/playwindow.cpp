@@ -4,13 +4,9 @@
 // Usage: tunvera-bench-window <Windows-form path> <seconds>
 
 #include "app/main/frmmain.h"
-#include "platform/audio/volumes.h"
-#include "platform/mci/mciport.h"
-#include "platform/system/system.h"
-#include "platform/ui/desktopdocumentviewer.h"
+#include "hostparts.h"
 #include "platform/ui/display.h"
 #include "platform/ui/qtmessageboxes.h"
-#include "platform/ui/qttrayicon.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -38,22 +34,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <Windows-form path> <seconds>\n", argv[0]);
         return 2;
     }
-    tunvera::platform::ui::Prepare_Display();
+    tunvera::platform::ui::PrepareDisplay();
     QApplication app(argc, argv);
-    tunvera::platform::ui::Display_Opened();
+    tunvera::platform::ui::DisplayOpened();
     tunvera::platform::ui::QtMessageBoxes boxes;
     ChosenFile dialogs(argv[1]);
-    tunvera::platform::system::HostSystem system;
-    tunvera::platform::audio::HostVolumes volumes;
-    tunvera::platform::ui::DesktopDocumentViewer viewer;
-    tunvera::platform::ui::QtTrayIcon tray;
-    tunvera::app::main::frmMain window({boxes, dialogs, system, volumes, viewer, tray,
-                                        tunvera::platform::mci::Device_Table_Port()});
+    HostParts host;
+    tunvera::app::main::frmMain window(host.With(boxes, dialogs));
     if (!window.Form_Load()) return 1;
     window.cmdPick_Click();
     bool playing = false;
     QTimer::singleShot(std::stoi(argv[2]) * 1000, &window, [&] {
-        playing = tunvera::platform::mci::Device_Table_Port().SendString("status med mode").reply ==
+        playing = tunvera::platform::mci::DeviceTablePort().SendString("status med mode").reply ==
                   "playing";
         window.cmd_Exit_Click();
     });

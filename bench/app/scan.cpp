@@ -4,12 +4,8 @@
 // Usage: tunvera-bench-scan <folders> (QT_QPA_PLATFORM=offscreen for no display)
 
 #include "app/main/frmmain.h"
-#include "app/playlist/formplaylist.h"
-#include "platform/audio/volumes.h"
-#include "platform/mci/mciport.h"
-#include "platform/system/system.h"
-#include "platform/ui/desktopdocumentviewer.h"
-#include "platform/ui/qttrayicon.h"
+#include "hostparts.h"
+#include "app/manager/formplaylist.h"
 
 #include <QApplication>
 #include <chrono>
@@ -60,13 +56,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Quiet boxes;
     NoDialogs dialogs;
-    tunvera::platform::system::HostSystem system;
-    tunvera::platform::audio::HostVolumes volumes;
-    tunvera::platform::ui::DesktopDocumentViewer viewer;
-    tunvera::platform::ui::QtTrayIcon tray;
-    tunvera::app::main::frmMain window({boxes, dialogs, system, volumes, viewer, tray,
-                                        tunvera::platform::mci::Device_Table_Port()});
-    tunvera::app::playlist::form_Playlist manager(window.Model(), &window, boxes, dialogs);
+    HostParts host;
+    tunvera::app::main::frmMain window(host.With(boxes, dialogs));
+    tunvera::app::manager::form_Playlist manager(window.Model(), &window, boxes, dialogs);
 
     const auto start = std::chrono::steady_clock::now();
     manager.cmd_Scan_Click();

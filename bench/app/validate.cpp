@@ -6,12 +6,8 @@
 // Usage: tunvera-bench-validate [folders] (QT_QPA_PLATFORM=offscreen for no display)
 
 #include "app/main/frmmain.h"
-#include "app/playlist/formplaylist.h"
-#include "platform/audio/volumes.h"
-#include "platform/mci/mciport.h"
-#include "platform/system/system.h"
-#include "platform/ui/desktopdocumentviewer.h"
-#include "platform/ui/qttrayicon.h"
+#include "hostparts.h"
+#include "app/manager/formplaylist.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -79,13 +75,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     AnswerNo boxes;
     OneDialog dialogs;
-    tunvera::platform::system::HostSystem system;
-    tunvera::platform::audio::HostVolumes volumes;
-    tunvera::platform::ui::DesktopDocumentViewer viewer;
-    tunvera::platform::ui::QtTrayIcon tray;
-    tunvera::app::main::frmMain window({boxes, dialogs, system, volumes, viewer, tray,
-                                        tunvera::platform::mci::Device_Table_Port()});
-    tunvera::app::playlist::form_Playlist manager(window.Model(), &window, boxes, dialogs);
+    HostParts host;
+    tunvera::app::main::frmMain window(host.With(boxes, dialogs));
+    tunvera::app::manager::form_Playlist manager(window.Model(), &window, boxes, dialogs);
 
     auto start = Clock::now();
     manager.cmd_VALIDATE_Click();

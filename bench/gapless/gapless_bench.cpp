@@ -35,7 +35,7 @@ Heard Measure(const std::vector<std::int16_t>& samples) {
 }
 
 Heard Tunvera(const TempDir& dir, bool cue) {
-    WindowLike window(tunvera::platform::mci::Device_Table_Port(),
+    WindowLike window(tunvera::platform::mci::DeviceTablePort(),
                       {"C:\\a.mp3", "C:\\b.mp3", "C:\\c.mp3"});
     window.cueNext = cue;
     MonitorRecording recording(dir.path());
@@ -67,7 +67,7 @@ struct NoWindow : tunvera::app::model::PlayerModel::View {
 Heard Model(const TempDir& dir) {
     tunvera::app::tagsave::LibraryTagStore tags;
     tags.Init();
-    tunvera::app::model::PlayerModel model(tunvera::platform::mci::Device_Table_Port(), tags);
+    tunvera::app::model::PlayerModel model(tunvera::platform::mci::DeviceTablePort(), tags);
     NoWindow window;
     model.Set_View(&window);
     MonitorRecording recording(dir.path());

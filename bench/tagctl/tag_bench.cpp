@@ -32,7 +32,7 @@ const std::vector<std::string>& LibraryFiles() {
     static const std::vector<std::string> files = [] {
         const auto base = World() / "base.mp3";
         tunvera::test::MakeMp3(base, 5.0);
-        brevimark::cMP3ID3v2 v2;
+        tunvera::tagctl::cMP3ID3v2 v2;
         v2.SetMP3File(base.string());
         v2.AddTag("PRIV", std::string(20000, 'p'));
         v2.SetArtist("Ärtist");
@@ -41,7 +41,7 @@ const std::vector<std::string>& LibraryFiles() {
         v2.SetComment("A comment");
         v2.SetGenre(17);
         v2.Update();
-        brevimark::cMP3ID3v1 v1;
+        tunvera::tagctl::cMP3ID3v1 v1;
         v1.SetMP3File(base.string());
         v1.SetTitle("Title");
         v1.Update();
@@ -61,9 +61,9 @@ void BM_ReadTags_Brevimark(benchmark::State& state) {
     const auto& files = LibraryFiles();
     for (auto _ : state) {
         for (const auto& file : files) {
-            brevimark::cMP3ID3v2 v2;
+            tunvera::tagctl::cMP3ID3v2 v2;
             v2.SetMP3File(file);
-            brevimark::cMP3ID3v1 v1;
+            tunvera::tagctl::cMP3ID3v1 v1;
             v1.SetMP3File(file);
             benchmark::DoNotOptimize(v2.Title().size() + v1.Title().size());
         }
@@ -98,7 +98,7 @@ void InPlaceWrite(benchmark::State& state, int megabytes) {
     const std::string file = FileOf(megabytes, std::to_string(megabytes) + "mb.mp3");
     int n = 0;
     for (auto _ : state) {
-        brevimark::cMP3ID3v2 v2;
+        tunvera::tagctl::cMP3ID3v2 v2;
         v2.SetMP3File(file);
         v2.SetTitle("Title " + std::to_string(++n % 10));
         v2.Update();
@@ -120,7 +120,7 @@ void BM_Rewrite_50MB(benchmark::State& state) {
         state.PauseTiming();
         fs::remove(target);
         fs::copy_file(source, target);
-        brevimark::cMP3ID3v2 v2;
+        tunvera::tagctl::cMP3ID3v2 v2;
         v2.SetMP3File(target.string());
         v2.SetLyrics(std::string(30000, 'l')); // longer than the room the file has
         state.ResumeTiming();
@@ -159,7 +159,7 @@ long RewritePeakKb(const std::string& source) {
     fs::remove(target);
     fs::copy_file(source, target);
     return tunvera::test::RunInChild([&] {
-               brevimark::cMP3ID3v2 v2;
+               tunvera::tagctl::cMP3ID3v2 v2;
                v2.SetMP3File(target.string());
                v2.SetLyrics(std::string(30000, 'l'));
                v2.Update();
@@ -193,7 +193,7 @@ void BM_HostileTagPeakMemory(benchmark::State& state) {
     fs::resize_file(hostile, 300 << 20);
     const auto peak = [](const fs::path& file) {
         return tunvera::test::RunInChild([&] {
-                   brevimark::cMP3ID3v2 v2;
+                   tunvera::tagctl::cMP3ID3v2 v2;
                    v2.SetMP3File(file.string());
                    return v2.Title() == "T" ? 0 : 1;
                })
@@ -239,7 +239,7 @@ std::string ManyFramesFile() {
 void BM_ReadManyFrames(benchmark::State& state) {
     const std::string file = ManyFramesFile();
     for (auto _ : state) {
-        brevimark::cMP3ID3v2 v2;
+        tunvera::tagctl::cMP3ID3v2 v2;
         v2.SetMP3File(file);
         if (v2.FrameCount() != kManyFrames * 9 / 10 + 1) state.SkipWithError("frames lost");
     }
@@ -253,7 +253,7 @@ void BM_WriteManyFrames(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        brevimark::cMP3ID3v2 v2;
+        tunvera::tagctl::cMP3ID3v2 v2;
         v2.SetMP3File(file.string());
         state.ResumeTiming();
         v2.SetTitle("Title " + std::to_string(++n % 10));

@@ -25,7 +25,7 @@ bool HostVolumes::WriteWave(std::uint32_t value) {
     return true;
 }
 
-void HostVolumes::Watch_Master(std::function<void(std::uint16_t)> changed) {
+void HostVolumes::WatchMaster(std::function<void(std::uint16_t)> changed) {
     watch_.reset();
     if (mixer_ && changed) watch_ = std::make_unique<MasterVolumeWatch>(std::move(changed));
 }

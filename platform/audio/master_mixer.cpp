@@ -24,7 +24,7 @@ std::optional<pa_cvolume> DefaultSinkVolume(PulseConnection& pulse) {
         out->volume = info->volume;
     };
     if (!pulse.Complete(
-            pa_context_get_sink_info_by_name(pulse.context(), kDefaultSink, onSink, &sink)) ||
+            pa_context_get_sink_info_by_name(pulse.Context(), kDefaultSink, onSink, &sink)) ||
         !sink.found)
         return std::nullopt;
     return sink.volume;
@@ -42,7 +42,7 @@ std::unique_ptr<MasterMixer> MasterMixer::Open(std::string* whyNot) {
 }
 
 PulseConnection* MasterMixer::Connection() {
-    if (pulse_ && pulse_->ready()) return pulse_.get();
+    if (pulse_ && pulse_->Ready()) return pulse_.get();
     // A restarted or hung server: the volume handlers run ten times a second on the
     // user-interface thread, so a new connection is made without waiting for it, and failed
     // attempts are spaced out.
@@ -82,7 +82,7 @@ bool MasterMixer::SetVolume(std::uint16_t value) {
     pa_cvolume_set(&*volume, volume->channels, ToPulse(value));
     auto onDone = [](pa_context*, int success, void* data) { *static_cast<int*>(data) = success; };
     int success = 0;
-    return pulse->Complete(pa_context_set_sink_volume_by_name(pulse->context(), kDefaultSink,
+    return pulse->Complete(pa_context_set_sink_volume_by_name(pulse->Context(), kDefaultSink,
                                                               &*volume, onDone, &success)) &&
            success;
 }

@@ -22,10 +22,10 @@ struct MasterVolumeWatch::State {
     // The last volume read; the first one is the start's, which nobody needs to hear of.
     std::optional<std::uint16_t> known;
 
-    pa_mainloop_api* api() const { return pa_threaded_mainloop_get_api(loop); }
+    pa_mainloop_api* Api() const { return pa_threaded_mainloop_get_api(loop); }
 
     void Connect() {
-        context = pa_context_new(api(), "Tunvera");
+        context = pa_context_new(Api(), "Tunvera");
         pa_context_set_state_callback(context, OnState, this);
         // Never start a server of our own.
         if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) Lost();
@@ -46,9 +46,9 @@ struct MasterVolumeWatch::State {
         pa_timeval_add(pa_gettimeofday(&at),
                        static_cast<pa_usec_t>(backoff.count()) * PA_USEC_PER_MSEC);
         if (retry)
-            api()->time_restart(retry, &at);
+            Api()->time_restart(retry, &at);
         else
-            retry = api()->time_new(api(), &at, OnRetry, this);
+            retry = Api()->time_new(Api(), &at, OnRetry, this);
     }
 
     void Read() {
@@ -121,7 +121,7 @@ MasterVolumeWatch::~MasterVolumeWatch() {
         pa_context_disconnect(state_->context);
         pa_context_unref(state_->context);
     }
-    if (state_->retry) state_->api()->time_free(state_->retry);
+    if (state_->retry) state_->Api()->time_free(state_->retry);
     pa_threaded_mainloop_free(state_->loop);
 }
 

@@ -26,7 +26,7 @@ int OutputCount() {
     auto onSink = [](pa_context*, const pa_sink_info* info, int eol, void* data) {
         if (eol == 0 && info) ++*static_cast<int*>(data);
     };
-    if (!pulse->Complete(pa_context_get_sink_info_list(pulse->context(), onSink, &sinks)))
+    if (!pulse->Complete(pa_context_get_sink_info_list(pulse->Context(), onSink, &sinks)))
         return AlsaPlaybackDevices();
     return sinks;
 }

@@ -61,7 +61,7 @@ std::unique_ptr<PulseConnection> PulseConnection::Connect(std::string* whyNot) {
     }
 }
 
-bool PulseConnection::ready() const {
+bool PulseConnection::Ready() const {
     return pa_context_get_state(context_) == PA_CONTEXT_READY;
 }
 
@@ -86,7 +86,7 @@ bool PulseConnection::Complete(pa_operation* operation) {
     bool ok = true;
     while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) {
         const int left = RemainingMs(deadline);
-        if (left <= 0 || !ready() || !Step(left)) {
+        if (left <= 0 || !Ready() || !Step(left)) {
             pa_operation_cancel(operation);
             // A server that does not answer in time is given up, so that the next request
             // makes a new connection instead of waiting on this one again.

@@ -24,8 +24,8 @@ public:
     PulseConnection(const PulseConnection&) = delete;
     PulseConnection& operator=(const PulseConnection&) = delete;
 
-    pa_context* context() const { return context_; }
-    bool ready() const;
+    pa_context* Context() const { return context_; }
+    bool Ready() const;
     // Handles what the server sent without waiting; a connection still not ready when its time
     // is up has failed.
     State Poll();

@@ -23,7 +23,7 @@ public:
     virtual bool WriteWave(std::uint32_t value) = 0;
     // Only after OpenMixer succeeded: `changed` hears of each new master volume, on a thread of
     // the devices' own (MasterVolumeWatch). An empty one stops the watch.
-    virtual void Watch_Master(std::function<void(std::uint16_t)> changed) = 0;
+    virtual void WatchMaster(std::function<void(std::uint16_t)> changed) = 0;
 };
 
 // The sound server's default output and this process's stream volume.
@@ -36,7 +36,7 @@ public:
     std::optional<std::uint32_t> WaveVolume() override;
     bool WriteMaster(std::uint16_t value) override;
     bool WriteWave(std::uint32_t value) override;
-    void Watch_Master(std::function<void(std::uint16_t)> changed) override;
+    void WatchMaster(std::function<void(std::uint16_t)> changed) override;
 
 private:
     std::unique_ptr<MasterMixer> mixer_;

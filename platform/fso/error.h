@@ -21,8 +21,8 @@ public:
     Error(int number, std::string description);
     // The file-system object's own description of one of its numbers.
     explicit Error(ErrorNumber number);
-    int number() const { return number_; }
-    const std::string& description() const { return description_; }
+    int Number() const { return number_; }
+    const std::string& Description() const { return description_; }
 
 private:
     int number_;

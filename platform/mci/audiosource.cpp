@@ -119,7 +119,7 @@ void tunvera_audio_source_init(AudioSource* self) {
 
 } // namespace
 
-GstElement* Make_Audio_Source(const std::filesystem::path& file) {
+GstElement* MakeAudioSource(const std::filesystem::path& file) {
     auto* element =
         static_cast<AudioSource*>(g_object_new(tunvera_audio_source_get_type(), nullptr));
     *element->file = file.string();

@@ -12,6 +12,6 @@ typedef struct _GstElement GstElement;
 namespace tunvera::platform::mci {
 
 // A floating element reading `file` from when it starts (READY to PAUSED).
-GstElement* Make_Audio_Source(const std::filesystem::path& file);
+GstElement* MakeAudioSource(const std::filesystem::path& file);
 
 } // namespace tunvera::platform::mci

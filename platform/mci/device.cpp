@@ -20,7 +20,7 @@ bool GStreamerReady() {
 
 } // namespace
 
-std::jthread Load_In_Background() {
+std::jthread LoadInBackground() {
     // One heap for the whole process: GStreamer's streaming threads, the sound server's and the
     // toolkit's would each get a heap of their own, every one holding pages of its own, for a
     // player whose threads hardly ever allocate at once.

@@ -3,13 +3,9 @@
 // GStreamer's messages are taken when a command is handled; no main loop of ours runs, so the
 // end of the media (and, when repeating, the start over) is seen by the next command.
 //
-// A device can be told the file that comes next (Cue). Its stream then chains that file into
-// the same output, so that it follows the last sample of this one without a gap. The host's
-// usual sequence at the end takes it over: the position read at the length, "stop", "close
-// all", an "open" of that very file, "play". The stop right after the end was read leaves
-// the next file sounding (HandingOver), the table keeps the stream through "close all", and
-// the open adopts it (Adopt) instead of building a new one. Any other command stops what
-// was chained from being heard.
+// The cue verb's hand-over (mci.h) as a device does it: Cue has the stream chain the next
+// file; the stop right after the end was read leaves that file sounding (HandingOver), the
+// table keeps the stream through "close all", and the open of that file adopts it (Adopt).
 
 #include "platform/mci/stream.h"
 
@@ -48,9 +44,9 @@ public:
     int Cue(const std::optional<std::filesystem::path>& file);
     void SetLevel(double level);
 
-    Mode mode() const { return mode_; }
-    std::int32_t length() const { return length_; }
-    const std::filesystem::path& file() const { return file_; }
+    Mode CurrentMode() const { return mode_; }
+    std::int32_t Length() const { return length_; }
+    const std::filesystem::path& File() const { return file_; }
     std::int32_t Position();
     // The end was read and stopped, and the chained file sounds on for a host to adopt.
     bool HandingOver() const { return handingOver_; }

@@ -54,7 +54,7 @@ MciResult Seek(Device& device, Args args) {
     if (IsKeyword(args[1], "start"))
         target = 0;
     else if (IsKeyword(args[1], "end"))
-        target = device.length();
+        target = device.Length();
     else
         target = mci::ParseMilliseconds(args[1].text);
     if (!target) return Fail(MCIERR_BAD_INTEGER);
@@ -89,7 +89,7 @@ MciResult Status(Device& device, Args args) {
     if (args.empty()) return Fail(MCIERR_MISSING_PARAMETER);
     if (args.size() > 1) return Fail(MCIERR_UNRECOGNIZED_KEYWORD);
     if (IsKeyword(args[0], "mode")) {
-        switch (device.mode()) {
+        switch (device.CurrentMode()) {
         case mci::Mode::Playing:
             return Done("playing");
         case mci::Mode::Paused:
@@ -98,7 +98,7 @@ MciResult Status(Device& device, Args args) {
             return Done("stopped");
         }
     }
-    if (IsKeyword(args[0], "length")) return Done(std::to_string(device.length()));
+    if (IsKeyword(args[0], "length")) return Done(std::to_string(device.Length()));
     if (IsKeyword(args[0], "position")) return Done(std::to_string(device.Position()));
     return Fail(MCIERR_UNRECOGNIZED_KEYWORD);
 }
@@ -173,7 +173,7 @@ public:
         prepared_ = Prepared{file, std::move(device), nullptr};
     }
 
-    bool Prepared_Ready(const std::filesystem::path& file, std::chrono::milliseconds within) {
+    bool PreparedReady(const std::filesystem::path& file, std::chrono::milliseconds within) {
         std::lock_guard lock(mutex_);
         if (!prepared_ || prepared_->file != file) return false;
         auto& ahead = *prepared_;
@@ -229,7 +229,7 @@ private:
             // A host opens a file once for its length and again to play it: the second open
             // takes the first one's device, prerolled already. That device, or the one opened
             // ahead, is taken only as it was opened and for its file unchanged.
-            if (kept && kept->file() == *host) device = std::move(kept);
+            if (kept && kept->File() == *host) device = std::move(kept);
             kept.reset();
             if (!device && prepared && prepared->file == *host) device = prepared->Take();
             prepared.reset();
@@ -275,7 +275,7 @@ private:
     void Keep(std::unique_ptr<Device> device) {
         if (device->HandingOver())
             parked_ = device->TakeStream();
-        else if (device->Reusable(device->file()))
+        else if (device->Reusable(device->File()))
             kept_ = std::move(device);
         else
             return;
@@ -333,8 +333,8 @@ void Prepare(const std::filesystem::path& file) {
     Table().Prepare(file);
 }
 
-bool Prepared_Ready(const std::filesystem::path& file, std::chrono::milliseconds within) {
-    return Table().Prepared_Ready(file, within);
+bool PreparedReady(const std::filesystem::path& file, std::chrono::milliseconds within) {
+    return Table().PreparedReady(file, within);
 }
 
 } // namespace tunvera::platform::mci

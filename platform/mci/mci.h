@@ -7,10 +7,12 @@
 // device's own without a gap, in the same output stream ("cue med next \"\"" withdraws it).
 // The reply is empty; a file that is missing or no regular file fails as open does
 // (275, 296) and leaves nothing cued. The host then plays on as ever: when it reads the
-// position at the length, stops, closes all and opens exactly that file, the open takes over
-// the sound that already runs, and its "play" goes on with it. Every other sequence (a seek,
-// a stop or pause, another file, a changed or withdrawn cue, "close all" with no such open)
-// plays as without a cue, and nothing of the cued file stays audible.
+// position at the length, stops, closes all and, at once (200 ms at most), opens exactly that
+// file, the open takes over the sound that already runs, and its "play" goes on with it.
+// Every other sequence (a seek, a stop or pause, a second stop, another file, a changed or
+// withdrawn cue, "close all" with no such open) plays as without a cue, and nothing of the
+// cued file stays audible. A cued file that fails to play is dropped; the device's own file
+// plays to its end.
 
 #include <chrono>
 #include <filesystem>
@@ -59,13 +61,13 @@ void Prepare(const std::filesystem::path& file);
 
 // Whether the file opened ahead is open, prerolled and unchanged, waiting at most `within` for
 // its preroll to end.
-bool Prepared_Ready(const std::filesystem::path& file,
+bool PreparedReady(const std::filesystem::path& file,
                     std::chrono::milliseconds within = std::chrono::milliseconds(0));
 
 // Loads the sound system and the parts that play an MP3 on a thread of its own, so that a
 // program can build its window meanwhile and the first open does not wait for them. The
 // loading is over when the returned thread has been joined (on its destruction). Called first
 // thing, it also gives the process's threads one heap (M_ARENA_MAX) before any of them starts.
-std::jthread Load_In_Background();
+std::jthread LoadInBackground();
 
 } // namespace tunvera::platform::mci

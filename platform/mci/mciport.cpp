@@ -7,9 +7,9 @@
 namespace tunvera::platform::mci {
 namespace {
 
-class DeviceTablePort final : public cadenzor::MciPort {
+class TablePort final : public playerctl::MciPort {
 public:
-    cadenzor::MciResult SendString(const std::string& command) override {
+    playerctl::MciResult SendString(const std::string& command) override {
         MciResult result = mciSendString(command);
         return {result.code, std::move(result.reply)};
     }
@@ -17,9 +17,9 @@ public:
 
 } // namespace
 
-cadenzor::MciPort& Device_Table_Port() {
+playerctl::MciPort& DeviceTablePort() {
     // Stateless: the table it speaks to is the process's one.
-    static DeviceTablePort port;
+    static TablePort port;
     return port;
 }
 

@@ -8,6 +8,6 @@ namespace tunvera::platform::mci {
 
 // The process's device table; every command goes to mciSendString, its code and reply back as
 // they are.
-cadenzor::MciPort& Device_Table_Port();
+playerctl::MciPort& DeviceTablePort();
 
 } // namespace tunvera::platform::mci

@@ -78,7 +78,7 @@ public:
         size_ = std::filesystem::file_size(file, ec);
         if (ec || !in_) size_ = 0;
     }
-    std::uint64_t size() const { return size_; }
+    std::uint64_t Size() const { return size_; }
 
     // `count` bytes at `offset`, or nullptr when the file has fewer.
     const unsigned char* At(std::uint64_t offset, std::size_t count) {
@@ -128,7 +128,7 @@ std::uint64_t AudioBegin(FileBytes& bytes) {
 
 // Where the audio ends: before an ID3v1 record and an APE tag at the end.
 std::uint64_t AudioEnd(FileBytes& bytes, std::uint64_t begin) {
-    std::uint64_t end = bytes.size();
+    std::uint64_t end = bytes.Size();
     if (end >= begin + 128 && bytes.Is(end - 128, "TAG")) end -= 128;
     if (end >= begin + 32 && bytes.Is(end - 32, "APETAGEX")) {
         const unsigned char* footer = bytes.At(end - 32, 32);
@@ -153,7 +153,7 @@ bool IsInfoFrame(FileBytes& bytes, std::uint64_t at, const Header& h) {
 
 AudioSpan MpegAudioSpan(const std::filesystem::path& file) {
     FileBytes bytes(file);
-    const std::uint64_t begin = std::min(AudioBegin(bytes), bytes.size());
+    const std::uint64_t begin = std::min(AudioBegin(bytes), bytes.Size());
     return {begin, AudioEnd(bytes, begin)};
 }
 

@@ -34,7 +34,7 @@ GstBusSyncReply KeepWhatMatters(GstBus*, GstMessage* message, gpointer) {
 // and the pipeline's sink closes before the streaming threads upstream stop; a chained part
 // linking up may still ask that sink for its caps, under the shared loop's lock. A sink held
 // open meanwhile keeps the loop.
-void Stop_Streaming(GstElement* pipeline, bool toPulse) {
+void StopStreaming(GstElement* pipeline, bool toPulse) {
     GstElement* keeper = nullptr;
     if (toPulse) {
         keeper = gst_element_factory_make("pulsesink", nullptr);
@@ -52,11 +52,11 @@ void Discard(GstElement* element) {
     if (element) gst_object_unref(gst_object_ref_sink(element));
 }
 
-// One file's part: the file's audio without its tags (Make_Audio_Source) ! mpegaudioparse !
+// One file's part: the file's audio without its tags (MakeAudioSource) ! mpegaudioparse !
 // mpg123audiodec, in a bin with the decoder's output as its "src" pad; nullptr if an element
 // is missing. A file that is no MPEG audio fails to preroll: the parser finds no frames in it.
 GstElement* MakePart(const std::filesystem::path& file) {
-    GstElement* source = Make_Audio_Source(file);
+    GstElement* source = MakeAudioSource(file);
     GstElement* parse = gst_element_factory_make("mpegaudioparse", nullptr);
     GstElement* decode = gst_element_factory_make("mpg123audiodec", nullptr);
     if (!parse || !decode) {
@@ -236,7 +236,7 @@ bool Stream::ToPulse() {
 
 Stream::~Stream() {
     // Stops the streaming threads first: after this no callback sees this object.
-    Stop_Streaming(pipeline_, ToPulse());
+    StopStreaming(pipeline_, ToPulse());
     gst_bus_set_sync_handler(bus_, nullptr, nullptr, nullptr);
     gst_object_unref(bus_);
     gst_object_unref(pipeline_);
@@ -299,7 +299,7 @@ void Stream::Halt() {
 }
 
 void Stream::Release() {
-    Stop_Streaming(pipeline_, ToPulse());
+    StopStreaming(pipeline_, ToPulse());
 }
 
 bool Stream::Seek(std::int64_t nanoseconds, bool accurate) {

@@ -25,7 +25,7 @@ std::vector<const char*> ours;
 
 } // namespace
 
-void Prepare_Display() {
+void PrepareDisplay() {
     for (const Setting& setting : kSettings) {
         if (qEnvironmentVariableIsSet(setting.name)) continue;
         qputenv(setting.name, QByteArray(setting.value));
@@ -34,7 +34,7 @@ void Prepare_Display() {
     QLoggingCategory::setFilterRules("qt.qpa.wayland.warning=false");
 }
 
-void Display_Opened() {
+void DisplayOpened() {
     // Qt's Wayland platform settles its client buffer integration only when first asked about
     // OpenGL: asked now, it reads the setting before it leaves the environment. (Asked on X, the
     // X platform would load its own OpenGL integration, which it otherwise never does here.)

@@ -1,6 +1,6 @@
 #pragma once
-// How the program's windows reach the display: Prepare_Display is called before the
-// QApplication is made, Display_Opened right after. The settings below are each read by one of
+// How the program's windows reach the display: PrepareDisplay is called before the
+// QApplication is made, DisplayOpened right after. The settings below are each read by one of
 // Qt's platforms alone, at its start; a value the user has set for one of them is kept.
 
 namespace tunvera::platform::ui {
@@ -13,11 +13,11 @@ namespace tunvera::platform::ui {
 // Mesa's software one) at its start, a third of a second, unless told to use no client buffer
 // integration (QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none); it then warns that it found none,
 // which is kept quiet while the display opens.
-void Prepare_Display();
+void PrepareDisplay();
 
 // Takes the settings back out of the environment once the display is open, so that the
 // programs Tunvera starts (the PDF viewer, which may be a Qt program) do not inherit them, and
 // lets Qt's Wayland warnings speak again.
-void Display_Opened();
+void DisplayOpened();
 
 } // namespace tunvera::platform::ui

@@ -95,14 +95,14 @@ private:
 
 // While the chooser is up the program's windows take no input: a modal window that is never
 // shown on the screen blocks them, as Qt does for a dialog of the desktop's own.
-class Input_Block {
+class InputBlock {
 public:
-    Input_Block() {
+    InputBlock() {
         blocker_.setAttribute(Qt::WA_DontShowOnScreen);
         blocker_.setWindowModality(Qt::ApplicationModal);
         blocker_.show();
     }
-    ~Input_Block() { blocker_.hide(); }
+    ~InputBlock() { blocker_.hide(); }
 
 private:
     QWidget blocker_;
@@ -117,7 +117,7 @@ bool Wait(const QDBusPendingCall& call) {
     return watcher.isFinished();
 }
 
-void Register_Types() {
+void RegisterTypes() {
     static const bool registered = [] {
         qDBusRegisterMetaType<portal::Pattern>();
         qDBusRegisterMetaType<QList<portal::Pattern>>();
@@ -151,7 +151,7 @@ QVariantMap Options(const PortalQuestion& question, const QString& token) {
 
 } // namespace
 
-QList<PortalFilter> Portal_Filters(const std::string& filter) {
+QList<PortalFilter> PortalFilters(const std::string& filter) {
     const QStringList parts = QString::fromStdString(filter).split('|');
     QList<PortalFilter> filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
@@ -159,17 +159,17 @@ QList<PortalFilter> Portal_Filters(const std::string& filter) {
     return filters;
 }
 
-QString Portal_Parent(const QWidget* window) {
+QString PortalParent(const QWidget* window) {
     // A Wayland surface is named only through an exported handle, which Qt does not give.
     if (!window || !window->isVisible() || QGuiApplication::platformName() != "xcb") return {};
     return "x11:" + QString::number(window->window()->winId(), 16);
 }
 
-PortalAnswer Ask_Portal(const PortalQuestion& question) {
+PortalAnswer AskPortal(const PortalQuestion& question) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return {};
-    Register_Types();
-    const Input_Block block;
+    RegisterTypes();
+    const InputBlock block;
 
     QDBusMessage probe =
         QDBusMessage::createMethodCall(kPortal, kObject, "org.freedesktop.DBus.Properties", "Get");
@@ -230,7 +230,7 @@ PortalAnswer Ask_Portal(const PortalQuestion& question) {
     return {PortalAnswer::Kind::Chosen, response.uris};
 }
 
-std::optional<std::string> Portal_Host_Path(const QString& uri) {
+std::optional<std::string> PortalHostPath(const QString& uri) {
     const QUrl url(uri, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != "file" || url.hasQuery() || url.hasFragment())
         return std::nullopt;

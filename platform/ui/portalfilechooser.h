@@ -35,17 +35,17 @@ struct PortalAnswer {
 };
 
 // "mp3 audio files (*.mp3)|*.mp3" as the portal's filters: one per description.
-QList<PortalFilter> Portal_Filters(const std::string& filter);
+QList<PortalFilter> PortalFilters(const std::string& filter);
 
 // The window the portal places its chooser over, as the portal names it.
-QString Portal_Parent(const QWidget* window);
+QString PortalParent(const QWidget* window);
 
 // Asks the portal and waits for its answer; NoPortal when none answers on the session bus (or
 // it has no file chooser), so that another dialog can be shown instead.
-PortalAnswer Ask_Portal(const PortalQuestion& question);
+PortalAnswer AskPortal(const PortalQuestion& question);
 
 // The host path (its bytes) that an answer's URI names: a file: URI of this machine, its
 // path percent-decoded. Nothing for any other scheme, another host, a relative path or a NUL.
-std::optional<std::string> Portal_Host_Path(const QString& uri);
+std::optional<std::string> PortalHostPath(const QString& uri);
 
 } // namespace tunvera::platform::ui

@@ -29,8 +29,8 @@ QString ShownFolder(const std::string& windowsFolder) {
 // Where the portal's chooser starts and the name a save proposes: a proposed file on a drive
 // brings its own folder, as Qt's dialog goes to a file it is given.
 PortalQuestion Question(const FileDialog& dialog, bool save, const QWidget* owner) {
-    PortalQuestion question{save, QString::fromStdString(dialog.title), Portal_Parent(owner), {},
-                            {},   Portal_Filters(dialog.filter)};
+    PortalQuestion question{save, QString::fromStdString(dialog.title), PortalParent(owner), {},
+                            {},   PortalFilters(dialog.filter)};
     if (const auto folder = HostFolder(dialog.initialFolder))
         question.folder = QByteArray::fromStdString(folder->native());
     if (dialog.fileName.empty()) return question;
@@ -85,9 +85,9 @@ void QtFileDialogs::Refuse(const std::string& shown) {
 SavedFile QtFileDialogs::Run(const FileDialog& dialog, bool save) {
     QWidget* owner = parent_ ? parent_ : Owner();
     for (;;) {
-        const PortalAnswer answer = Ask_Portal(Question(dialog, save, owner));
+        const PortalAnswer answer = AskPortal(Question(dialog, save, owner));
         if (answer.kind == PortalAnswer::Kind::NoPortal) {
-            SavedFile chosen{Run_Qt(dialog, save, owner)};
+            SavedFile chosen{RunQt(dialog, save, owner)};
             // The dialog's folder model and the completer's (every folder along a typed path,
             // each entry with its file information) are freed with it, megabytes that the heap
             // would otherwise keep for good.
@@ -97,7 +97,7 @@ SavedFile QtFileDialogs::Run(const FileDialog& dialog, bool save) {
         if (answer.kind == PortalAnswer::Kind::Cancelled) return {};
         // The answer comes from outside: only a file of this machine on a drive is taken.
         const QString& uri = answer.uris.front();
-        const auto host = Portal_Host_Path(uri);
+        const auto host = PortalHostPath(uri);
         if (const auto windows = host ? drives::ToWindowsPath(*host) : std::nullopt) {
             // Every portal's save chooser asks before it answers with a file that is there
             // (the interface has no way to tell it not to), so a file there now was confirmed.
@@ -108,7 +108,7 @@ SavedFile QtFileDialogs::Run(const FileDialog& dialog, bool save) {
     }
 }
 
-std::string QtFileDialogs::Run_Qt(const FileDialog& dialog, bool save, QWidget* owner) {
+std::string QtFileDialogs::RunQt(const FileDialog& dialog, bool save, QWidget* owner) {
     // Qt's platform theme shows the desktop's dialog where it has one, else Qt's own.
     QFileDialog box(owner, QString::fromStdString(dialog.title), ShownFolder(dialog.initialFolder));
     box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

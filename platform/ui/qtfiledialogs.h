@@ -28,7 +28,7 @@ public:
 
 private:
     SavedFile Run(const FileDialog& dialog, bool save);
-    std::string Run_Qt(const FileDialog& dialog, bool save, QWidget* owner);
+    std::string RunQt(const FileDialog& dialog, bool save, QWidget* owner);
     void Refuse(const std::string& shown);
 
     MessageBoxes& boxes_;

@@ -15,7 +15,7 @@ const QString kWatcher = "org.kde.StatusNotifierWatcher";
 
 QtTrayIcon::QtTrayIcon() = default;
 
-void QtTrayIcon::Watch_Bus() {
+void QtTrayIcon::WatchBus() {
     if (watching_) return;
     watching_ = true;
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -65,7 +65,7 @@ bool QtTrayIcon::IsAvailable() {
     // The window asks every second while it is in the tray. With a StatusNotifierItem watcher
     // on the bus Qt asks it and waits for the answer (10 ms, or a hung panel's time), so a yes
     // is kept while the same watcher is there; an XEmbed tray is asked each time.
-    Watch_Bus();
+    WatchBus();
     if (!watcherThere_) return QSystemTrayIcon::isSystemTrayAvailable();
     if (!watcherSaidYes_) watcherSaidYes_ = QSystemTrayIcon::isSystemTrayAvailable();
     return watcherSaidYes_;
@@ -98,11 +98,11 @@ bool QtTrayIcon::Notify(Message message, const QIcon& icon, const QString& tip) 
     return false;
 }
 
-void QtTrayIcon::Set_Handler(Handler handler) {
+void QtTrayIcon::SetHandler(Handler handler) {
     handler_ = std::move(handler);
 }
 
-void QtTrayIcon::Set_Menu(QMenu* menu) {
+void QtTrayIcon::SetMenu(QMenu* menu) {
     menu_ = menu;
     if (icon_) icon_->setContextMenu(menu);
 }

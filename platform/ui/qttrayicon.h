@@ -18,12 +18,12 @@ public:
 
     bool IsAvailable() override;
     bool Notify(Message message, const QIcon& icon, const QString& tip) override;
-    void Set_Handler(Handler handler) override;
-    void Set_Menu(QMenu* menu) override;
+    void SetHandler(Handler handler) override;
+    void SetMenu(QMenu* menu) override;
 
 private:
     QSystemTrayIcon& Icon();
-    void Watch_Bus();
+    void WatchBus();
 
     QObject owner_;                         // of the watcher and the icon's connections
     std::unique_ptr<QSystemTrayIcon> icon_; // goes before its owner's connections

@@ -26,10 +26,10 @@ public:
     // Add fails for an icon already there, Modify for one that is not; Delete removes it.
     virtual bool Notify(Message message, const QIcon& icon, const QString& tip) = 0;
     // The mouse on the icon, with the cursor's place on the screen.
-    virtual void Set_Handler(Handler handler) = 0;
+    virtual void SetHandler(Handler handler) = 0;
     // The icon's own menu, which the tray shows itself (a StatusNotifierItem host asks for it
     // over D-Bus); a right press it shows the menu for is not reported. Null takes it back.
-    virtual void Set_Menu(QMenu* menu) = 0;
+    virtual void SetMenu(QMenu* menu) = 0;
 };
 
 } // namespace tunvera::platform::ui

@@ -26,33 +26,6 @@ constexpr int kFollowMilliseconds = 1000;
 
 } // namespace
 
-NamePattern::NamePattern(const QString& pattern) : text_(pattern) {
-    for (QString one : pattern.split(';', Qt::SkipEmptyParts)) {
-        one = one.trimmed();
-        const QString rest = one.mid(1);
-        if (one.startsWith(u'*') && !rest.contains(u'*') && !rest.contains(u'?') &&
-            !rest.contains(u'['))
-            wildcards_.push_back({rest, {}});
-        else
-            wildcards_.push_back(
-                {{},
-                 QRegularExpression(QRegularExpression::wildcardToRegularExpression(one),
-                                    QRegularExpression::CaseInsensitiveOption)});
-    }
-}
-
-bool NamePattern::Matches(const QString& name) const {
-    return std::any_of(wildcards_.begin(), wildcards_.end(), [&](const Wildcard& wildcard) {
-        return wildcard.suffix.isEmpty() ? wildcard.expression.match(name).hasMatch()
-                                         : name.endsWith(wildcard.suffix, Qt::CaseInsensitive);
-    });
-}
-
-bool LessByName(const QString& a, const QString& b) {
-    const int folded = a.compare(b, Qt::CaseInsensitive);
-    return folded != 0 ? folded < 0 : a < b;
-}
-
 DriveListBox::DriveListBox(ListSource& source, QWidget* parent)
     : QComboBox(parent), source_(source) {
     connect(this, &QComboBox::activated, this, [this] {
@@ -65,7 +38,7 @@ DriveListBox::DriveListBox(ListSource& source, QWidget* parent)
 
 void DriveListBox::Refresh() {
     QStringList entries;
-    for (const auto& entry : source_.Drive_Entries())
+    for (const auto& entry : source_.DriveEntries())
         entries << Q(entry);
     QStringList shown;
     for (int i = 0; i < count(); ++i)
@@ -84,7 +57,7 @@ void DriveListBox::Refresh() {
     if (at < 0 && !current.isEmpty() && Change) Change();
 }
 
-bool DriveListBox::Set_Drive(const QString& drive) {
+bool DriveListBox::SetDrive(const QString& drive) {
     const QString letter = drive.left(2);
     for (int i = 0; i < count(); ++i) {
         if (itemText(i).left(2).compare(letter, Qt::CaseInsensitive) != 0) continue;
@@ -115,8 +88,8 @@ DirListBox::DirListBox(ListSource& source, QWidget* parent) : QListWidget(parent
     });
 }
 
-void DirListBox::Set_Path(const QString& path) {
-    const QString full = Q(source_.Folder_Path(path.toStdString()));
+void DirListBox::SetPath(const QString& path) {
+    const QString full = Q(source_.FolderPath(path.toStdString()));
     QStringList parents;
     for (QString at = full;;) {
         parents.push_front(at);
@@ -125,10 +98,10 @@ void DirListBox::Set_Path(const QString& path) {
         at = slash <= 2 ? at.left(3) : at.left(slash);
     }
     QStringList subFolders;
-    for (const auto& folder : source_.Sub_Folders(full.toStdString()))
+    for (const auto& folder : source_.SubFolders(full.toStdString()))
         subFolders.push_back(Q(folder));
     std::sort(subFolders.begin(), subFolders.end(), [](const QString& a, const QString& b) {
-        return LessByName(LastName(a), LastName(b));
+        return names::LessByName(LastName(a), LastName(b));
     });
     path_ = full;
     parents_ = parents;
@@ -162,9 +135,9 @@ FileListBox::FileListBox(ListSource& source, QWidget* parent)
     });
 }
 
-void FileListBox::Set_Pattern(const QString& pattern) {
+void FileListBox::SetPattern(const QString& pattern) {
     if (pattern == pattern_.Text()) return;
-    pattern_ = NamePattern(pattern);
+    pattern_ = names::NamePattern(pattern);
     if (path_.isEmpty()) return;
     try {
         Refresh();
@@ -173,9 +146,9 @@ void FileListBox::Set_Pattern(const QString& pattern) {
     }
 }
 
-void FileListBox::Set_Path(const QString& path) {
+void FileListBox::SetPath(const QString& path) {
     const QString previous = path_;
-    path_ = Q(source_.Folder_Path(path.toStdString()));
+    path_ = Q(source_.FolderPath(path.toStdString()));
     try {
         Refresh();
     } catch (...) {
@@ -186,11 +159,11 @@ void FileListBox::Set_Path(const QString& path) {
 
 void FileListBox::Refresh() {
     QStringList names;
-    for (const auto& name : source_.File_Names(path_.toStdString())) {
+    for (const auto& name : source_.FileNames(path_.toStdString())) {
         const QString text = Q(name);
         if (pattern_.Matches(text)) names.push_back(text);
     }
-    std::sort(names.begin(), names.end(), LessByName);
+    std::sort(names.begin(), names.end(), names::LessByName);
     names_ = std::move(names);
     setUpdatesEnabled(false);
     clear();

@@ -3,9 +3,10 @@
 // paths, drives named by letter and colon. They learn about drives and folders only through a
 // ListSource, so that the program decides what a drive and a folder are.
 
+#include "platform/names/namepattern.h"
+
 #include <QComboBox>
 #include <QListWidget>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -19,34 +20,15 @@ class ListSource {
 public:
     virtual ~ListSource() = default;
     // One entry per drive, in letter order: letter and colon, then what the user knows it by.
-    virtual std::vector<std::string> Drive_Entries() = 0;
+    virtual std::vector<std::string> DriveEntries() = 0;
     // The full form of a folder's path (C:\ for a root, no trailing "\" otherwise); throws
     // for a folder that is not there or whose drive is not ready.
-    virtual std::string Folder_Path(const std::string& folder) = 0;
+    virtual std::string FolderPath(const std::string& folder) = 0;
     // The full paths of a folder's sub-folders; throws when they cannot be listed.
-    virtual std::vector<std::string> Sub_Folders(const std::string& folder) = 0;
+    virtual std::vector<std::string> SubFolders(const std::string& folder) = 0;
     // The names of a folder's files that the user sees (not hidden ones); throws likewise.
-    virtual std::vector<std::string> File_Names(const std::string& folder) = 0;
+    virtual std::vector<std::string> FileNames(const std::string& folder) = 0;
 };
-
-// A file list's pattern: wildcards joined by ";" ("*.mp3;*.m3u"), matched without regard to case.
-class NamePattern {
-public:
-    explicit NamePattern(const QString& pattern = "*.*");
-    const QString& Text() const { return text_; }
-    bool Matches(const QString& name) const;
-
-private:
-    struct Wildcard {
-        QString suffix; // "*.mp3": a test of the end is enough
-        QRegularExpression expression;
-    };
-    QString text_;
-    std::vector<Wildcard> wildcards_;
-};
-
-// The order of a file or folder list: by name without regard to case, then exactly.
-bool LessByName(const QString& a, const QString& b);
 
 class DriveListBox : public QComboBox {
 public:
@@ -58,8 +40,8 @@ public:
     QString Drive() const { return currentText(); }
     // Makes the drive named by the text's first two characters current; runs Change when that
     // is another drive. False when the list has no such drive.
-    bool Set_Drive(const QString& drive);
-    int List_Count() const { return count(); }
+    bool SetDrive(const QString& drive);
+    int ListCount() const { return count(); }
     QString List(int index) const { return itemText(index); }
     std::function<void()> Change;
 
@@ -80,11 +62,11 @@ public:
     DirListBox(ListSource& source, QWidget* parent);
     QString Path() const { return path_; }
     // Throws, leaving the list as it was, when the folder cannot be shown.
-    void Set_Path(const QString& path);
-    int List_Count() const { return static_cast<int>(subFolders_.size()); }
+    void SetPath(const QString& path);
+    int ListCount() const { return static_cast<int>(subFolders_.size()); }
     // The number of the selected line.
-    int List_Index() const { return currentRow() - static_cast<int>(parents_.size()); }
-    // The path of line `index` (-1 the current folder, ... ; 0 .. List_Count()-1 sub-folders).
+    int ListIndex() const { return currentRow() - static_cast<int>(parents_.size()); }
+    // The path of line `index` (-1 the current folder, ... ; 0 .. ListCount()-1 sub-folders).
     QString List(int index) const;
     // A line was clicked; its number.
     std::function<void(int index)> Click;
@@ -102,11 +84,11 @@ class FileListBox : public QListWidget {
 public:
     FileListBox(ListSource& source, QWidget* parent);
     QString Pattern() const { return pattern_.Text(); }
-    void Set_Pattern(const QString& pattern);
+    void SetPattern(const QString& pattern);
     QString Path() const { return path_; }
     // Throws, leaving the list as it was, when the folder cannot be listed.
-    void Set_Path(const QString& path);
-    int List_Count() const { return static_cast<int>(names_.size()); }
+    void SetPath(const QString& path);
+    int ListCount() const { return static_cast<int>(names_.size()); }
     QString List(int index) const { return names_.value(index); }
     // The name of the file double-clicked.
     std::function<void(const QString& name)> DblClick;
@@ -115,7 +97,7 @@ private:
     void Refresh();
 
     ListSource& source_;
-    NamePattern pattern_;
+    names::NamePattern pattern_;
     QString path_;
     QStringList names_;
 };

@@ -195,7 +195,7 @@ TEST_F(AtomicFile, AFullOrReadOnlyDiskFailsAndLeavesTheOriginal) {
     ForBothTemporaries([&] {
         EXPECT_EQ(Replace(file, big, kRules), ENOSPC);
         EXPECT_EQ(copy(), ENOSPC);
-        EXPECT_EQ(Replace_All({{file, "new"}, {folder / "b", big}}, kRules),
+        EXPECT_EQ(ReplaceAll({{file, "new"}, {folder / "b", big}}, kRules),
                   (std::vector<int>{0, ENOSPC}));
         EXPECT_EQ(Text(file), "new");
         WriteBytes(file, ToBytes("the old file\n"));
@@ -234,7 +234,7 @@ TEST_F(AtomicFile, EveryFailedStepIsReported) {
             replacement.Write("new");
             EXPECT_FALSE(replacement.Commit());
             EXPECT_EQ(replacement.Error(), EIO);
-            EXPECT_EQ(Replace_All({{file, "new"}, {other, "new"}}, kRules),
+            EXPECT_EQ(ReplaceAll({{file, "new"}, {other, "new"}}, kRules),
                       (std::vector<int>{EIO, EIO}));
             test::calls::Fail(c.call, 0);
             EXPECT_EQ(Text(file), c.after);
@@ -261,7 +261,7 @@ TEST_F(AtomicFile, FilesAreFlushedBeforeTheRenamesAndFoldersAfter) {
     fs::create_directory(dir / "y");
     const std::vector<Call> steps = {Call::FileFlush, Call::Rename, Call::FolderFlush};
     test::calls::Forget();
-    ASSERT_EQ(Replace_All({{dir / "x" / "1", "1"}, {dir / "x" / "2", "2"}, {dir / "y" / "3", "3"}},
+    ASSERT_EQ(ReplaceAll({{dir / "x" / "1", "1"}, {dir / "x" / "2", "2"}, {dir / "y" / "3", "3"}},
                           kRules),
               (std::vector<int>{0, 0, 0}));
     EXPECT_EQ(Steps(), steps);

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         std::vector<atomicfile::Content> files;
         for (int i = 0; i < std::stoi(argv[3]); ++i)
             files.push_back({std::string(argv[2]) + "/" + std::to_string(i), bytes});
-        for (const int error : atomicfile::Replace_All(files, kRules))
+        for (const int error : atomicfile::ReplaceAll(files, kRules))
             if (error != 0) return 1;
         return 0;
     }

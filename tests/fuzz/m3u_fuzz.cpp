@@ -9,7 +9,7 @@ namespace m3ufuzz {
 
 namespace {
 
-using tunvera::app::playlist::Playlist_Entry;
+using tunvera::app::playlist::PlaylistEntry;
 
 void Check(bool ok, const char* what) {
     if (!ok) {
@@ -47,19 +47,19 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
         Check(!line.contains(u'\r') && !line.contains(u'\n'), "a line holds a line end");
         Check(!line.startsWith(QChar(0xFEFF)), "a mark stays in a line");
         strays = strays || HoldsStrayByte(line);
-        const Playlist_Entry entry = Read_Entry(line, folder, Exists, OnDriveC);
+        const PlaylistEntry entry = Read_Entry(line, folder, Exists, OnDriveC);
         Check(entry.line == line, "the entry lost its line");
         switch (entry.kind) {
-        case Playlist_Entry::Kind::Comment:
+        case PlaylistEntry::Kind::Comment:
             Check(line.startsWith(u'#') && entry.path == line, "a comment that is no comment");
             break;
-        case Playlist_Entry::Kind::Blank:
+        case PlaylistEntry::Kind::Blank:
             Check(line.trimmed().isEmpty() && entry.path == folder, "a blank line that is not");
             break;
-        case Playlist_Entry::Kind::Elsewhere:
+        case PlaylistEntry::Kind::Elsewhere:
             Check(entry.path == line, "a missing source that is not the line");
             break;
-        case Playlist_Entry::Kind::File:
+        case PlaylistEntry::Kind::File:
             Check(entry.path.size() >= 2 && entry.path[1] == u':', "a file with no drive");
             break;
         }

@@ -33,7 +33,7 @@ void ReadWithRoom(const std::string& scratchFile, const std::uint8_t* data, std:
         std::remove(roomy.c_str());
         return;
     }
-    brevimark::cMP3ID3v2 v2;
+    tunvera::tagctl::cMP3ID3v2 v2;
     v2.SetMP3File(roomy);
     for (std::int32_t i = 1; i <= v2.FrameCount(); ++i)
         v2.FrameValues(i);
@@ -45,12 +45,12 @@ void ReadWithRoom(const std::string& scratchFile, const std::uint8_t* data, std:
 void RunOne(const std::string& scratchFile, const std::uint8_t* data, std::size_t size) {
     ReadWithRoom(scratchFile, data, size);
     Write(scratchFile, data, size);
-    brevimark::cMP3ID3v1 v1;
-    brevimark::cMP3ID3v2 v2;
+    tunvera::tagctl::cMP3ID3v1 v1;
+    tunvera::tagctl::cMP3ID3v2 v2;
     try {
         v1.SetMP3File(scratchFile);
         v2.SetMP3File(scratchFile);
-    } catch (const brevimark::Error&) {
+    } catch (const tunvera::tagctl::Error&) {
         return; // an empty file
     }
     for (std::int32_t i = 1; i <= v2.FrameCount(); ++i)
@@ -60,10 +60,10 @@ void RunOne(const std::string& scratchFile, const std::uint8_t* data, std::size_
     v2.SetGenre(13);
     try {
         v2.Update();
-    } catch (const brevimark::Error&) {
+    } catch (const tunvera::tagctl::Error&) {
         return; // identifiers of the old tag that cannot be written
     }
-    brevimark::cMP3ID3v2 back;
+    tunvera::tagctl::cMP3ID3v2 back;
     back.SetMP3File(scratchFile);
     Check(back.HasID3v2Tag() && back.TagVersion() == 3, "tag");
     Check(back.Title() == "Fuzzed ☃", "title");
@@ -71,7 +71,7 @@ void RunOne(const std::string& scratchFile, const std::uint8_t* data, std::size_
 
     v1.SetTitle("Fuzzed");
     v1.Update();
-    brevimark::cMP3ID3v1 back1;
+    tunvera::tagctl::cMP3ID3v1 back1;
     back1.SetMP3File(scratchFile);
     Check(!back1.HasID3v1Tag() || back1.Title() == "Fuzzed", "ID3v1 title");
 }

@@ -13,11 +13,11 @@
 
 namespace {
 
-using tunvera::platform::mci::Device_Table_Port;
+using tunvera::platform::mci::DeviceTablePort;
 using tunvera::test::MakeMp3;
 using tunvera::test::TempDir;
 
-class CountingHost : public cadenzor::cPlayerEvents {
+class CountingHost : public tunvera::playerctl::cPlayerEvents {
 public:
     void StopPlay() override {
         ++stops;
@@ -38,13 +38,13 @@ protected:
         setenv("TUNVERA_DRIVES", ("C=" + dir->path().string()).c_str(), 1);
     }
     static void TearDownTestSuite() {
-        cadenzor::cPlayer(Device_Table_Port()).MediaReset();
+        tunvera::playerctl::cPlayer(DeviceTablePort()).MediaReset();
         delete dir;
     }
-    void TearDown() override { cadenzor::cPlayer(Device_Table_Port()).MediaReset(); }
+    void TearDown() override { tunvera::playerctl::cPlayer(DeviceTablePort()).MediaReset(); }
 
     // Polls as the main window does until StopPlay comes, at most `limit` polls of 50 ms.
-    static std::int32_t PollToTheEnd(cadenzor::cPlayer& player, CountingHost& host, int limit) {
+    static std::int32_t PollToTheEnd(tunvera::playerctl::cPlayer& player, CountingHost& host, int limit) {
         const int stopsBefore = host.stops;
         std::int32_t position = -1;
         for (int i = 0; i < limit && host.stops == stopsBefore; ++i) {
@@ -59,7 +59,7 @@ protected:
 TempDir* CPlayerSystemTest::dir = nullptr;
 
 TEST_F(CPlayerSystemTest, TwoInstancesShareTheOneDevice) {
-    cadenzor::cPlayer main(Device_Table_Port()), preview(Device_Table_Port());
+    tunvera::playerctl::cPlayer main(DeviceTablePort()), preview(DeviceTablePort());
     ASSERT_TRUE(main.OpenMedia("C:\\three.mp3"));
     const std::int32_t threeLength = main.MediaLength();
     ASSERT_TRUE(preview.OpenMedia("C:\\one.mp3"));
@@ -73,7 +73,7 @@ TEST_F(CPlayerSystemTest, TwoInstancesShareTheOneDevice) {
 }
 
 TEST_F(CPlayerSystemTest, PollingFindsTheEndAndAHandlerPlaysTheNextFile) {
-    cadenzor::cPlayer player(Device_Table_Port());
+    tunvera::playerctl::cPlayer player(DeviceTablePort());
     CountingHost host;
     player.SetEventSink(&host);
     ASSERT_TRUE(player.OpenMedia("C:\\one.mp3"));
@@ -92,7 +92,7 @@ TEST_F(CPlayerSystemTest, PollingFindsTheEndAndAHandlerPlaysTheNextFile) {
 }
 
 TEST_F(CPlayerSystemTest, EveryKindOfMp3OpensWithItsLengthAndPollingFindsItsEnd) {
-    cadenzor::cPlayer player(Device_Table_Port());
+    tunvera::playerctl::cPlayer player(DeviceTablePort());
     CountingHost host;
     player.SetEventSink(&host);
     for (const auto& [name, shape] : tunvera::test::KindsOfMp3()) {
@@ -110,7 +110,7 @@ TEST_F(CPlayerSystemTest, EveryKindOfMp3OpensWithItsLengthAndPollingFindsItsEnd)
 }
 
 TEST_F(CPlayerSystemTest, AFileThatCannotBeOpenedReadsZeroAndStopsOnEveryPoll) {
-    cadenzor::cPlayer player(Device_Table_Port());
+    tunvera::playerctl::cPlayer player(DeviceTablePort());
     CountingHost host;
     player.SetEventSink(&host);
     EXPECT_FALSE(player.OpenMedia("C:\\missing.mp3"));

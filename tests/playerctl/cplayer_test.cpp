@@ -20,7 +20,7 @@ using Log = tunvera::test::ScriptedMciPort::Log;
 using ScriptedPort = tunvera::test::ScriptedMciPort;
 
 // Writes the events into the same log, so that their place among the commands shows.
-class LoggingHost : public cadenzor::cPlayerEvents {
+class LoggingHost : public tunvera::playerctl::cPlayerEvents {
 public:
     explicit LoggingHost(Log& log) : log_(log) {}
     void OpenMedia(const std::string& file) override { log_.push_back("event OpenMedia " + file); }
@@ -42,14 +42,14 @@ protected:
     Log log;
     ScriptedPort port{log};
     LoggingHost host{log};
-    cadenzor::cPlayer player{port};
+    tunvera::playerctl::cPlayer player{port};
     void SetUp() override { player.SetEventSink(&host); }
 };
 
 struct MethodCase {
     const char* name;
     std::map<std::string, std::string> replies;
-    std::function<std::int64_t(cadenzor::cPlayer&)> call;
+    std::function<std::int64_t(tunvera::playerctl::cPlayer&)> call;
     Log expected;
     std::int64_t result;
 };
@@ -212,7 +212,7 @@ TEST_F(CPlayerTest, EveryPollAtTheEndStopsAgain) {
 }
 
 TEST_F(CPlayerTest, AStopPlayHandlerMayOpenTheNextFileOnAnotherInstance) {
-    cadenzor::cPlayer other(port);
+    tunvera::playerctl::cPlayer other(port);
     port.replies = {{"status med position", "3000"},
                     {"status med length", "3000"},
                     {"open \"C:\\b.mp3\" alias med", "1"}};

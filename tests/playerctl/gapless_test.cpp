@@ -22,7 +22,7 @@
 namespace {
 
 using namespace tunvera::test;
-using tunvera::platform::mci::Device_Table_Port;
+using tunvera::platform::mci::DeviceTablePort;
 using Clock = WindowLike::Clock;
 
 int OpenDescriptors() {
@@ -52,10 +52,10 @@ protected:
         Pactl({"set-sink-volume", "@DEFAULT_SINK@", "100%"});
     }
     static void TearDownTestSuite() {
-        cadenzor::cPlayer(Device_Table_Port()).MediaReset();
+        tunvera::playerctl::cPlayer(DeviceTablePort()).MediaReset();
         delete dir;
     }
-    void TearDown() override { cadenzor::cPlayer(Device_Table_Port()).MediaReset(); }
+    void TearDown() override { tunvera::playerctl::cPlayer(DeviceTablePort()).MediaReset(); }
 
     static TempDir* dir;
 };
@@ -64,12 +64,12 @@ TempDir* GaplessTest::dir = nullptr;
 TEST_F(GaplessTest, CuedFilesFollowTheLastSampleInOrderAndEachEndIsToldWhenHeard) {
     std::vector<std::int32_t> alone;
     for (const char* name : {"C:\\a.mp3", "C:\\b.mp3", "C:\\c.mp3"}) {
-        cadenzor::cPlayer player(Device_Table_Port());
+        tunvera::playerctl::cPlayer player(DeviceTablePort());
         ASSERT_TRUE(player.OpenMedia(name));
         alone.push_back(player.MediaLength());
     }
 
-    WindowLike window(Device_Table_Port(), {"C:\\a.mp3", "C:\\b.mp3", "C:\\c.mp3"});
+    WindowLike window(DeviceTablePort(), {"C:\\a.mp3", "C:\\b.mp3", "C:\\c.mp3"});
     MonitorRecording recording(dir->path());
     window.Start();
     std::vector<long> streams;
@@ -136,7 +136,7 @@ TEST_F(GaplessTest, TwoHalvesOfOneRecordingJoinSampleExactly) {
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
         original.push_back(static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8)));
 
-    WindowLike window(Device_Table_Port(), {"C:\\first.mp3", "C:\\second.mp3"});
+    WindowLike window(DeviceTablePort(), {"C:\\first.mp3", "C:\\second.mp3"});
     MonitorRecording recording(dir->path());
     window.Start();
     window.Poll(9000, [&] { return window.stops.size() >= 2; });
@@ -188,7 +188,7 @@ TEST_F(GaplessTest, ANextFileThatCannotBeOpenedLeavesTheCurrentOneWhole) {
     for (const auto& [name, afterCue] : cases) {
         SCOPED_TRACE(name);
         const std::string next = name == "not audio" ? "C:\\text.mp3" : "C:\\gone.mp3";
-        WindowLike window(Device_Table_Port(), {"C:\\a.mp3", next});
+        WindowLike window(DeviceTablePort(), {"C:\\a.mp3", next});
         MonitorRecording recording(dir->path());
         window.Start();
         afterCue();
@@ -205,7 +205,7 @@ TEST_F(GaplessTest, ANextFileThatCannotBeOpenedLeavesTheCurrentOneWhole) {
         ASSERT_EQ(tones.size(), 1u) << Describe(tones);
         EXPECT_EQ(tones[0].hertz, 440);
         EXPECT_NEAR(tones[0].lengthMs, 3000, 60);
-        cadenzor::cPlayer(Device_Table_Port()).MediaReset();
+        tunvera::playerctl::cPlayer(DeviceTablePort()).MediaReset();
     }
 }
 
@@ -235,12 +235,12 @@ TEST_F(GaplessTest, NothingChainedSoundsOnAfterAnyOtherCommand) {
         {"cue changed", [](WindowLike& w) { w.SetNext("C:\\c.mp3"); }, {}, 0, {440, 880}},
         {"close all and nothing opened",
          {},
-         [] { cadenzor::cPlayer(Device_Table_Port()).MediaReset(); },
+         [] { tunvera::playerctl::cPlayer(DeviceTablePort()).MediaReset(); },
          350,
          {440}},
         {"an empty name opened (a tag save)",
          {},
-         [] { cadenzor::cPlayer(Device_Table_Port()).OpenMedia(""); },
+         [] { tunvera::playerctl::cPlayer(DeviceTablePort()).OpenMedia(""); },
          150,
          {440}},
         {"the end of the list (stopped again at every poll)", {}, [] {}, 250, {440}},
@@ -251,7 +251,7 @@ TEST_F(GaplessTest, NothingChainedSoundsOnAfterAnyOtherCommand) {
         // Without an action the list ends at a.mp3 and the host does what the case says.
         std::vector<std::string> files = {"C:\\a.mp3"};
         if (c.act) files.push_back("C:\\b.mp3");
-        WindowLike window(Device_Table_Port(), files);
+        WindowLike window(DeviceTablePort(), files);
         window.atListEnd = c.atListEnd ? c.atListEnd : [] {};
         MonitorRecording recording(dir->path());
         window.Start();
@@ -274,8 +274,8 @@ TEST_F(GaplessTest, NothingChainedSoundsOnAfterAnyOtherCommand) {
                 order.push_back(run.hertz);
         EXPECT_EQ(order, c.order) << Describe(tones);
         EXPECT_LE(ToneMs(tones, 660), c.longestB) << Describe(tones);
-        cadenzor::cPlayer(Device_Table_Port()).MediaReset();
-        EXPECT_EQ(Device_Table_Port().SendString("sysinfo all quantity open").reply, "0");
+        tunvera::playerctl::cPlayer(DeviceTablePort()).MediaReset();
+        EXPECT_EQ(DeviceTablePort().SendString("sysinfo all quantity open").reply, "0");
     }
     // Streams built, chained, parked and dropped: none leaves a descriptor behind.
     EXPECT_LE(OpenDescriptors(), descriptors + 2);

@@ -62,6 +62,7 @@ void KillAtRandomMoments(const std::vector<std::string>& argv, int times,
     for (int i = 0; i < times; ++i) {
         prepare();
         const pid_t pid = Start(argv);
+        // The random moment of the kill is what is tried.
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         kill(pid, SIGKILL);
         Wait(pid);

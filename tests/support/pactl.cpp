@@ -81,6 +81,7 @@ std::vector<long> ReadBackUntil(const std::function<std::vector<long>()>& read,
                                 const std::function<void(int ms)>& wait) {
     std::vector<long> volumes;
     for (int i = 0; i < 40 && !settled(volumes = read()); ++i) {
+        // Nothing tells when the server has a value: it is read again after a pause.
         if (wait)
             wait(50);
         else

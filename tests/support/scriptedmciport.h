@@ -10,11 +10,11 @@
 
 namespace tunvera::test {
 
-class ScriptedMciPort : public cadenzor::MciPort {
+class ScriptedMciPort : public playerctl::MciPort {
 public:
     using Log = std::vector<std::string>;
     explicit ScriptedMciPort(Log& log) : log_(log) {}
-    cadenzor::MciResult SendString(const std::string& command) override {
+    playerctl::MciResult SendString(const std::string& command) override {
         log_.push_back(command);
         const auto it = replies.find(command);
         // MCIERR_UNRECOGNIZED_COMMAND, as the device table answers what it cannot follow.

@@ -26,8 +26,8 @@ public:
         tip = newTip;
         return true;
     }
-    void Set_Handler(Handler newHandler) override { handler = std::move(newHandler); }
-    void Set_Menu(QMenu* newMenu) override { menu = newMenu; }
+    void SetHandler(Handler newHandler) override { handler = std::move(newHandler); }
+    void SetMenu(QMenu* newMenu) override { menu = newMenu; }
 
     // The mouse on the icon, as the tray reports it.
     void Click(Activation activation, QPoint cursor = {100, 100}) {

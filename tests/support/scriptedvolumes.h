@@ -28,7 +28,7 @@ public:
         waveWrites.push_back(value);
         return true;
     }
-    void Watch_Master(std::function<void(std::uint16_t)> changed) override {
+    void WatchMaster(std::function<void(std::uint16_t)> changed) override {
         masterChanged = std::move(changed);
     }
 };

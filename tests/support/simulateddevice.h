@@ -13,10 +13,10 @@
 
 namespace tunvera::test {
 
-class SimulatedDevice : public cadenzor::MciPort {
+class SimulatedDevice : public playerctl::MciPort {
 public:
     // Only the reply is simulated; the code is always 0, as the player never reads it.
-    cadenzor::MciResult SendString(const std::string& command) override {
+    playerctl::MciResult SendString(const std::string& command) override {
         return {0, Reply(command)};
     }
 

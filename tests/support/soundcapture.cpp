@@ -2,7 +2,6 @@
 
 #include "testsupport.h"
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -10,7 +9,6 @@
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -43,11 +41,11 @@ MonitorRecording::MonitorRecording(const std::filesystem::path& folder)
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0) throw std::runtime_error("cannot start parec");
     // The recording has begun once its file grows.
-    for (int i = 0; i < 500; ++i) {
-        std::error_code ec;
-        if (std::filesystem::file_size(file_, ec) > 0 && !ec) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    if (Eventually([&] {
+            std::error_code ec;
+            return std::filesystem::file_size(file_, ec) > 0 && !ec;
+        }))
+        return;
     Stop();
     throw std::runtime_error("parec records nothing");
 }

@@ -301,6 +301,7 @@ bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds wit
     const auto until = std::chrono::steady_clock::now() + within;
     while (std::chrono::steady_clock::now() < until) {
         if (done()) return true;
+        // The pause between the asks: `done` is asked, never told.
         if (meanwhile)
             meanwhile();
         else

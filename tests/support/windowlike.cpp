@@ -13,6 +13,7 @@ void WindowLike::Start() {
 void WindowLike::Poll(double ms, const std::function<bool()>& done) {
     const auto until = Clock::now() + std::chrono::microseconds(static_cast<long>(ms * 1000));
     while (Clock::now() < until && !(done && done())) {
+        // The window's poll comes on a timer of this interval.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (!polling) continue;
         // Timer1: the slider's value, then the time label's.

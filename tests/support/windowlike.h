@@ -16,11 +16,11 @@ namespace tunvera::test {
 // 100 ms; at the end of a file (StopPlay inside that poll) it opens the next one, reads its
 // length and plays it; then it cues the file after that. What it does when the list has no
 // next file is its user's to say.
-class WindowLike : public cadenzor::cPlayerEvents {
+class WindowLike : public playerctl::cPlayerEvents {
 public:
     using Clock = std::chrono::steady_clock;
 
-    WindowLike(cadenzor::MciPort& port, std::vector<std::string> files)
+    WindowLike(playerctl::MciPort& port, std::vector<std::string> files)
         : player(port), files_(std::move(files)) {
         player.SetEventSink(this);
     }
@@ -34,7 +34,7 @@ public:
     void SetNext(const std::string& file);
     void StopPlay() override;
 
-    cadenzor::cPlayer player;
+    playerctl::cPlayer player;
     bool polling = false;
     Clock::time_point started;
     std::vector<Clock::time_point> stops;

@@ -19,8 +19,8 @@
 namespace {
 
 using namespace tagtest;
-using brevimark::cMP3ID3v1;
-using brevimark::cMP3ID3v2;
+using tunvera::tagctl::cMP3ID3v1;
+using tunvera::tagctl::cMP3ID3v2;
 using tunvera::test::MountSmallFolder;
 using tunvera::test::Names;
 using tunvera::test::ReadBytes;
@@ -35,7 +35,7 @@ void ExpectRefused(const fs::path& file, int number, const std::function<void()>
     try {
         write();
         ADD_FAILURE() << "no error";
-    } catch (const brevimark::Error& e) {
+    } catch (const tunvera::tagctl::Error& e) {
         EXPECT_EQ(e.Number(), number) << e.Description();
     }
     EXPECT_EQ(ReadBytes(file), before);
@@ -78,7 +78,7 @@ TEST(FileSafety, OnlyRegularFilesAreOpened) {
              cMP3ID3v1 t;
              try {
                  t.SetMP3File(f);
-             } catch (const brevimark::Error&) {
+             } catch (const tunvera::tagctl::Error&) {
              }
              t.SetTitle("x");
              t.Update();
@@ -88,7 +88,7 @@ TEST(FileSafety, OnlyRegularFilesAreOpened) {
              cMP3ID3v2 t;
              try {
                  t.SetMP3File(f);
-             } catch (const brevimark::Error&) {
+             } catch (const tunvera::tagctl::Error&) {
              }
              t.SetTitle("x");
              t.Update();
@@ -100,7 +100,7 @@ TEST(FileSafety, OnlyRegularFilesAreOpened) {
             try {
                 calls[i].second(file);
                 ADD_FAILURE() << file << " " << i;
-            } catch (const brevimark::Error& e) {
+            } catch (const tunvera::tagctl::Error& e) {
                 EXPECT_EQ(e.Number(), 53) << file << " " << i;
                 EXPECT_EQ(e.Description(), "File not found");
                 EXPECT_EQ(e.Source(), calls[i].first);

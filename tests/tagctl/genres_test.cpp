@@ -7,7 +7,7 @@
 
 namespace {
 
-using brevimark::GenreName;
+using tunvera::tagctl::GenreName;
 
 TEST(Genres, NamesAreExactToTheCharacter) {
     const std::pair<int, const char*> cases[] = {{0, "Blues"},
@@ -44,8 +44,8 @@ TEST(Genres, TheTableHoldsEachOf147NamesOnceAndBothClassesAgree) {
     std::set<std::string> names;
     int count = 0;
     int firstEmpty = -1;
-    const brevimark::cMP3ID3v1 v1;
-    const brevimark::cMP3ID3v2 v2;
+    const tunvera::tagctl::cMP3ID3v1 v1;
+    const tunvera::tagctl::cMP3ID3v2 v2;
     for (int g = 0; g <= 255; ++g) {
         const auto n = static_cast<std::uint8_t>(g);
         EXPECT_EQ(v1.GenreName(n), GenreName(n));

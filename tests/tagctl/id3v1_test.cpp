@@ -7,7 +7,7 @@
 namespace {
 
 using namespace tagtest;
-using brevimark::cMP3ID3v1;
+using tunvera::tagctl::cMP3ID3v1;
 using tunvera::test::ReadBytes;
 using tunvera::test::TempDir;
 using tunvera::test::WriteBytes;
@@ -169,7 +169,7 @@ TEST(ID3v1, FailuresCarryTheNumberSourceAndDescription) {
         if (c.update) {
             try {
                 tag.SetMP3File(c.path);
-            } catch (const brevimark::Error&) {
+            } catch (const tunvera::tagctl::Error&) {
             }
         }
         try {
@@ -179,7 +179,7 @@ TEST(ID3v1, FailuresCarryTheNumberSourceAndDescription) {
                 tag.SetMP3File(c.path);
             }
             ADD_FAILURE() << "no error";
-        } catch (const brevimark::Error& e) {
+        } catch (const tunvera::tagctl::Error& e) {
             EXPECT_EQ(e.Number(), c.number);
             EXPECT_EQ(e.Source(), "Brevimark.cMP3ID3v1");
             EXPECT_EQ(e.Description(), c.description);

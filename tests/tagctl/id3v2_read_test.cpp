@@ -11,7 +11,7 @@ namespace {
 
 using namespace tagtest;
 using namespace std::string_view_literals;
-using brevimark::cMP3ID3v2;
+using tunvera::tagctl::cMP3ID3v2;
 using tunvera::test::TempDir;
 using tunvera::test::WriteBytes;
 
@@ -130,7 +130,7 @@ TEST(ID3v2Read, FrameListKeepsEveryValueInOrder) {
         try {
             t->Frame(bad);
             ADD_FAILURE() << bad;
-        } catch (const brevimark::Error& e) {
+        } catch (const tunvera::tagctl::Error& e) {
             EXPECT_EQ(e.Number(), 9);
             EXPECT_EQ(e.Source(), "Brevimark.cMP3ID3v2");
         }
@@ -281,11 +281,11 @@ TEST(ID3v2Read, AFileCutShortDuringTheReadIsReadAsFarAsItGoes) {
         SCOPED_TRACE(cut);
         const auto path = (dir / "a.mp3").string();
         WriteBytes(path, file);
-        const brevimark::File open(path, brevimark::File::Mode::Read, "test");
-        ASSERT_EQ(brevimark::FindTagStart(open), 4);
+        const tunvera::tagctl::File open(path, tunvera::tagctl::File::Mode::Read, "test");
+        ASSERT_EQ(tunvera::tagctl::FindTagStart(open), 4);
         ASSERT_EQ(truncate(path.c_str(), cut), 0);
         Frames frames;
-        for (const auto& f : brevimark::ScanTag(open, 0).frames)
+        for (const auto& f : tunvera::tagctl::ScanTag(open, 0).frames)
             frames.emplace_back(f.id, f.raw.body);
         EXPECT_EQ(frames, expected);
     }
@@ -337,7 +337,7 @@ TEST(ID3v2Read, OpenFailures) {
         try {
             t.SetMP3File(path);
             ADD_FAILURE() << path;
-        } catch (const brevimark::Error& e) {
+        } catch (const tunvera::tagctl::Error& e) {
             EXPECT_EQ(e.Number(), number);
             EXPECT_EQ(e.Source(), "Brevimark.cMP3ID3v2");
             EXPECT_EQ(e.Description(), description);

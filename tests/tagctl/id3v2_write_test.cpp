@@ -9,7 +9,7 @@ namespace {
 
 using namespace tagtest;
 using namespace std::string_view_literals;
-using brevimark::cMP3ID3v2;
+using tunvera::tagctl::cMP3ID3v2;
 using tunvera::test::ReadBytes;
 using tunvera::test::TempDir;
 using tunvera::test::WriteBytes;
@@ -243,7 +243,7 @@ TEST_F(ID3v2Write, FrameOperations) {
         try {
             failing[i]();
             ADD_FAILURE() << i;
-        } catch (const brevimark::Error& e) {
+        } catch (const tunvera::tagctl::Error& e) {
             EXPECT_EQ(e.Number(), numbers[i]) << i;
         }
     }
@@ -325,7 +325,7 @@ TEST_F(ID3v2Write, AddTagTakesOnlyIdentifiersTheReaderTakesBack) {
         try {
             t.AddTag(id, "v");
             EXPECT_TRUE(taken) << id;
-        } catch (const brevimark::Error& e) {
+        } catch (const tunvera::tagctl::Error& e) {
             EXPECT_FALSE(taken) << id;
             EXPECT_EQ(e.Number(), 5);
             EXPECT_EQ(e.Source(), "Brevimark.cMP3ID3v2");
@@ -416,13 +416,13 @@ TEST_F(ID3v2Write, EmptyAndMissingFiles) {
         cMP3ID3v2 t;
         try {
             t.SetMP3File(file);
-        } catch (const brevimark::Error&) {
+        } catch (const tunvera::tagctl::Error&) {
         }
         t.SetTitle("x");
         try {
             t.Update();
             ADD_FAILURE() << file;
-        } catch (const brevimark::Error& e) {
+        } catch (const tunvera::tagctl::Error& e) {
             EXPECT_EQ(e.Number(), number);
         }
     }

@@ -10,7 +10,7 @@
 namespace {
 
 using namespace tagtest;
-using brevimark::cMP3ID3v2;
+using tunvera::tagctl::cMP3ID3v2;
 using tunvera::test::ReadBytes;
 using tunvera::test::TempDir;
 using tunvera::test::WriteBytes;

@@ -27,13 +27,13 @@ TEST(TagTool, SetWritesBothTagsAsTheEditorSaves) {
               "2004", "--track", "7", "--genre", "Synth Pop", "--comment", "C"});
     ASSERT_EQ(set.status, 0) << set.output;
 
-    brevimark::cMP3ID3v1 v1;
+    tunvera::tagctl::cMP3ID3v1 v1;
     v1.SetMP3File(file);
     EXPECT_EQ(v1.Title(), "A title longer than thirty cha");
     EXPECT_EQ(v1.Artist(), "Ärtist");
     EXPECT_EQ(v1.Track(), 7);
     EXPECT_EQ(v1.Genre(), 147);
-    brevimark::cMP3ID3v2 v2;
+    tunvera::tagctl::cMP3ID3v2 v2;
     v2.SetMP3File(file);
     EXPECT_EQ(v2.Title(), title);
     EXPECT_EQ(v2.Genre(), 147);
@@ -85,12 +85,12 @@ TEST(TagTool, SetFollowsTheWindowsSaveRules) {
     const auto set = Tool({"set", file, "--genre", " Jazz ", "--title", title, "--track", "7.5",
                            "--composer", "Comp"});
     ASSERT_EQ(set.status, 0) << set.output;
-    brevimark::cMP3ID3v1 v1;
+    tunvera::tagctl::cMP3ID3v1 v1;
     v1.SetMP3File(file);
     EXPECT_EQ(v1.Genre(), 8);
     EXPECT_EQ(v1.Title(), std::string(28, 'a') + "ÄÖ");
     EXPECT_EQ(v1.Track(), 8);
-    brevimark::cMP3ID3v2 v2;
+    tunvera::tagctl::cMP3ID3v2 v2;
     v2.SetMP3File(file);
     EXPECT_EQ(v2.Genre(), 8);
     EXPECT_EQ(v2.Title(), title);

@@ -9,8 +9,8 @@
 
 namespace {
 
-void Send(cadenzor::MciPort& port, const std::string& command) {
-    const cadenzor::MciResult result = port.SendString(command);
+void Send(tunvera::playerctl::MciPort& port, const std::string& command) {
+    const tunvera::playerctl::MciResult result = port.SendString(command);
     // Flushed at once, so that a program on the other end of a pipe can follow along.
     std::cout << result.code << '\t' << result.reply << std::endl;
 }
@@ -19,7 +19,7 @@ void Send(cadenzor::MciPort& port, const std::string& command) {
 
 int main(int argc, char** argv) {
     // The port a player is handed, so that the console answers as the player is answered.
-    cadenzor::MciPort& port = tunvera::platform::mci::Device_Table_Port();
+    tunvera::playerctl::MciPort& port = tunvera::platform::mci::DeviceTablePort();
     if (argc > 1) {
         for (int i = 1; i < argc; ++i)
             Send(port, argv[i]);

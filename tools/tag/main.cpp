@@ -13,8 +13,8 @@
 
 namespace {
 
-using brevimark::cMP3ID3v1;
-using brevimark::cMP3ID3v2;
+using tunvera::tagctl::cMP3ID3v1;
+using tunvera::tagctl::cMP3ID3v2;
 
 int Usage() {
     std::cerr << "usage: tunvera-tag show FILE\n"
@@ -117,7 +117,7 @@ int Set(const std::string& file, const std::map<std::string, std::string>& value
         std::cerr << "tunvera-tag: unknown genre: " << *g << "\n";
         return 2;
     }
-    if (const auto t = get("track"); t && !t->empty() && tunvera::app::tagsave::ToByte(*t).error) {
+    if (const auto t = get("track"); t && !t->empty() && tunvera::app::tagsave::To_Byte(*t).error) {
         std::cerr << "tunvera-tag: the track must be a number from 0 to 255: " << *t << "\n";
         return 2;
     }
@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
             values[key] = args[i + 1];
         }
         return Set(args[1], values);
-    } catch (const brevimark::Error& e) {
+    } catch (const tunvera::tagctl::Error& e) {
         std::cerr << "tunvera-tag: error " << e.Number() << " (" << e.Source()
                   << "): " << e.Description() << "\n";
         return 1;

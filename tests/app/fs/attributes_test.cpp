@@ -92,7 +92,7 @@ TEST_F(Attributes, FolderQuestionsAboutAMissingFolderRaisePathNotFound) {
                 (folder.*ask)(path);
                 ADD_FAILURE() << "no error";
             } catch (const platform::fso::Error& error) {
-                EXPECT_EQ(error.number(), 76);
+                EXPECT_EQ(error.Number(), 76);
             }
         }
     }
@@ -143,7 +143,7 @@ TEST_F(Attributes, FileRequestsOnWhatIsNoFileOrThroughALink) {
                     : file.Attributes_CLR_Any(c.path, c.request);
                 if (set || c.error != 70) ADD_FAILURE() << "no error";
             } catch (const platform::fso::Error& error) {
-                EXPECT_EQ(error.number(), c.error);
+                EXPECT_EQ(error.Number(), c.error);
             }
         }
     }

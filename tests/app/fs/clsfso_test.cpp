@@ -341,8 +341,8 @@ TEST(UserFolders, TheUserNameFitsTwoHundredAndFiftyFourCharacters) {
             User_Name_Of(tooLong);
             ADD_FAILURE() << "no error";
         } catch (const platform::fso::Error& error) {
-            EXPECT_EQ(error.number(), 122);
-            EXPECT_EQ(error.description(), "A system call returned an error code of 122");
+            EXPECT_EQ(error.Number(), 122);
+            EXPECT_EQ(error.Description(), "A system call returned an error code of 122");
         }
     }
     EXPECT_EQ(Get_My_Music_Folder(), "C:\\Documents and Settings\\" +

@@ -28,7 +28,7 @@ TEST(HostPath, GivesTheDrivesHostPathOrRaises) {
             (void)Host_Path(f.path);
             ADD_FAILURE() << "no error";
         } catch (const platform::fso::Error& error) {
-            EXPECT_EQ(error.number(), f.number);
+            EXPECT_EQ(error.Number(), f.number);
         }
     }
 }

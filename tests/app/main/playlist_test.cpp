@@ -4,7 +4,6 @@
 #include "windowfixture.h"
 
 #include <QTest>
-#include <QThread>
 
 namespace tunvera::test {
 namespace {
@@ -265,17 +264,18 @@ TEST_F(PlaylistTest, APollDueWhileTheNextEntryIsCheckedDoesNotEndItBeforeItPlays
     b = Mp3("C:\\Lists\\b.mp3", 8.0);
     c = Mp3("C:\\Lists\\c.mp3", 8.0);
     world.MakeFile(list, "a.mp3\r\nb.mp3\r\nc.mp3\r\n");
-    // The thread is held up right after the poll is turned on during B's turn, longer than the
-    // poll's interval.
-    bool stalled = false;
+    // The thread is held up right after the poll is turned on during B's turn, until the poll
+    // has come due (the window's own slot has started its timer by then).
+    bool stalled = false, due = false;
     QObject::connect(&w.Model(), &app::model::PlayerModel::Polling_Changed, &w, [&](bool on) {
         if (!on || stalled || w.Model().Current_File() != B()) return;
         stalled = true;
-        QThread::msleep(150);
+        due = Eventually([&] { return w.Timer1->isActive() && w.Timer1->remainingTime() == 0; });
     });
     Choose(list);
     ASSERT_TRUE(WaitFor([&] { return Queue().front() != A(); }));
     EXPECT_TRUE(stalled);
+    EXPECT_TRUE(due);
     EXPECT_EQ(Queue(), QStringList({B(), C(), "*" + A()}));
     EXPECT_EQ(Playing(), B());
     EXPECT_EQ(w.Model().Now_Playing().file, B());

@@ -54,7 +54,7 @@ TEST(TimeLine, MillisecondsRoundHalfToEvenIntoThePlayersTimeString) {
         {2500, "0:00:02"}, {61000, "0:01:01"}, {3725000, "1:02:05"}, {45296000, "12:34:56"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(cadenzor::cPlayer::SecondsAsTimeString(MsToSeconds(c.ms)), c.text) << c.ms;
+        EXPECT_EQ(playerctl::cPlayer::SecondsAsTimeString(Ms_To_Seconds(c.ms)), c.text) << c.ms;
 }
 
 TEST(TagText, AutoCapitalsRewritesArtistTitleAndAlbum) {
@@ -113,12 +113,12 @@ TEST(TagText, ToByteRoundsAndReportsTypeMismatchAndOverflow) {
         {"256", 0, 6}, {"-1", 0, 6}, {"ab", 0, 13},   {"1/", 0, 13},
     };
     for (const auto& c : cases) {
-        const auto result = ToByte(QString(c.in));
+        const auto result = To_Byte(QString(c.in));
         EXPECT_EQ(result.value, c.value) << c.in;
         EXPECT_EQ(result.error, c.error) << c.in;
     }
-    EXPECT_EQ(ToByte(256).error, 6);
-    EXPECT_EQ(ToByte(123).value, 123);
+    EXPECT_EQ(To_Byte(256).error, 6);
+    EXPECT_EQ(To_Byte(123).value, 123);
 }
 
 } // namespace

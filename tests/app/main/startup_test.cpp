@@ -112,7 +112,7 @@ TEST_F(MainWindowTest, EachFailedStartUpCheckShowsItsMessageAndEndsTheProgram) {
         c.set(machine);
         ScriptedMessageBoxes shown;
         app::main::frmMain w(
-            {shown, dialogs, machine, volumes, viewer, tray, platform::mci::Device_Table_Port()});
+            {shown, dialogs, machine, volumes, viewer, tray, platform::mci::DeviceTablePort()});
         EXPECT_EQ(w.Form_Load(), !c.message.has_value());
         EXPECT_EQ(w.isVisible(), !c.message.has_value());
         ASSERT_EQ(shown.shown.size(), c.message ? 1u : 0u);

@@ -150,6 +150,7 @@ public:
                     opened_ = true;
                     close(fd);
                 }
+                // Nothing tells of a reader waiting in its open: the writer looks again soon.
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         });

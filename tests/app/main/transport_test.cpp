@@ -66,7 +66,7 @@ TEST_F(MainWindowTest, PickPlayPauseResumeSeekStopAndPlayAgain) {
     EXPECT_GT(target, length / 2);
     EXPECT_GE(device.MediaPosition(), target - 100);
     EXPECT_EQ(w.sld->toolTip().toStdString(),
-              cadenzor::cPlayer::SecondsAsTimeString(app::main::MsToSeconds(target)));
+              playerctl::cPlayer::SecondsAsTimeString(app::main::Ms_To_Seconds(target)));
     EXPECT_TRUE(w.Timer1->isActive());
     EXPECT_FALSE(w.Timer2->isActive());
 

@@ -209,7 +209,7 @@ TEST_F(TrayTest, ShuffleAndRepeatItemsAndTheirBoxesAreTwins) {
 
 TEST_F(TrayTest, AdjustVolumeAndRestoreShowAndHideTheVolumeWindowByTheMainWindow) {
     auto& w = Start();
-    auto& volume = w.volumeForm();
+    auto& volume = w.Volume_Form();
     // Shown main window: Adjust Volume only hides the volume window.
     w.AdjustVolume->trigger();
     EXPECT_FALSE(volume.isVisible());
@@ -234,14 +234,14 @@ TEST_F(TrayTest, UnloadDeletesTheIconAfterUnloadingTheOtherWindows) {
     auto& w = Start();
     w.cmd_Send_to_Tray_Click();
     w.About->trigger();
-    w.aboutForm().cmdOK_Click();
-    ASSERT_TRUE(w.aboutLoaded());
+    w.About_Form().cmdOK_Click();
+    ASSERT_TRUE(w.About_Loaded());
     ASSERT_TRUE(tray.shown);
     w.Exit->trigger();
     EXPECT_FALSE(tray.shown);
     EXPECT_EQ(tray.requests.back(), Message::Delete);
-    EXPECT_FALSE(w.aboutLoaded());
-    EXPECT_FALSE(w.volumeForm().isVisible());
+    EXPECT_FALSE(w.About_Loaded());
+    EXPECT_FALSE(w.Volume_Form().isVisible());
 }
 
 TEST_F(TrayTest, HelpAboutAndFeaturesOpenFromTheMainWindow) {
@@ -252,7 +252,7 @@ TEST_F(TrayTest, HelpAboutAndFeaturesOpenFromTheMainWindow) {
     EXPECT_EQ(boxes.shown[0].title, "Not Able to Locate Adobe Reader Version 8");
 
     QTest::mouseClick(w.cmd_About, Qt::LeftButton);
-    auto& about = w.aboutForm();
+    auto& about = w.About_Form();
     EXPECT_TRUE(about.isVisible());
     EXPECT_FALSE(w.isEnabled());
     // About's picture is the program's icon.
@@ -273,12 +273,12 @@ TEST_F(TrayTest, HelpAboutAndFeaturesOpenFromTheMainWindow) {
     w.Restore->trigger();
 
     // A double click on the window's background opens the Features window.
-    EXPECT_FALSE(w.featuresLoaded());
+    EXPECT_FALSE(w.Features_Loaded());
     QTest::mouseDClick(&w, Qt::LeftButton, {}, QPoint(w.width() - 5, w.height() - 5));
-    ASSERT_TRUE(w.featuresLoaded());
-    EXPECT_TRUE(w.featuresForm().isVisible());
+    ASSERT_TRUE(w.Features_Loaded());
+    EXPECT_TRUE(w.Features_Form().isVisible());
     EXPECT_FALSE(w.isEnabled());
-    QTest::mouseClick(w.featuresForm().Command1, Qt::LeftButton);
+    QTest::mouseClick(w.Features_Form().Command1, Qt::LeftButton);
     EXPECT_TRUE(w.isEnabled());
 }
 

@@ -12,13 +12,13 @@ namespace {
 
 std::int32_t Number(const char* question) {
     return static_cast<std::int32_t>(std::strtol(
-        platform::mci::Device_Table_Port().SendString(question).reply.c_str(), nullptr, 10));
+        platform::mci::DeviceTablePort().SendString(question).reply.c_str(), nullptr, 10));
 }
 
 } // namespace
 
 std::int32_t DeviceProbe::MediaStatus() const {
-    const std::string mode = platform::mci::Device_Table_Port().SendString("status med mode").reply;
+    const std::string mode = platform::mci::DeviceTablePort().SendString("status med mode").reply;
     return mode == "playing" ? 1 : mode == "paused" ? 2 : 0;
 }
 
@@ -38,7 +38,7 @@ MainWindowTest::~MainWindowTest() {
 
 app::main::frmMain& MainWindowTest::Start() {
     window = std::make_unique<app::main::frmMain>(app::main::Services{
-        boxes, dialogs, system, *devices, viewer, tray, platform::mci::Device_Table_Port()});
+        boxes, dialogs, system, *devices, viewer, tray, platform::mci::DeviceTablePort()});
     EXPECT_TRUE(window->Form_Load());
     return *window;
 }
@@ -60,7 +60,7 @@ bool MainWindowTest::WaitFor(const std::function<bool()>& condition, int millise
 }
 
 QStringList MainWindowTest::Queue() {
-    return window->playForm().Entries();
+    return window->Play_Form().Entries();
 }
 
 QString MainWindowTest::Status() {

@@ -19,9 +19,9 @@ TEST(PlayQueue, RotateUnmarkWrapAndStepBack) {
         {Rotate, {"C", "*A", "*B"}, {"*A", "*B", "*C"}},
         {Rotate, {}, {}},
         {Unmark, {"*A", "*B", "*C"}, {"A", "B", "C"}},
-        {WrapToLast, {"A", "B", "C"}, {"C", "*A", "*B"}},
-        {StepBack, {"C", "*A", "*B"}, {"B", "C", "*A"}},
-        {StepBack, {"B", "C"}, {"B", "C"}},
+        {Wrap_To_Last, {"A", "B", "C"}, {"C", "*A", "*B"}},
+        {Step_Back, {"C", "*A", "*B"}, {"B", "C", "*A"}},
+        {Step_Back, {"B", "C"}, {"B", "C"}},
     };
     for (const auto& c : cases) {
         QStringList queue = c.in;

@@ -6,12 +6,11 @@
 
 #include <QCryptographicHash>
 #include <algorithm>
-#include <chrono>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/stat.h>
-#include <thread>
 
 namespace tunvera::app::mpris {
 namespace {
@@ -65,7 +64,7 @@ std::string Hashed(const std::string& bytes, const std::string& extension) {
 }
 
 TEST(FindCover, TheFrontCoverThenTheFirstPictureThenTheFolders) {
-    const std::string big = kJpeg + std::string(kMost_Picture_Bytes, 'x');
+    const std::string big = kJpeg + std::string(kMostPictureBytes, 'x');
     const struct {
         const char* what;
         std::vector<std::string> pictures;
@@ -160,9 +159,26 @@ TEST(StoreCover, WrittenOnceByItsHashAndNeverThroughALink) {
 TEST(StoreCover, TheLeastRecentlyUsedGoWithinTheBounds) {
     test::TempDir cache;
     const fs::path folder = cache / "tunvera" / "covers";
-    const auto store = [&](int n, Cover_Limits limits) {
-        // The file times the folder is ordered by move on in steps of a few milliseconds.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The file times the folder is ordered by move on in steps: each store waits until a file
+    // touched now, beside the folder, is later than everything in it.
+    const fs::path clock = cache / "clock";
+    Write(clock, "");
+    const auto time = [](const fs::path& path) {
+        struct stat status {};
+        ::stat(path.c_str(), &status);
+        return static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 +
+               status.st_mtim.tv_nsec;
+    };
+    const auto clockPassed = [&] {
+        ::utimensat(AT_FDCWD, clock.c_str(), nullptr, 0);
+        const std::int64_t now = time(clock);
+        if (!fs::is_directory(folder)) return true;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (time(entry.path()) >= now) return false;
+        return true;
+    };
+    const auto store = [&](int n, CoverLimits limits) {
+        EXPECT_TRUE(test::Eventually(clockPassed));
         return Store_Cover(cache.path(), {kPng + std::to_string(n), "png"}, limits);
     };
     const auto kept = [&] {
@@ -171,7 +187,7 @@ TEST(StoreCover, TheLeastRecentlyUsedGoWithinTheBounds) {
             names.insert(Read(entry.path()).substr(kPng.size()));
         return names;
     };
-    const Cover_Limits three{3, 1 << 20};
+    const CoverLimits three{3, 1 << 20};
     for (int n = 1; n <= 5; ++n)
         ASSERT_TRUE(store(n, three));
     Write(folder / "notes.txt", kPng + "notes");
@@ -183,7 +199,7 @@ TEST(StoreCover, TheLeastRecentlyUsedGoWithinTheBounds) {
     ASSERT_TRUE(store(6, three));
     EXPECT_EQ(kept(), (std::set<std::string>{"3", "5", "6", "notes"}));
     // The bound on bytes too: room for two.
-    const Cover_Limits two{10, 2 * (kPng.size() + 1) + 1};
+    const CoverLimits two{10, 2 * (kPng.size() + 1) + 1};
     ASSERT_TRUE(store(7, two));
     EXPECT_EQ(kept(), (std::set<std::string>{"6", "7", "notes"}));
 }

@@ -40,7 +40,7 @@ protected:
         int taken = 0;
     };
     Walked Walk(bool skipNetwork, const QString& pattern) {
-        Library_Walker walk({"c: [home]", "d:", "e:", "f:", "n: [share]"}, {skipNetwork, pattern},
+        LibraryWalker walk({"c: [home]", "d:", "e:", "f:", "n: [share]"}, {skipNetwork, pattern},
                             drive);
         Walked walked;
         while (walk.Step()) {
@@ -113,11 +113,11 @@ TEST_F(LibraryWalkTest, ListedFilesAreAFileListsLinesInItsOrder) {
     for (const char* name : {"b.mp3", "A.MP3", "c.m3u", ".d.mp3", "e.txt"})
         world.MakeFile(std::string("C:\\Box\\") + name);
     world.MakeFolder("C:\\Box\\f.mp3");
-    EXPECT_EQ(Listed_Files("C:\\Box", platform::widgets::NamePattern("*.mp3")),
+    EXPECT_EQ(Listed_Files("C:\\Box", platform::names::NamePattern("*.mp3")),
               (QStringList{"A.MP3", "b.mp3"}));
-    EXPECT_EQ(Listed_Files("C:\\Box\\", platform::widgets::NamePattern("*.mp3;*.m3u")),
+    EXPECT_EQ(Listed_Files("C:\\Box\\", platform::names::NamePattern("*.mp3;*.m3u")),
               (QStringList{"A.MP3", "b.mp3", "c.m3u"}));
-    EXPECT_FALSE(Listed_Files("C:\\Missing", platform::widgets::NamePattern("*.mp3")));
+    EXPECT_FALSE(Listed_Files("C:\\Missing", platform::names::NamePattern("*.mp3")));
 }
 
 } // namespace

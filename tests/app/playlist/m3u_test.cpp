@@ -62,7 +62,7 @@ TEST(M3uSplit, LineEndsMarksAndEncodings) {
 
 // Past the most lines read, what is left out is counted, each line end once.
 TEST(M3uSplit, TheLinesPastTheMostReadAreCounted) {
-    const QByteArray full = QByteArray("a\n").repeated(kMost_Playlist_Lines);
+    const QByteArray full = QByteArray("a\n").repeated(kMostPlaylistLines);
     const struct {
         const char* name;
         QByteArray bytes;
@@ -77,7 +77,7 @@ TEST(M3uSplit, TheLinesPastTheMostReadAreCounted) {
     for (const auto& c : cases) {
         qsizetype leftOut = -1;
         const qsizetype read = Split_Playlist_Text(c.bytes, &leftOut).size();
-        EXPECT_EQ(read, c.bytes.size() < 10 ? 2 : kMost_Playlist_Lines) << c.name;
+        EXPECT_EQ(read, c.bytes.size() < 10 ? 2 : kMostPlaylistLines) << c.name;
         EXPECT_EQ(leftOut, c.leftOut) << c.name;
     }
 }
@@ -109,7 +109,7 @@ std::optional<QString> OnDriveC(const std::string& host) {
 }
 
 TEST(M3uEntries, LinesOfOtherPlayersNameTheirFilesOnTheDrives) {
-    using Kind = Playlist_Entry::Kind;
+    using Kind = PlaylistEntry::Kind;
     const QString folder = "C:\\Music\\Lists\\";
     const auto exists = [](const QString& path) {
         return path == "C:\\Music\\Lists\\#1 Crush.mp3";
@@ -139,7 +139,7 @@ TEST(M3uEntries, LinesOfOtherPlayersNameTheirFilesOnTheDrives) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        const Playlist_Entry entry = Read_Entry(c.line, folder, exists, OnDriveC);
+        const PlaylistEntry entry = Read_Entry(c.line, folder, exists, OnDriveC);
         EXPECT_EQ(entry.kind, c.kind);
         EXPECT_EQ(entry.path, c.path);
         EXPECT_EQ(entry.line, c.line);
@@ -207,8 +207,8 @@ TEST(M3uWritten, AFolderPlaylistsNamesReadBackAsItsFiles) {
         const QString line = Folder_Entry(c.name);
         EXPECT_EQ(line, c.line);
         const auto exists = [&](const QString& p) { return p == path; };
-        const Playlist_Entry entry = Read_Entry(line, folder, exists, OnDriveC);
-        EXPECT_EQ(entry.kind, Playlist_Entry::Kind::File);
+        const PlaylistEntry entry = Read_Entry(line, folder, exists, OnDriveC);
+        EXPECT_EQ(entry.kind, PlaylistEntry::Kind::File);
         EXPECT_EQ(entry.path, path);
     }
 }
@@ -336,11 +336,11 @@ TEST_F(M3uFiles, ALargePlaylistIsReadWithinBounds) {
         qsizetype entries;
     };
     const Case cases[] = {
-        {"line ends", repeated("\n", 16 << 20), kMost_Playlist_Entries},
+        {"line ends", repeated("\n", 16 << 20), kMostPlaylistEntries},
         {"comments", repeated("#EXTINF:1,x\r\n", 16 << 20), 0},
-        {"songs", repeated("a.mp3\r\n", 16 << 20), kMost_Playlist_Entries},
+        {"songs", repeated("a.mp3\r\n", 16 << 20), kMostPlaylistEntries},
         {"songs, each with a comment", repeated("#EXTINF:1,x\r\na.mp3\r\n", 16 << 20),
-         kMost_Playlist_Entries},
+         kMostPlaylistEntries},
     };
     const auto never = [](const QString&) { return false; };
     const long idle = tunvera::test::RunInChild([] { return 0; }).peakKb;
@@ -352,7 +352,7 @@ TEST_F(M3uFiles, ALargePlaylistIsReadWithinBounds) {
             const auto entries = Read_Playlist("C:\\big.m3u", never);
             if (!entries) return 1;
             const auto named = std::count_if(entries->begin(), entries->end(), [](const auto& e) {
-                return e.kind != Playlist_Entry::Kind::Comment;
+                return e.kind != PlaylistEntry::Kind::Comment;
             });
             return named == c.entries ? 0 : 2;
         });

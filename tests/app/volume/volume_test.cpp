@@ -7,8 +7,11 @@
 #include "windowfixture.h"
 
 #include <QLocale>
+#include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 namespace tunvera::test {
@@ -21,6 +24,27 @@ using platform::ui::MessageBox;
 // A move of the user's: the slider's Scroll runs, unlike a value set from code.
 void UserMove(QSlider* slider, int value) {
     slider->setSliderPosition(value);
+}
+
+// Lets each timer time out `rounds` times, its handlers running each time.
+bool LetTick(std::initializer_list<const QTimer*> timers, int rounds) {
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (const QTimer* timer : timers)
+        spies.push_back(std::make_unique<QSignalSpy>(timer, &QTimer::timeout));
+    return Eventually(
+        [&] {
+            return std::all_of(spies.begin(), spies.end(),
+                               [&](const auto& spy) { return spy->count() >= rounds; });
+        },
+        std::chrono::seconds(10), [] { QTest::qWait(10); });
+}
+
+// Whatever was queued to `receiver` before has run: a call queued behind it has.
+bool QueuedRan(QObject& receiver) {
+    const auto ran = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+        &receiver, [ran] { *ran = true; }, Qt::QueuedConnection);
+    return Eventually([&] { return *ran; }, std::chrono::seconds(10), [] { QTest::qWait(10); });
 }
 
 // Restores the default locale when it goes.
@@ -57,7 +81,7 @@ using VolumeTest = MainWindowTest;
 TEST_F(VolumeTest, StartUpSetsBothVolumesToHalfOnceAndWritesOnlyWhatChanges) {
     volumes.wave = 0x12345678u;
     auto& w = Start();
-    auto& v = w.volumeForm();
+    auto& v = w.Volume_Form();
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(volumes.masterWrites, std::vector<std::uint16_t>{32767});
     EXPECT_EQ(volumes.waveWrites, std::vector<std::uint32_t>{0x7FFF7FFFu});
@@ -77,7 +101,7 @@ TEST_F(VolumeTest, StartUpSetsBothVolumesToHalfOnceAndWritesOnlyWhatChanges) {
     EXPECT_TRUE(w.Timer6->isActive() && w.Timer7->isActive());
 
     // Ticks that find nothing changed write nothing.
-    QTest::qWait(350);
+    ASSERT_TRUE(LetTick({v.Timer1, v.Timer2, w.Timer6, w.Timer7}, 3));
     EXPECT_EQ(volumes.masterWrites.size(), 1u);
     EXPECT_EQ(volumes.waveWrites.size(), 1u);
 
@@ -94,7 +118,7 @@ TEST_F(VolumeTest, StartUpSetsBothVolumesToHalfOnceAndWritesOnlyWhatChanges) {
 // what reaches the devices.
 TEST_F(VolumeTest, TheShownWindowsSlidersLeadAndOnlyTheVolumeWindowWrites) {
     auto& w = Start();
-    auto& v = w.volumeForm();
+    auto& v = w.Volume_Form();
     // The handlers run one at a time here, not from the timers.
     for (QTimer* timer : {w.Timer6, w.Timer7, v.Timer1, v.Timer2})
         timer->stop();
@@ -176,7 +200,7 @@ TEST_F(VolumeTest, TheShownWindowsSlidersLeadAndOnlyTheVolumeWindowWrites) {
 
 TEST_F(VolumeTest, ExitAndTheWindowManagersCloseHideTheVolumeWindow) {
     auto& w = Start();
-    auto& v = w.volumeForm();
+    auto& v = w.Volume_Form();
     v.Show_Window();
     EXPECT_TRUE(v.isVisible() && v.isEnabled());
     QTest::mouseClick(v.cmd_Exit, Qt::LeftButton);
@@ -202,9 +226,9 @@ TEST_F(VolumeTest, WithoutASoundServerBothMessagesShowAndThePlayerVolumeStillWor
     EXPECT_EQ(volumes.waveWrites, std::vector<std::uint32_t>{0x7FFF7FFFu});
 
     UserMove(w.Slider2, 65535);
-    w.volumeForm().Timer2_Timer();
+    w.Volume_Form().Timer2_Timer();
     EXPECT_TRUE(volumes.masterWrites.empty());
-    EXPECT_EQ(w.volumeForm().label_System_Volume->text(), "System Volume: 99.9%");
+    EXPECT_EQ(w.Volume_Form().label_System_Volume->text(), "System Volume: 99.9%");
 }
 
 // The server's news of a master volume comes on a thread of its own; the window takes it to
@@ -212,7 +236,7 @@ TEST_F(VolumeTest, WithoutASoundServerBothMessagesShowAndThePlayerVolumeStillWor
 // the user holds a thumb, moves nothing.
 TEST_F(VolumeTest, AnOutsideMasterVolumeMovesBothSystemSlidersAndIsNotWrittenBack) {
     auto& w = Start();
-    auto& v = w.volumeForm();
+    auto& v = w.Volume_Form();
     ASSERT_TRUE(volumes.masterChanged);
     const auto fromServer = [this](std::uint16_t value) {
         std::thread([this, value] { volumes.masterChanged(value); }).join();
@@ -220,13 +244,16 @@ TEST_F(VolumeTest, AnOutsideMasterVolumeMovesBothSystemSlidersAndIsNotWrittenBac
     volumes.masterWrites.clear();
 
     fromServer(13107);
+    // Taken in a call queued to the window, so taken once a call queued after it has run: so
+    // is the news below that moves nothing waited for.
+    ASSERT_TRUE(QueuedRan(v));
+    EXPECT_EQ(w.Slider2->value(), 13107);
+    EXPECT_EQ(v.Slider2->value(), 13107);
     EXPECT_TRUE(WaitFor([&] {
         return w.label_System_Volume->text() == "System Volume: 19.9%" &&
                v.label_System_Volume->text() == "System Volume: 19.9%";
     }));
-    EXPECT_EQ(w.Slider2->value(), 13107);
-    EXPECT_EQ(v.Slider2->value(), 13107);
-    QTest::qWait(250);
+    ASSERT_TRUE(LetTick({v.Timer1, v.Timer2, w.Timer6, w.Timer7}, 3));
     EXPECT_TRUE(volumes.masterWrites.empty());
 
     // The handlers run one at a time from here on.
@@ -236,14 +263,14 @@ TEST_F(VolumeTest, AnOutsideMasterVolumeMovesBothSystemSlidersAndIsNotWrittenBac
     // The echo of the value written before the move reaches the window before the move is
     // written: the move stands and is written.
     fromServer(13107);
-    QTest::qWait(50);
+    ASSERT_TRUE(QueuedRan(v));
     EXPECT_EQ(v.Slider2->value(), 40000);
     v.Timer2_Timer();
     EXPECT_EQ(volumes.masterWrites, std::vector<std::uint16_t>{40000});
 
     w.Slider2->setSliderDown(true);
     fromServer(1000);
-    QTest::qWait(50);
+    ASSERT_TRUE(QueuedRan(v));
     EXPECT_EQ(w.Slider2->value(), 40000);
     w.Slider2->setSliderDown(false);
 }
@@ -305,11 +332,12 @@ TEST_F(HostVolumeTest, StartUpAndMovesReachTheServerAndOtherChangesAreNotUndone)
     Pactl({"set-sink-input-volume", std::to_string(own->index), "30%"});
     const auto sink = Settled(SinkVolumes, 13107);
     stream = Settled(OwnStreamVolumes, 19661);
-    QTest::qWait(500);
+    // Each write is done when its handler returns: the ticks' writes have reached the server.
+    ASSERT_TRUE(LetTick({w.Volume_Form().Timer1, w.Volume_Form().Timer2, w.Timer6, w.Timer7}, 3));
     EXPECT_EQ(SinkVolumes(), sink);
     EXPECT_EQ(OwnStreamVolumes(), stream);
     // The system sliders follow the other mixer, which sets 20%.
-    for (QSlider* slider : {w.Slider2, w.volumeForm().Slider2})
+    for (QSlider* slider : {w.Slider2, w.Volume_Form().Slider2})
         EXPECT_EQ(slider->value(), 13107);
     EXPECT_EQ(w.label_System_Volume->text(), "System Volume: 19.9%");
 }
@@ -321,7 +349,7 @@ TEST_F(HostVolumeTest, TheSystemSliderFollowsTheDefaultOutputAndItsVolume) {
     const auto shows = [&](const char* label) {
         return WaitFor([&] {
             return w.label_System_Volume->text() == label &&
-                   w.volumeForm().label_System_Volume->text() == label;
+                   w.Volume_Form().label_System_Volume->text() == label;
         });
     };
     ASSERT_TRUE(shows("System Volume: 49.9%"));
@@ -330,7 +358,8 @@ TEST_F(HostVolumeTest, TheSystemSliderFollowsTheDefaultOutputAndItsVolume) {
         EXPECT_TRUE(shows("System Volume: 69.9%")) << w.label_System_Volume->text().toStdString();
         Pactl({"set-sink-volume", "@DEFAULT_SINK@", "30%"});
         EXPECT_TRUE(shows("System Volume: 29.9%")) << w.label_System_Volume->text().toStdString();
-        QTest::qWait(300);
+        ASSERT_TRUE(
+            LetTick({w.Volume_Form().Timer1, w.Volume_Form().Timer2, w.Timer6, w.Timer7}, 3));
         EXPECT_EQ(SinkVolumes(), (std::vector<long>{19660, 19660}));
         EXPECT_EQ(ChannelVolumes(Pactl({"get-sink-volume", other.first()})),
                   (std::vector<long>{32767, 32767}));

@@ -289,6 +289,7 @@ TEST(MasterVolume, StopsAskingAServerThatNeverAnswersAndFindsItWhenItAnswersAgai
     // Ticks of the volume timer, each asking for a value the server has not got.
     for (int tick = 0; tick < 8; ++tick) {
         EXPECT_FALSE(mixer->SetVolume(static_cast<std::uint16_t>(6554 + tick)));
+        // As far apart as the window's ticks: the mixer spaces its attempts out in time.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_LE(server.QuietAccepts(), 1);
@@ -350,6 +351,7 @@ TEST(MasterVolumeWatch, HearsOtherMixersAndAnotherDefaultOutputOnItsOwnThread) {
         // (until then a change only becomes the start's volume).
         for (int i = 0; i < 40 && heard.Volumes().empty(); ++i) {
             Pactl({"set-sink-volume", "@DEFAULT_SINK@", i % 2 ? "40%" : "20%"});
+            // Nothing tells when the watch has its events: another change after a pause.
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         Pactl({"set-sink-volume", "@DEFAULT_SINK@", "20%"});
@@ -365,6 +367,7 @@ TEST(MasterVolumeWatch, HearsOtherMixersAndAnotherDefaultOutputOnItsOwnThread) {
     // Gone, it tells nothing more.
     const auto told = heard.Volumes();
     Pactl({"set-sink-volume", "@DEFAULT_SINK@", "60%"});
+    // Nothing marks that nothing more will come: time for the news to arrive, were it told.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(heard.Volumes(), told);
     if (before) mixer->SetVolume(*before);

@@ -38,7 +38,8 @@ TEST(MountTable, AVolumeMountedUnderMntBecomesADriveAndGoesAgain) {
     ASSERT_EQ(before->size(), 1u);
     EXPECT_EQ(before->at(0).letter, 'C');
     EXPECT_EQ(before->at(0).root, home.path());
-    // Past the next look at the kernel's table: unchanged, so the very same map.
+    // Past the next look at the kernel's table, which only time brings (the looks are a few a
+    // second): unchanged, so the very same map.
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     EXPECT_EQ(drives::CurrentDrives(), before);
 

@@ -21,8 +21,8 @@ template <typename Action> int ErrorOf(Action&& action) {
     try {
         action();
     } catch (const Error& error) {
-        EXPECT_EQ(error.description(), DescriptionOf(static_cast<ErrorNumber>(error.number())));
-        return error.number();
+        EXPECT_EQ(error.Description(), DescriptionOf(static_cast<ErrorNumber>(error.Number())));
+        return error.Number();
     }
     return 0;
 }

@@ -184,6 +184,7 @@ TEST_F(MciTest, PlaysPausesSeeksAndStops) {
     Reply("pause med");
     EXPECT_EQ(Reply("status med mode"), "paused");
     const int paused = Number("status med position");
+    // Only time shows a position that stands still.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(Number("status med position"), paused);
     Reply("resume med");
@@ -199,6 +200,7 @@ TEST_F(MciTest, PlaysPausesSeeksAndStops) {
     Reply("stop med");
     EXPECT_EQ(Reply("status med mode"), "stopped");
     const int stopped = Number("status med position");
+    // As after the pause: only time shows it.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(Number("status med position"), stopped);
     EXPECT_GT(stopped, 2000);
@@ -291,9 +293,9 @@ TEST_F(MciTest, CloseAllClosesEveryDeviceAndTheNextOpenTakesTheAlias) {
 TEST_F(MciTest, AFileOpenedAheadIsReadyWhenOpenedAndUnchangedTakenSilentByItsOpenDroppedByAnother) {
     // Taken: the open keeps the prerolled stream, which stays corked until the play.
     Prepare(dir->path() / "three.mp3");
-    EXPECT_FALSE(Prepared_Ready(dir->path() / "one.mp3", std::chrono::seconds(1)));
+    EXPECT_FALSE(PreparedReady(dir->path() / "one.mp3", std::chrono::seconds(1)));
     // Asked with time to wait, the answer waits for the preroll.
-    ASSERT_TRUE(Prepared_Ready(dir->path() / "three.mp3", std::chrono::seconds(10)));
+    ASSERT_TRUE(PreparedReady(dir->path() / "three.mp3", std::chrono::seconds(10)));
     ASSERT_TRUE(Eventually([] { return OwnStreams().size() == 1; }));
     const ServerStream ahead = OwnStreams().front();
     EXPECT_TRUE(ahead.corked);
@@ -321,10 +323,10 @@ TEST_F(MciTest, AFileOpenedAheadIsReadyWhenOpenedAndUnchangedTakenSilentByItsOpe
     const auto changed = *dir / "changed.mp3";
     std::filesystem::copy_file(*dir / "three.mp3", changed);
     Prepare(changed);
-    ASSERT_TRUE(Eventually([&] { return Prepared_Ready(changed); }));
+    ASSERT_TRUE(Eventually([&] { return PreparedReady(changed); }));
     std::filesystem::copy_file(*dir / "one.mp3", changed,
                                std::filesystem::copy_options::overwrite_existing);
-    EXPECT_FALSE(Prepared_Ready(changed));
+    EXPECT_FALSE(PreparedReady(changed));
 }
 
 TEST_F(MciTest, AnOpenRightAfterCloseAllTakesTheUnusedDeviceOfTheSameUnchangedFile) {
@@ -433,7 +435,7 @@ TEST_F(MciTest, AFileThatVanishesWhilePlayingEndsCleanly) {
 }
 
 TEST_F(MciTest, ThePlayersPortPassesTheTablesCodeAndReplyThrough) {
-    cadenzor::MciPort& port = Device_Table_Port();
+    tunvera::playerctl::MciPort& port = DeviceTablePort();
     const struct {
         const char* command;
         int code;
@@ -446,7 +448,7 @@ TEST_F(MciTest, ThePlayersPortPassesTheTablesCodeAndReplyThrough) {
         {"frob med", MCIERR_UNRECOGNIZED_COMMAND, ""},
     };
     for (const auto& c : cases) {
-        const cadenzor::MciResult result = port.SendString(c.command);
+        const tunvera::playerctl::MciResult result = port.SendString(c.command);
         EXPECT_EQ(result.code, c.code) << c.command;
         EXPECT_EQ(result.reply, c.reply) << c.command;
     }

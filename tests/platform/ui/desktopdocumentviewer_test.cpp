@@ -6,8 +6,6 @@
 #include "testsupport.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -86,10 +84,7 @@ void MakeTool(const fs::path& bin, const std::string& name, const std::string& e
 }
 
 std::string WaitForLog(const fs::path& log) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!fs::exists(log) && clock.elapsed() < 20000)
-        QThread::msleep(20);
+    test::Eventually([&] { return fs::exists(log); }, std::chrono::seconds(20));
     std::ifstream in(log);
     std::string line;
     std::getline(in, line);
@@ -150,11 +145,7 @@ TEST(DesktopDocumentViewerTest, AsksTheDesktopOnceAndNotOnTheCallersThread) {
 
     DesktopDocumentViewer viewer;
     // Made, while the desktop has still not answered.
-    QElapsedTimer clock;
-    clock.start();
-    while (!fs::exists(asked) && clock.elapsed() < 20000)
-        QThread::msleep(20);
-    ASSERT_TRUE(fs::exists(asked));
+    ASSERT_TRUE(test::Eventually([&] { return fs::exists(asked); }, std::chrono::seconds(20)));
     std::ofstream(gate).close();
     for (int click = 0; click < 3; ++click)
         EXPECT_TRUE(viewer.Found());

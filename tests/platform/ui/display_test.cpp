@@ -16,17 +16,17 @@ constexpr const char* kWayland = "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION";
 TEST(Display, TheSettingsLastUntilTheDisplayIsOpenAndAUsersValuesStay) {
     qunsetenv(kX);
     qunsetenv(kWayland);
-    Prepare_Display();
+    PrepareDisplay();
     EXPECT_EQ(qgetenv(kX), "1");
     EXPECT_EQ(qgetenv(kWayland), "none");
-    Display_Opened();
+    DisplayOpened();
     EXPECT_FALSE(qEnvironmentVariableIsSet(kX));
     EXPECT_FALSE(qEnvironmentVariableIsSet(kWayland));
 
     qputenv(kX, "0");
     qputenv(kWayland, "wayland-egl");
-    Prepare_Display();
-    Display_Opened();
+    PrepareDisplay();
+    DisplayOpened();
     EXPECT_EQ(qgetenv(kX), "0");
     EXPECT_EQ(qgetenv(kWayland), "wayland-egl");
     qunsetenv(kX);

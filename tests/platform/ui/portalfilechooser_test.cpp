@@ -7,19 +7,19 @@
 #include "platform/ui/portalfilechooser.h"
 #include "platform/ui/qtfiledialogs.h"
 #include "scriptedmessageboxes.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QThread>
+#include <QTest>
 #include <QTimer>
 #include <deque>
 #include <gtest/gtest.h>
@@ -31,15 +31,9 @@ const QString kPortal = "org.freedesktop.portal.Desktop";
 const QString kControl = "/org/tunvera/Test/Portal";
 const QString kControlInterface = "org.tunvera.Test.Portal";
 
+// The bus's replies and the portal's timer run between the asks.
 bool WaitUntil(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 10000) return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
-    }
-    return true;
+    return test::Eventually(done, std::chrono::seconds(10), [] { QTest::qWait(10); });
 }
 
 bool PortalOwned() {
@@ -210,7 +204,7 @@ TEST(PortalHostPath, OnlyAFileOfThisMachineIsTaken) {
         {"", std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Portal_Host_Path(c.uri), c.host) << c.uri;
+        EXPECT_EQ(PortalHostPath(c.uri), c.host) << c.uri;
 }
 
 // Qt's dialog comes up instead: no portal at all, or one without a chooser of the desktop's.

@@ -1,13 +1,13 @@
 // Validation: every stored playlist checked against the files that exist, the broken ones
 // deleted on the user's word, and one playlist per music folder written afresh.
 
-#include "app/playlist/formplaylist.h"
+#include "app/manager/formplaylist.h"
 #include "app/playlist/playlistfiles.h"
 
 #include <QSet>
 #include <algorithm>
 
-namespace tunvera::app::playlist {
+namespace tunvera::app::manager {
 namespace {
 
 const QString kFailureText =
@@ -91,7 +91,7 @@ void form_Playlist::cmd_VALIDATE_Click() {
 
 void form_Playlist::Check_Playlists(const QStringList& folders) {
     form_progress_playlist& progress = *progress1;
-    const platform::widgets::NamePattern playlists(kPlaylistPattern);
+    const platform::names::NamePattern playlists(kPlaylistPattern);
     const auto exists = [this](const QString& path) { return Exists(path); };
     const int last = static_cast<int>(folders.size()) - 1;
     for (int i = 0; i <= last; ++i) {
@@ -101,11 +101,11 @@ void form_Playlist::Check_Playlists(const QStringList& folders) {
         Let_Events_Run();
         QString folder = folders[i];
         if (!folder.endsWith(u'\\')) folder += u'\\';
-        const auto names = Listed_Files(folder, playlists);
+        const auto names = playlist::Listed_Files(folder, playlists);
         if (!names) continue; // the folder went away since the walk
         for (const QString& name : *names) {
             const QString path = folder + name;
-            const auto entries = Read_Playlist(path, exists);
+            const auto entries = playlist::Read_Playlist(path, exists);
             if (!entries) {
                 Show_File_Failure("read", path);
                 continue;
@@ -114,10 +114,10 @@ void form_Playlist::Check_Playlists(const QStringList& folders) {
             // blank lines and the comments of other players are no entries.
             QStringList report{path};
             bool failed = false;
-            for (const Playlist_Entry& entry : *entries) {
+            for (const playlist::PlaylistEntry& entry : *entries) {
                 // A long playlist on a slow drive keeps the window answering.
                 Let_Events_Run();
-                using Kind = Playlist_Entry::Kind;
+                using Kind = playlist::PlaylistEntry::Kind;
                 const bool checked = entry.kind == Kind::File || entry.kind == Kind::Elsewhere;
                 report << (checked ? entry.path : entry.line);
                 if (checked && !(entry.kind == Kind::File && Exists(entry.path))) failed = true;
@@ -144,16 +144,16 @@ QStringList form_Playlist::Build_Playlists(const QStringList& folders) {
     progress.show();
     progress.setWindowTitle(".m3u playlist build in progress  (Step 4 of 4)");
     Let_Events_Run();
-    const platform::widgets::NamePattern mp3("*.mp3");
+    const platform::names::NamePattern mp3("*.mp3");
     // Folders whose flattened names meet (c:\a_b and c:\a\b) would share one collected
     // playlist; the later ones get a number, so that no name is written twice.
     QSet<QString> collectedNames;
     QStringList failures;
     // Written a few dozen at a time, each batch flushed to disk at once.
     constexpr std::size_t kBatch = 64;
-    std::vector<Playlist_File> batch;
+    std::vector<playlist::PlaylistFile> batch;
     const auto write = [&] {
-        failures << Write_Playlists(batch);
+        failures << playlist::Write_Playlists(batch);
         batch.clear();
     };
     const QString playlists = Playlists_Folder();
@@ -162,7 +162,7 @@ QStringList form_Playlist::Build_Playlists(const QStringList& folders) {
         // Only the backslash goes: a folder's name may end in a blank.
         const QString& folder = folders[i];
         const QString bare = folder.endsWith(u'\\') ? folder.chopped(1) : folder;
-        const QString flat = Flatten_Folder_Name(folder);
+        const QString flat = playlist::Flatten_Folder_Name(folder);
         QString collected = flat;
         for (int n = 2; collectedNames.contains(collected.toLower()); ++n)
             collected = QString("%1 (%2)").arg(flat).arg(n);
@@ -170,10 +170,10 @@ QStringList form_Playlist::Build_Playlists(const QStringList& folders) {
         const QString folderList = bare + "\\aaa - " + flat + ".m3u";
         const QString collectedList = playlists + "\\aaa - " + collected + ".m3u";
         // A folder that cannot be listed keeps the playlists it had.
-        if (const auto names = Listed_Files(folder, mp3)) {
+        if (const auto names = playlist::Listed_Files(folder, mp3)) {
             QStringList bareNames, full;
             for (const QString& name : *names) {
-                bareNames << Folder_Entry(name);
+                bareNames << playlist::Folder_Entry(name);
                 full << bare + "\\" + name;
             }
             batch.push_back({folderList, bareNames});
@@ -207,4 +207,4 @@ void form_Playlist::Close_Validation(const QStringList& failures) {
         boxes_.Show({"VALIDATION Scan Complete", "The VALIDATION scan is completed"});
 }
 
-} // namespace tunvera::app::playlist
+} // namespace tunvera::app::manager

@@ -1,8 +1,8 @@
 // Every window of the program as a person meets it at the desktop's default font: no caption is
 // cut off, and no control is known to assistive tools by its object name.
 
-#include "app/playlist/formprogress.h"
-#include "app/playlist/formselected.h"
+#include "app/manager/formprogress.h"
+#include "app/manager/formselected.h"
 #include "managerfixture.h"
 
 #include <QAbstractSlider>
@@ -144,12 +144,12 @@ TEST_F(WindowsTest, EveryCaptionFitsAndEveryControlIsCalledWhatItShows) {
     QTest::mouseDClick(&main, Qt::LeftButton, {}, QPoint(4, main.height() - 4));
     windows.push_back(topLevel("form_Features"));
     close(windows.back(), "Command1");
-    app::playlist::form_Playlist& manager = Open();
+    app::manager::form_Playlist& manager = Open();
     windows.push_back(&manager);
     windows.push_back(manager.selections);
-    app::playlist::form_NEW_Playlist_name name(&manager);
-    app::playlist::form_progress_playlist_2 search(&manager);
-    app::playlist::form_progress_playlist validation(&manager);
+    app::manager::form_NEW_Playlist_name name(&manager);
+    app::manager::form_progress_playlist_2 search(&manager);
+    app::manager::form_progress_playlist validation(&manager);
     for (QWidget* window : {static_cast<QWidget*>(&name), static_cast<QWidget*>(&search),
                             static_cast<QWidget*>(&validation)})
         windows.push_back(window);

@@ -1,11 +1,11 @@
 // The library walk run by the manager, and the scan that runs it.
 
-#include "app/playlist/formplaylist.h"
+#include "app/manager/formplaylist.h"
 
 #include <QCoreApplication>
 #include <algorithm>
 
-namespace tunvera::app::playlist {
+namespace tunvera::app::manager {
 namespace {
 
 // The order of the library folder list, which sorts as Windows does, without regard to case.
@@ -44,15 +44,15 @@ void form_Playlist::Add_Library_Folder(const QString& folder) {
     list_Library_Folders->insertItem(low, folder);
 }
 
-QStringList form_Playlist::Library_Walk(Library_Walker::Settings settings,
-                                        Progress_Window& progress) {
+QStringList form_Playlist::Library_Walk(playlist::LibraryWalker::Settings settings,
+                                        ProgressWindow& progress) {
     QStringList drives;
-    for (int position = 0; position < Drive1->List_Count(); ++position) {
+    for (int position = 0; position < Drive1->ListCount(); ++position) {
         drives << Drive1->List(position);
         if (position < static_cast<int>(Drive_Slots.size()))
             Drive_Slots[position] = Drive1->List(position).left(2) + "\\";
     }
-    Library_Walker walk(drives, std::move(settings), drive_);
+    playlist::LibraryWalker walk(drives, std::move(settings), drive_);
     walk_ = &walk;
     shownFolder_.clear();
     while (!progress.Cancelled() && walk.Step()) {
@@ -67,7 +67,7 @@ QStringList form_Playlist::Library_Walk(Library_Walker::Settings settings,
     return found;
 }
 
-void form_Playlist::Show_Walk(Progress_Window& progress) {
+void form_Playlist::Show_Walk(ProgressWindow& progress) {
     progress.show();
     progress.raise();
     if (!walk_) return;
@@ -78,11 +78,11 @@ void form_Playlist::Show_Walk(Progress_Window& progress) {
     shownFolder_ = folder;
     // A folder that went since the walk passed it leaves the lists where they were.
     try {
-        Drive1->Set_Drive(walk_->Drive());
-        Dir1->Set_Path(folder);
+        Drive1->SetDrive(walk_->Drive());
+        Dir1->SetPath(folder);
         text_Folder_Sel->setPlainText(folder);
-        File1->Set_Pattern(kMusicPattern);
-        File1->Set_Path(folder);
+        File1->SetPattern(kMusicPattern);
+        File1->SetPath(folder);
     } catch (const std::exception&) {
     }
 }
@@ -121,4 +121,4 @@ void form_Playlist::Timer2_Timer() {
     Show_Walk(*progress2);
 }
 
-} // namespace tunvera::app::playlist
+} // namespace tunvera::app::manager

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace tunvera::app::main {
+namespace tunvera::app::outside {
 
 // --help or --version: printed on standard output, and the exit code. Needs no application
 // object and no display; nullopt when the line asks for neither.
@@ -13,10 +13,10 @@ std::optional<int> Answer_Usage_Or_Version(int argc, char** argv);
 
 // The files and playlists named on the line, in its order, once QApplication has taken its own
 // options out; an option the program does not know is told on standard error, with exit code 2.
-struct Command_Line {
+struct CommandLine {
     QStringList files;
     std::optional<int> exitCode;
 };
-Command_Line Read_Command_Line(const QStringList& arguments);
+CommandLine Read_Command_Line(const QStringList& arguments);
 
-} // namespace tunvera::app::main
+} // namespace tunvera::app::outside

@@ -1,15 +1,15 @@
-#include "app/playlist/listsource.h"
+#include "app/manager/listsource.h"
 
 #include "platform/drives/drives.h"
 #include "platform/fso/fso.h"
 
 #include <cctype>
 
-namespace tunvera::app::playlist {
+namespace tunvera::app::manager {
 
 namespace fso = platform::fso;
 
-std::vector<std::string> FsListSource::Drive_Entries() {
+std::vector<std::string> FsListSource::DriveEntries() {
     std::vector<std::string> entries;
     for (const auto& drive : platform::drives::Drives()) {
         std::string entry{static_cast<char>(std::tolower(drive.letter)), ':'};
@@ -22,7 +22,7 @@ std::vector<std::string> FsListSource::Drive_Entries() {
     return entries;
 }
 
-std::string FsListSource::Folder_Path(const std::string& folder) {
+std::string FsListSource::FolderPath(const std::string& folder) {
     const std::string full = fso::GetAbsolutePathName(folder);
     if (full.size() < 2 || full[1] != ':') throw fso::Error(fso::kPathNotFound);
     // A folder found proves its drive ready; only a miss asks which of the two it was.
@@ -31,7 +31,7 @@ std::string FsListSource::Folder_Path(const std::string& folder) {
     throw fso::Error(fso::kPathNotFound);
 }
 
-std::vector<std::string> FsListSource::Sub_Folders(const std::string& folder) {
+std::vector<std::string> FsListSource::SubFolders(const std::string& folder) {
     std::string base = fso::GetAbsolutePathName(folder);
     if (base.back() != '\\') base += '\\';
     std::vector<std::string> paths;
@@ -40,7 +40,7 @@ std::vector<std::string> FsListSource::Sub_Folders(const std::string& folder) {
     return paths;
 }
 
-std::vector<std::string> FsListSource::File_Names(const std::string& folder) {
+std::vector<std::string> FsListSource::FileNames(const std::string& folder) {
     std::vector<std::string> shown;
     // Hidden files (a leading dot) are not listed, as a file list hides them by default.
     for (auto& name : fso::FileNames(folder))
@@ -48,4 +48,4 @@ std::vector<std::string> FsListSource::File_Names(const std::string& folder) {
     return shown;
 }
 
-} // namespace tunvera::app::playlist
+} // namespace tunvera::app::manager

@@ -1,7 +1,6 @@
-#include "app/mpris/outside.h"
+#include "app/outside/outside.h"
 
 #include "app/fs/hostpath.h"
-#include "app/mpris/mpris.h"
 #include "app/playlist/m3u.h"
 #include "app/playlist/playlistfiles.h"
 #include "platform/drives/characters.h"
@@ -16,7 +15,7 @@
 #include <QWidget>
 #include <filesystem>
 
-namespace tunvera::app::mpris {
+namespace tunvera::app::outside {
 
 QString Host_Text(std::string_view bytes) {
     return QString::fromStdString(platform::drives::NameToText(bytes));
@@ -73,7 +72,7 @@ void Play_From_Outside(app::model::PlayerModel& player, const QStringList& hostP
     QStringList queue;
     // Several playlists share what one queue holds.
     for (const QString& hostPath : hostPaths) {
-        if (queue.size() >= app::playlist::kMost_Playlist_Entries) break;
+        if (queue.size() >= app::playlist::kMostPlaylistEntries) break;
         // A file on no drive stays as given: its turn shows the missing-file message.
         const auto windows = platform::drives::ToWindowsPath(Host_Bytes(hostPath));
         const QString path = windows ? QString::fromStdString(*windows) : hostPath;
@@ -108,13 +107,13 @@ QStringList Dropped_Files(const QMimeData* data) {
 
 } // namespace
 
-File_Drop::File_Drop(QWidget* window, app::model::PlayerModel& player)
+FileDrop::FileDrop(QWidget* window, app::model::PlayerModel& player)
     : QObject(window), player_(player) {
     window->setAcceptDrops(true);
     window->installEventFilter(this);
 }
 
-bool File_Drop::eventFilter(QObject* watched, QEvent* event) {
+bool FileDrop::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
@@ -155,4 +154,4 @@ bool Hand_Over(const QString& hostPath) {
     return bus.call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
 }
 
-} // namespace tunvera::app::mpris
+} // namespace tunvera::app::outside

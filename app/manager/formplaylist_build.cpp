@@ -1,13 +1,13 @@
 // Building a playlist: Add, NEW, OPEN, SAVE and PLAY, and the main window's chosen playlist.
 
 #include "app/fs/username.h"
-#include "app/playlist/formplaylist.h"
+#include "app/manager/formplaylist.h"
 #include "app/playlist/playlistfiles.h"
 
 #include <QCoreApplication>
 #include <algorithm>
 
-namespace tunvera::app::playlist {
+namespace tunvera::app::manager {
 
 void form_Playlist::Take_Over() {
     show();
@@ -22,7 +22,7 @@ void form_Playlist::Show_File_Failure(const char* what, const QString& path) {
 }
 
 std::optional<QStringList> form_Playlist::Read_Or_Report(const QString& path) {
-    auto paths = Read_Playlist_Paths(path, [this](const QString& file) { return Exists(file); });
+    auto paths = playlist::Read_Playlist_Paths(path, [this](const QString& file) { return Exists(file); });
     if (!paths) Show_File_Failure("read", path);
     return paths;
 }
@@ -104,12 +104,12 @@ void form_Playlist::cmd_NEW_Click() {
 
 void form_Playlist::cmd_OPEN_Click() {
     platform::ui::FileDialog dialog{"Open a Playlist File", Playlists_Folder().toStdString(),
-                                    kPlaylistFilter, "", true};
+                                    playlist::kPlaylistFilter, "", true};
     const QString name = QString::fromStdString(dialogs_.Open(dialog)).trimmed();
     if (name.isEmpty()) return;
     // Read first, so that a playlist that cannot be read changes nothing.
     qsizetype leftOut = 0;
-    const auto lines = Read_Playlist_Lines(name, &leftOut);
+    const auto lines = playlist::Read_Playlist_Lines(name, &leftOut);
     if (!lines) {
         Show_File_Failure("read", name);
         return;
@@ -117,8 +117,8 @@ void form_Playlist::cmd_OPEN_Click() {
     if (leftOut > 0)
         boxes_.Show({"ERROR: Playlist file too long",
                      "The playlist file:\r\n" + name.toStdString() + "\r\nholds more lines than " +
-                         std::to_string(kMost_Playlist_Lines) + ": the first " +
-                         std::to_string(kMost_Playlist_Lines) + " are opened, " +
+                         std::to_string(playlist::kMostPlaylistLines) + ": the first " +
+                         std::to_string(playlist::kMostPlaylistLines) + " are opened, " +
                          std::to_string(leftOut) + " more were left out."});
     PlayList_File = name;
     selections->label_Playlist_Name->setText(name);
@@ -127,7 +127,7 @@ void form_Playlist::cmd_OPEN_Click() {
     QStringList entries;
     entries.reserve(lines->size());
     for (const QString& line : *lines)
-        entries << Opened_Line(line, folder, Drive_Path_Of_Host);
+        entries << playlist::Opened_Line(line, folder, playlist::Drive_Path_Of_Host);
     selections->list_Playlist->clear();
     selections->Add_Plain(entries);
     selections->Set_Scroll_Range(font());
@@ -145,7 +145,7 @@ void form_Playlist::cmd_SAVE_Click() {
         return;
     }
     platform::ui::FileDialog dialog{" Save a Playlist ...", Playlists_Folder().toStdString(),
-                                    kPlaylistFilter,
+                                    playlist::kPlaylistFilter,
                                     selections->label_Playlist_Name->text().toStdString()};
     // A cancelled dialog gives an empty name, which is refused like one typed empty.
     const platform::ui::SavedFile saved = dialogs_.Save(dialog);
@@ -166,7 +166,7 @@ void form_Playlist::cmd_SAVE_Click() {
     QStringList lines;
     for (int row = 0; row < selections->list_Playlist->count(); ++row) {
         const QString path = selections->Entry_Path(row);
-        if (!Is_Playlist_Name(path)) {
+        if (!playlist::Is_Playlist_Name(path)) {
             lines << path;
             continue;
         }
@@ -176,7 +176,7 @@ void form_Playlist::cmd_SAVE_Click() {
         if (!inner) return;
         lines << *inner;
     }
-    if (!Write_Playlist_Lines(name, lines)) {
+    if (!playlist::Write_Playlist_Lines(name, lines)) {
         Show_File_Failure("write", name);
         return;
     }
@@ -198,7 +198,7 @@ void form_Playlist::cmd_PLAYLIST_Click() {
     // playlist's lines: playlists full of missing files are not read without end.
     qsizetype looked = 0;
     const auto full = [&] {
-        return queue.size() >= kMost_Playlist_Entries || looked >= kMost_Playlist_Lines;
+        return queue.size() >= playlist::kMostPlaylistEntries || looked >= playlist::kMostPlaylistLines;
     };
     // Events run while the entries are looked at, with the manager disabled as for a walk.
     setEnabled(false);
@@ -206,17 +206,17 @@ void form_Playlist::cmd_PLAYLIST_Click() {
         ++looked;
         Let_Events_Run();
         const QString path = selections->Entry_Path(row);
-        using Kind = form_Playlist_Selected::Entry_Kind;
+        using Kind = form_Playlist_Selected::EntryKind;
         const Kind kind = selections->Kind(row);
         // An added file may have gone since; the chosen playlist is taken as it stands.
         if (kind == Kind::File && !Exists(path)) {
             missing = true;
             continue;
         }
-        if (!Has_Drive(path)) continue;
+        if (!playlist::Has_Drive(path)) continue;
         if (path.endsWith(".mp3", Qt::CaseInsensitive)) {
             queue << path;
-        } else if (Is_Playlist_Name(path)) {
+        } else if (playlist::Is_Playlist_Name(path)) {
             const auto inner = Read_Or_Report(path);
             if (!inner) continue;
             for (const QString& entry : *inner) {
@@ -237,4 +237,4 @@ void form_Playlist::cmd_PLAYLIST_Click() {
     main_.Play_Queue(queue);
 }
 
-} // namespace tunvera::app::playlist
+} // namespace tunvera::app::manager

@@ -1,7 +1,7 @@
 // Files dropped on the main window from a file manager: MP3 files and playlists play as if
 // picked in Select Audio File or Select Playlist; anything else is refused while it is dragged.
 
-#include "app/mpris/outside.h"
+#include "app/outside/outside.h"
 #include "platform/drives/characters.h"
 #include "windowfixture.h"
 
@@ -47,7 +47,7 @@ protected:
 
 TEST_F(DropTest, DroppedFilesAndPlaylistsPlayAndOtherFilesAreRefused) {
     auto& w = Start();
-    new app::mpris::File_Drop(&w, w.Model());
+    new app::outside::FileDrop(&w, w.Model());
     const std::string a = Mp3(MyMusic() + "\\a.mp3", 1.0);
     const std::string b = Mp3(MyMusic() + "\\b.mp3", 1.0);
     const std::string c = Mp3(MyMusic() + "\\c.mp3", 1.0);
@@ -84,7 +84,7 @@ TEST_F(DropTest, DroppedFilesAndPlaylistsPlayAndOtherFilesAreRefused) {
 // A name that is not UTF-8 (é in Latin-1) plays by its own bytes.
 TEST_F(DropTest, ANameThatIsNotUtf8PlaysByItsBytes) {
     auto& w = Start();
-    new app::mpris::File_Drop(&w, w.Model());
+    new app::outside::FileDrop(&w, w.Model());
     const std::string latin = Mp3(MyMusic() + "\\caf\xE9.mp3", 1.0);
     ASSERT_TRUE(Drop({latin}));
     ASSERT_TRUE(WaitFor([&] { return Status() == "STATUS: Playing"; }));
@@ -96,7 +96,7 @@ TEST_F(DropTest, ANameThatIsNotUtf8PlaysByItsBytes) {
 // Playlists dropped together fill one queue: once it is full, the next ones are not read.
 TEST_F(DropTest, PlaylistsDroppedTogetherShareWhatOneQueueHolds) {
     auto& w = Start();
-    new app::mpris::File_Drop(&w, w.Model());
+    new app::outside::FileDrop(&w, w.Model());
     Mp3(MyMusic() + "\\a.mp3", 1.0);
     std::string lines;
     for (int i = 0; i < 32767; ++i)

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QWidget>
 
-namespace tunvera::app::playlist {
+namespace tunvera::app::manager {
 
-class Progress_Window : public QWidget {
+class ProgressWindow : public QWidget {
 public:
     // "folders processed: 3 - folders found: 5".
     void Show_Counts(int processed, int found);
@@ -21,14 +21,14 @@ public:
     QLabel *Label1, *Label2;
 
 protected:
-    Progress_Window(QWidget* owner, const char* name, const char* note, bool& flag);
+    ProgressWindow(QWidget* owner, const char* name, const char* note, bool& flag);
     QPushButton* Cancel_Button(const char* name, const char* caption);
 
 private:
     bool* flag_;
 };
 
-class form_progress_playlist_2 : public Progress_Window {
+class form_progress_playlist_2 : public ProgressWindow {
 public:
     explicit form_progress_playlist_2(QWidget* owner);
     void cmd_Cancel_Search_Click() { Cancel_Search = true; }
@@ -37,7 +37,7 @@ public:
     QPushButton* cmd_Cancel_Search;
 };
 
-class form_progress_playlist : public Progress_Window {
+class form_progress_playlist : public ProgressWindow {
 public:
     explicit form_progress_playlist(QWidget* owner);
     void cmd_Cancel_Validate_Click() { Cancel_Validation = true; }
@@ -46,4 +46,4 @@ public:
     QPushButton* cmd_Cancel_Validate;
 };
 
-} // namespace tunvera::app::playlist
+} // namespace tunvera::app::manager

@@ -13,7 +13,7 @@
 #include <QWidget>
 #include <functional>
 
-namespace tunvera::app::playlist {
+namespace tunvera::app::manager {
 
 // The bar between a widened name and the path repeated after it.
 inline const QString kEntryBar = "      |";
@@ -23,7 +23,7 @@ public:
     explicit form_Playlist_Selected(QWidget* owner);
 
     // How an entry came into the playlist being built.
-    enum class Entry_Kind {
+    enum class EntryKind {
         Plain,  // a line of an opened playlist
         File,   // a file added from the file list
         Chosen, // the playlist chosen in the main window
@@ -50,7 +50,7 @@ public:
     // The texts of the entries, and the kind and path of the entry in row `row`: a plain
     // entry's path is its text, trimmed.
     QStringList Entries() const;
-    Entry_Kind Kind(int row) const;
+    EntryKind Kind(int row) const;
     QString Entry_Path(int row) const;
     // The scroll range of the widest entry, as `font` measures it.
     void Set_Scroll_Range(const QFont& font);
@@ -95,4 +95,4 @@ protected:
 inline const QString kInvalidNameText = "INVALID Character in file name. \r\nLetters: ' / \\ : * ? "
                                         "< > | '\r\nare not allowed in a filename";
 
-} // namespace tunvera::app::playlist
+} // namespace tunvera::app::manager

@@ -1,7 +1,7 @@
 // The playlist manager over the real main window: browsing, the preview player sharing the one
 // device table with the main player, and the library scan over a world of temporary drives.
 
-#include "app/playlist/formplaylist.h"
+#include "app/manager/formplaylist.h"
 #include "managerfixture.h"
 
 #include <QTest>
@@ -30,11 +30,11 @@ protected:
         QTest::mouseClick(window->cmdPause, Qt::LeftButton);
     }
     // Opens `folder` through the library folder list's click handling.
-    void Browse(app::playlist::form_Playlist& m, const QString& folder) {
+    void Browse(app::manager::form_Playlist& m, const QString& folder) {
         m.list_Library_Folders_Click(folder);
         ASSERT_EQ(m.text_Folder_Sel->toPlainText(), folder);
     }
-    void DoubleClick(app::playlist::form_Playlist& m, const QString& name) {
+    void DoubleClick(app::manager::form_Playlist& m, const QString& name) {
         const auto items = m.File1->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1);
         const QPoint at = m.File1->visualItemRect(items[0]).center();
@@ -42,7 +42,7 @@ protected:
         QTest::mouseClick(m.File1->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(m.File1->viewport(), Qt::LeftButton, {}, at);
     }
-    std::string Preview(const app::playlist::form_Playlist& m) {
+    std::string Preview(const app::manager::form_Playlist& m) {
         std::string states;
         for (const QPushButton* b : {m.cmd_Pause, m.cmd_Play, m.cmd_Stop})
             states += b->isEnabled() ? '1' : '0';
@@ -64,7 +64,7 @@ TEST_F(ManagerTest, OpensOnTheTemporaryDriveAndBrowsesFoldersUpAndDown) {
     EXPECT_EQ(m.windowTitle(), "Tunvera - mp3 Playlist Manager - v1.0");
     EXPECT_EQ(m.text_Folder_Sel->toPlainText(), "");
     EXPECT_EQ(m.Drive1->Drive().left(2), "c:");
-    ASSERT_EQ(m.File1->List_Count(), 1);
+    ASSERT_EQ(m.File1->ListCount(), 1);
     EXPECT_EQ(m.File1->List(0), "top.mp3");
     EXPECT_EQ(Preview(m), "000");
     for (QPushButton* command : {m.cmd_ADD, m.cmd_VALIDATE, m.cmd_PLAYLIST})
@@ -93,7 +93,7 @@ TEST_F(ManagerTest, OpensOnTheTemporaryDriveAndBrowsesFoldersUpAndDown) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->Restore->isEnabled());
     QTest::mouseClick(window->Command1, Qt::LeftButton);
-    EXPECT_EQ(window->playlistManager(), &m);
+    EXPECT_EQ(window->Playlist_Manager(), &m);
     EXPECT_TRUE(m.isVisible() && m.isEnabled());
 }
 
@@ -104,22 +104,22 @@ TEST_F(ManagerTest, TheFileListShowsTheFilesItsPatternsMatchInNameOrder) {
     auto& m = Open();
     const auto listed = [&] {
         QStringList names;
-        for (int i = 0; i < m.File1->List_Count(); ++i)
+        for (int i = 0; i < m.File1->ListCount(); ++i)
             names << m.File1->List(i);
         return names;
     };
-    m.File1->Set_Path("c:\\Box");
+    m.File1->SetPath("c:\\Box");
     EXPECT_EQ(listed(), (QStringList{"a.mp3", "b.MP3", "C.m3u"}));
-    m.File1->Set_Pattern("?.TXT");
+    m.File1->SetPattern("?.TXT");
     EXPECT_EQ(listed(), (QStringList{"d.txt"}));
-    m.File1->Set_Pattern("*.*");
+    m.File1->SetPattern("*.*");
     EXPECT_EQ(listed().size(), 6);
 }
 
 TEST_F(ManagerTest, ANotReadyDriveSwitchesToTheFirstReadyOneAndAVanishedDriveIsReported) {
     drives.MakeFile("D:\\Songs\\d.mp3");
     auto& m = Open();
-    ASSERT_TRUE(m.Drive1->Set_Drive("f:"));
+    ASSERT_TRUE(m.Drive1->SetDrive("f:"));
     EXPECT_EQ(m.Drive1->Drive().left(2), "c:");
     EXPECT_EQ(m.Dir1->Path(), "c:\\");
     EXPECT_TRUE(boxes.shown.empty());
@@ -143,7 +143,7 @@ TEST_F(ManagerTest, TheDriveListFollowsVolumesThatComeAndGo) {
     const std::string before = std::getenv("TUNVERA_DRIVES");
     const auto letters = [&] {
         QString shown;
-        for (int i = 0; i < m.Drive1->List_Count(); ++i)
+        for (int i = 0; i < m.Drive1->ListCount(); ++i)
             shown += m.Drive1->List(i).left(2);
         return shown;
     };
@@ -152,7 +152,7 @@ TEST_F(ManagerTest, TheDriveListFollowsVolumesThatComeAndGo) {
     setenv("TUNVERA_DRIVES", (before + ";G=" + drives.Host("G:\\").string() + ":removable").c_str(),
            1);
     ASSERT_TRUE(WaitFor([&] { return letters() == "c:d:e:f:g:n:"; }, 10000));
-    ASSERT_TRUE(m.Drive1->Set_Drive("g:"));
+    ASSERT_TRUE(m.Drive1->SetDrive("g:"));
     EXPECT_EQ(m.Dir1->Path(), "g:\\");
     setenv("TUNVERA_DRIVES", before.c_str(), 1);
     ASSERT_TRUE(WaitFor([&] { return letters() == "c:d:e:f:n:"; }, 10000));
@@ -265,7 +265,13 @@ TEST_F(ManagerTest, APreviewThatPlaysToItsEndLeavesTheMainWindowPaused) {
     DoubleClick(m, "short.mp3");
     QTest::mouseClick(m.cmd_Play, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return !m.Timer1->isActive(); }));
-    QTest::qWait(500); // several rounds of the main window's poll
+    // Several rounds of the main window's poll, had it run: ticks of a timer of its interval.
+    QTimer rounds;
+    rounds.setInterval(window->Timer1->interval());
+    int ticks = 0;
+    QObject::connect(&rounds, &QTimer::timeout, [&] { ++ticks; });
+    rounds.start();
+    ASSERT_TRUE(WaitFor([&] { return ticks >= 5; }));
     EXPECT_EQ(window->Statusx->text(), "STATUS: Paused");
     QTest::mouseClick(m.cmd_Stop, Qt::LeftButton);
     QTest::mouseClick(m.cmd_Exit, Qt::LeftButton);
@@ -279,7 +285,7 @@ TEST_F(ManagerTest, APreviewThatPlaysToItsEndLeavesTheMainWindowPaused) {
 
 struct ExitCase {
     const char* name;
-    std::function<void(app::playlist::form_Playlist&)> steps;
+    std::function<void(app::manager::form_Playlist&)> steps;
     bool leaves;
     bool mainPlays;
 };
@@ -340,20 +346,20 @@ TEST_F(ManagerTest, NothingPlayingInTheMainWindowLeavesItsPlayerAlone) {
 TEST_F(ManagerTest, TheManagerButtonWaitsForARunningCommand) {
     viewer.found = false;
     auto& w = Start();
-    w.setPlaylistManager([this](app::model::PlayerModel& main, QWidget* owner) {
-        return new app::playlist::form_Playlist(main, owner, boxes, dialogs);
+    w.Set_Playlist_Manager([this](app::model::PlayerModel& main, QWidget* owner) {
+        return new app::manager::form_Playlist(main, owner, boxes, dialogs);
     });
     bool openedUnderTheBox = true;
     QTimer::singleShot(50, &w, [&] {
         QTest::mouseClick(w.Command1, Qt::LeftButton);
-        openedUnderTheBox = w.playlistManager() != nullptr;
+        openedUnderTheBox = w.Playlist_Manager() != nullptr;
     });
     // Help's message box stays up 300 ms.
     QTest::mouseClick(w.cmd_Help, Qt::LeftButton);
     ASSERT_EQ(Titles(), std::vector<std::string>{"Not Able to Locate Adobe Reader Version 8"});
     EXPECT_FALSE(openedUnderTheBox);
-    ASSERT_NE(w.playlistManager(), nullptr);
-    EXPECT_TRUE(w.playlistManager()->isVisible());
+    ASSERT_NE(w.Playlist_Manager(), nullptr);
+    EXPECT_TRUE(w.Playlist_Manager()->isVisible());
     EXPECT_FALSE(w.isVisible());
 }
 

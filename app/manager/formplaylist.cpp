@@ -1,6 +1,6 @@
 // The manager window: its controls, the browsing lists and the preview player.
 
-#include "app/playlist/formplaylist.h"
+#include "app/manager/formplaylist.h"
 
 #include "platform/fso/error.h"
 #include "platform/widgets/captions.h"
@@ -10,7 +10,7 @@
 #include <QEvent>
 #include <cmath>
 
-namespace tunvera::app::playlist {
+namespace tunvera::app::manager {
 
 using platform::widgets::CaptionedButton;
 using platform::widgets::Make;
@@ -193,28 +193,28 @@ void form_Playlist::Show_Device_Unavailable(const QString& drive) {
 void form_Playlist::Drive1_Change() {
     try {
         for (int i = 0; i < static_cast<int>(Drive_Slots.size()); ++i)
-            Drive_Slots[i] = i < Drive1->List_Count() ? Drive1->List(i).left(2) : QString();
+            Drive_Slots[i] = i < Drive1->ListCount() ? Drive1->List(i).left(2) : QString();
         const QString drive = Drive1->Drive().left(2);
         if (drive_.Is_Ready(drive.toStdString())) {
-            Dir1->Set_Path(drive + "\\");
-            File1->Set_Pattern(kMusicPattern);
-            File1->Set_Path(Dir1->Path());
+            Dir1->SetPath(drive + "\\");
+            File1->SetPattern(kMusicPattern);
+            File1->SetPath(Dir1->Path());
             text_Folder_Sel->setPlainText(Dir1->Path());
-            Dir1_Click(Dir1->List_Index());
+            Dir1_Click(Dir1->ListIndex());
             return;
         }
         for (const QString& slot : Drive_Slots) {
             if (slot.isEmpty() || !drive_.Is_Ready(slot.toStdString())) continue;
-            Drive1->Set_Drive(slot);
-            Dir1->Set_Path(slot.left(2) + "\\");
-            File1->Set_Pattern(kMusicPattern);
-            File1->Set_Path(Dir1->Path());
+            Drive1->SetDrive(slot);
+            Dir1->SetPath(slot.left(2) + "\\");
+            File1->SetPattern(kMusicPattern);
+            File1->SetPath(Dir1->Path());
             text_Folder_Sel->setPlainText(Dir1->Path());
             return;
         }
-        Dir1_Click(Dir1->List_Index());
+        Dir1_Click(Dir1->ListIndex());
     } catch (const platform::fso::Error& error) {
-        if (error.number() == platform::fso::kDeviceUnavailable)
+        if (error.Number() == platform::fso::kDeviceUnavailable)
             Show_Device_Unavailable(Drive1->Drive());
     } catch (const std::exception&) {
     }
@@ -228,18 +228,18 @@ void form_Playlist::Dir1_Click(int index) {
             for (qsizetype at = path.size() - 1; at >= 0; --at) {
                 if (path[at] != '\\') continue;
                 if (--count == index) {
-                    Dir1->Set_Path(path.left(at + 1));
+                    Dir1->SetPath(path.left(at + 1));
                     break;
                 }
             }
         } else if (index >= 0) {
-            Dir1->Set_Path(Dir1->List(index) + "\\");
+            Dir1->SetPath(Dir1->List(index) + "\\");
         }
-        File1->Set_Pattern(kMusicPattern);
-        File1->Set_Path(Dir1->Path());
+        File1->SetPattern(kMusicPattern);
+        File1->SetPath(Dir1->Path());
         text_Folder_Sel->setPlainText(Dir1->Path());
     } catch (const platform::fso::Error& error) {
-        if (error.number() == platform::fso::kDeviceUnavailable)
+        if (error.Number() == platform::fso::kDeviceUnavailable)
             Show_Device_Unavailable(Dir1->Path());
     } catch (const std::exception&) {
     }
@@ -247,20 +247,20 @@ void form_Playlist::Dir1_Click(int index) {
 
 void form_Playlist::list_Library_Folders_Click(const QString& entry) {
     try {
-        Drive1->Set_Drive(entry);
-        Dir1->Set_Path(entry);
-        File1->Set_Pattern(kMusicPattern);
-        File1->Set_Path(Dir1->Path());
+        Drive1->SetDrive(entry);
+        Dir1->SetPath(entry);
+        File1->SetPattern(kMusicPattern);
+        File1->SetPath(Dir1->Path());
         text_Folder_Sel->setPlainText(entry);
     } catch (const platform::fso::Error& error) {
-        if (error.number() == platform::fso::kDeviceUnavailable) Show_Device_Unavailable(entry);
+        if (error.Number() == platform::fso::kDeviceUnavailable) Show_Device_Unavailable(entry);
     } catch (const std::exception&) {
     }
 }
 
 void form_Playlist::Show_Time() {
     auto text = [](std::int32_t ms) {
-        return QString::fromStdString(cadenzor::cPlayer::SecondsAsTimeString(
+        return QString::fromStdString(playerctl::cPlayer::SecondsAsTimeString(
             static_cast<std::int32_t>(std::nearbyint(ms / 1000.0))));
     };
     const auto time = preview_.Time();
@@ -329,12 +329,12 @@ void form_Playlist::Show_Missing_Source_Message() {
 void form_Playlist::Reset_Lists() {
     // A failure leaves the lists where they reached.
     try {
-        Drive1->Set_Drive(QString::fromStdString(fso_.Get_Special_Folder(2)));
-        Dir1->Set_Path(Drive1->Drive().left(2) + "\\");
-        File1->Set_Pattern(kMusicPattern);
-        File1->Set_Path(Dir1->Path());
+        Drive1->SetDrive(QString::fromStdString(fso_.Get_Special_Folder(2)));
+        Dir1->SetPath(Drive1->Drive().left(2) + "\\");
+        File1->SetPattern(kMusicPattern);
+        File1->SetPath(Dir1->Path());
     } catch (const std::exception&) {
     }
 }
 
-} // namespace tunvera::app::playlist
+} // namespace tunvera::app::manager

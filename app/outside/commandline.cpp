@@ -1,10 +1,10 @@
-#include "app/main/commandline.h"
+#include "app/outside/commandline.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
 
-namespace tunvera::app::main {
+namespace tunvera::app::outside {
 namespace {
 
 void Describe(QCommandLineParser& parser) {
@@ -43,7 +43,7 @@ std::optional<int> Answer_Usage_Or_Version(int argc, char** argv) {
     return 0;
 }
 
-Command_Line Read_Command_Line(const QStringList& arguments) {
+CommandLine Read_Command_Line(const QStringList& arguments) {
     QCommandLineParser parser;
     Describe(parser);
     if (!parser.parse(arguments)) {
@@ -54,4 +54,4 @@ Command_Line Read_Command_Line(const QStringList& arguments) {
     return {parser.positionalArguments(), std::nullopt};
 }
 
-} // namespace tunvera::app::main
+} // namespace tunvera::app::outside

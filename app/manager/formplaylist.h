@@ -6,10 +6,10 @@
 #include "app/fs/clsfso.h"
 #include "app/model/playermodel.h"
 #include "app/model/previewmodel.h"
-#include "app/playlist/formprogress.h"
-#include "app/playlist/formselected.h"
+#include "app/manager/formprogress.h"
+#include "app/manager/formselected.h"
 #include "app/playlist/librarywalk.h"
-#include "app/playlist/listsource.h"
+#include "app/manager/listsource.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messageboxes.h"
 #include "platform/widgets/browselists.h"
@@ -27,7 +27,7 @@
 #include <memory>
 #include <optional>
 
-namespace tunvera::app::playlist {
+namespace tunvera::app::manager {
 
 // The file list's pattern: MP3 files and playlists in both forms.
 inline const QString kMusicPattern = "*.mp3;*.m3u;*.m3u8";
@@ -65,7 +65,7 @@ public:
     // Runs the library walk over the drive list's drives until it ends or `progress` is
     // cancelled, adding the library folders to list_Library_Folders. The lists and the progress
     // window show where it stands at their timer's pace. The library folders found.
-    QStringList Library_Walk(Library_Walker::Settings settings, Progress_Window& progress);
+    QStringList Library_Walk(playlist::LibraryWalker::Settings settings, ProgressWindow& progress);
     QStringList Library_Folders() const;
 
     QString PlayList_File;
@@ -100,7 +100,7 @@ private:
     void Show_Device_Unavailable(const QString& drive);
     // Where the walk stands, in the drive, folder and file lists and the progress window, which
     // is shown in front again.
-    void Show_Walk(Progress_Window& progress);
+    void Show_Walk(ProgressWindow& progress);
     // Lets pending events run during long work, as often as a person can tell.
     void Let_Events_Run();
     void Add_Library_Folder(const QString& folder);
@@ -134,8 +134,8 @@ private:
     QSet<QString> libraryFolders_;
     QElapsedTimer eventsRan_;
     // The walk that runs, for the timers that show it; null between walks.
-    const Library_Walker* walk_ = nullptr;
+    const playlist::LibraryWalker* walk_ = nullptr;
     QString shownFolder_;
 };
 
-} // namespace tunvera::app::playlist
+} // namespace tunvera::app::manager

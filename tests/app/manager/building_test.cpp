@@ -3,7 +3,7 @@
 
 #include "app/fs/hostpath.h"
 #include "app/fs/username.h"
-#include "app/playlist/formplaylist.h"
+#include "app/manager/formplaylist.h"
 #include "app/playlist/m3u.h"
 #include "managerfixture.h"
 #include "testsupport.h"
@@ -16,7 +16,7 @@
 namespace tunvera::test {
 namespace {
 
-using app::playlist::kMost_Playlist_Lines;
+using app::playlist::kMostPlaylistLines;
 using platform::ui::Answer;
 using platform::ui::Buttons;
 namespace fs = std::filesystem;
@@ -29,7 +29,7 @@ protected:
         const Bytes bytes = ReadBytes(drives.Host(windowsPath));
         return {bytes.begin(), bytes.end()};
     }
-    QStringList Paths(app::playlist::form_Playlist& m) {
+    QStringList Paths(app::manager::form_Playlist& m) {
         QStringList paths;
         for (int row = 0; row < m.selections->list_Playlist->count(); ++row)
             paths << m.selections->Entry_Path(row);
@@ -230,7 +230,7 @@ TEST_F(BuildingTest, PlayReportsMissingEntriesOnce) {
 // OPEN of a playlist longer than what is read says how much it left out.
 TEST_F(BuildingTest, OpenSaysHowManyLinesItLeftOut) {
     drives.MakeFile("C:\\Lists\\long.m3u",
-                    QByteArray("gone.mp3\r\n").repeated(kMost_Playlist_Lines + 7).toStdString());
+                    QByteArray("gone.mp3\r\n").repeated(kMostPlaylistLines + 7).toStdString());
     auto& m = Open();
     dialogs.answers = {"C:\\Lists\\long.m3u"};
     QTest::mouseClick(m.cmd_OPEN, Qt::LeftButton);
@@ -238,7 +238,7 @@ TEST_F(BuildingTest, OpenSaysHowManyLinesItLeftOut) {
     EXPECT_EQ(boxes.shown[0].text,
               "The playlist file:\r\nC:\\Lists\\long.m3u\r\nholds more lines than 131068: the "
               "first 131068 are opened, 7 more were left out.");
-    EXPECT_EQ(m.selections->list_Playlist->count(), kMost_Playlist_Lines);
+    EXPECT_EQ(m.selections->list_Playlist->count(), kMostPlaylistLines);
 }
 
 // PLAY looks at no more entries, over all the playlists it holds, than one playlist's lines:
@@ -246,7 +246,7 @@ TEST_F(BuildingTest, OpenSaysHowManyLinesItLeftOut) {
 TEST_F(BuildingTest, PlayLooksAtNoMoreEntriesThanOnePlaylistHolds) {
     // Each gives as many entries as a queue holds; four of them, as many as one playlist's lines.
     const std::string gone =
-        QByteArray("gone.mp3\r\n").repeated(app::playlist::kMost_Playlist_Entries).toStdString();
+        QByteArray("gone.mp3\r\n").repeated(app::playlist::kMostPlaylistEntries).toStdString();
     OpenWatch opens;
     auto& m = Open();
     m.selections->list_Playlist->clear();
@@ -303,7 +303,7 @@ TEST_F(BuildingTest, NamesWithABarAreAddedSavedAndPlayedWhole) {
     const std::string song = Mp3("C:\\AC|DC\\Live\\a|b.mp3");
     auto& m = Open();
     m.list_Library_Folders_Click("C:\\AC|DC");
-    ASSERT_EQ(m.Dir1->List_Count(), 1);
+    ASSERT_EQ(m.Dir1->ListCount(), 1);
     EXPECT_EQ(m.Dir1->item(m.Dir1->count() - 1)->text().trimmed(), "Live");
     m.Dir1_Click(0);
     EXPECT_EQ(m.text_Folder_Sel->toPlainText(), "C:\\AC|DC\\Live");
@@ -438,14 +438,14 @@ TEST_F(OtherPlayersTest, OpenKeepsTheirLinesAndPlayAndSaveTakeTheirFiles) {
 class WrittenForOtherPlayersTest : public BuildingTest {
 protected:
     // Every file of a library folder, selected and added as a person does.
-    void AddAll(app::playlist::form_Playlist& m, const QString& folder) {
+    void AddAll(app::manager::form_Playlist& m, const QString& folder) {
         m.list_Library_Folders_Click(folder);
         ASSERT_EQ(m.text_Folder_Sel->toPlainText(), folder);
         m.File1->selectAll();
         QTest::mouseClick(m.cmd_ADD, Qt::LeftButton);
         QTest::mouseClick(m.selections->cmd_Reurn, Qt::LeftButton);
     }
-    void Save(app::playlist::form_Playlist& m, const std::string& path) {
+    void Save(app::manager::form_Playlist& m, const std::string& path) {
         dialogs.answers = {path};
         QTest::mouseClick(m.cmd_SAVE, Qt::LeftButton);
         EXPECT_EQ(boxes.shown.back().title, "File Save Completed");

@@ -11,7 +11,12 @@
 #include <string>
 #include <string_view>
 
-namespace tunvera::app::mpris {
+namespace tunvera::app::outside {
+
+// Where a running Tunvera answers on the session bus: its media controls, whose OpenUri takes a
+// file handed over.
+inline constexpr const char* kService = "org.mpris.MediaPlayer2.tunvera";
+inline constexpr const char* kObjectPath = "/org/mpris/MediaPlayer2";
 
 // Host paths are carried as text: valid UTF-8 as it is, each byte of a name that is not UTF-8 as
 // a character of its own, so that the exact name comes back (platform/drives/characters.h).
@@ -38,13 +43,13 @@ bool Hand_Over(const QString& hostPath);
 
 // MP3 files and playlists dropped on a window (and its controls) play as Play_From_Outside
 // plays them; a drop of anything else is refused while it is dragged.
-class File_Drop : public QObject {
+class FileDrop : public QObject {
 public:
-    File_Drop(QWidget* window, app::model::PlayerModel& player);
+    FileDrop(QWidget* window, app::model::PlayerModel& player);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     app::model::PlayerModel& player_;
 };
 
-} // namespace tunvera::app::mpris
+} // namespace tunvera::app::outside

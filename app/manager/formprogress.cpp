@@ -1,15 +1,15 @@
-#include "app/playlist/formprogress.h"
+#include "app/manager/formprogress.h"
 
 #include "platform/widgets/captions.h"
 #include "platform/widgets/twips.h"
 
-namespace tunvera::app::playlist {
+namespace tunvera::app::manager {
 
 using platform::widgets::Make;
 using platform::widgets::NameBy;
 using platform::widgets::Place;
 
-Progress_Window::Progress_Window(QWidget* owner, const char* name, const char* note, bool& flag)
+ProgressWindow::ProgressWindow(QWidget* owner, const char* name, const char* note, bool& flag)
     : QWidget(owner), flag_(&flag) {
     setObjectName(name);
     // A title bar for the caption, without buttons; not in the task bar.
@@ -33,7 +33,7 @@ Progress_Window::Progress_Window(QWidget* owner, const char* name, const char* n
     Place(Label2, 240, 1080, 6375, 900);
 }
 
-QPushButton* Progress_Window::Cancel_Button(const char* name, const char* caption) {
+QPushButton* ProgressWindow::Cancel_Button(const char* name, const char* caption) {
     QPushButton* button =
         platform::widgets::CaptionedButton(this, name, caption, 2400, 2100, 2055, 450);
     // The last control of the window.
@@ -41,17 +41,17 @@ QPushButton* Progress_Window::Cancel_Button(const char* name, const char* captio
     return button;
 }
 
-void Progress_Window::Show_Counts(int processed, int found) {
+void ProgressWindow::Show_Counts(int processed, int found) {
     Label1->setText(QString("folders processed: %1 - folders found: %2").arg(processed).arg(found));
 }
 
-void Progress_Window::Set_Bar(int maximum, int value) {
+void ProgressWindow::Set_Bar(int maximum, int value) {
     ProgressBar1->setRange(0, maximum <= 0 ? 1 : maximum);
     ProgressBar1->setValue(maximum <= 0 ? 1 : value);
 }
 
 form_progress_playlist_2::form_progress_playlist_2(QWidget* owner)
-    : Progress_Window(owner, "form_progress_playlist_2",
+    : ProgressWindow(owner, "form_progress_playlist_2",
                       "Please do not insert or remove any re-movable memory card devices during "
                       "this scan. DVD/CD-ROM Drives are not scanned during this process. Network "
                       "drives are scanned.",
@@ -61,7 +61,7 @@ form_progress_playlist_2::form_progress_playlist_2(QWidget* owner)
 }
 
 form_progress_playlist::form_progress_playlist(QWidget* owner)
-    : Progress_Window(owner, "form_progress_playlist",
+    : ProgressWindow(owner, "form_progress_playlist",
                       "Please do not insert or remove any re-movable memory card devices during "
                       "this scan. Network Drives and DVD/CD-ROM Drives are not scanned during "
                       "this process.",
@@ -71,4 +71,4 @@ form_progress_playlist::form_progress_playlist(QWidget* owner)
             [this] { cmd_Cancel_Validate_Click(); });
 }
 
-} // namespace tunvera::app::playlist
+} // namespace tunvera::app::manager

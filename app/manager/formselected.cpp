@@ -1,4 +1,4 @@
-#include "app/playlist/formselected.h"
+#include "app/manager/formselected.h"
 
 #include "platform/widgets/captions.h"
 #include "platform/widgets/twips.h"
@@ -9,7 +9,7 @@
 #include <QKeyEvent>
 #include <cmath>
 
-namespace tunvera::app::playlist {
+namespace tunvera::app::manager {
 
 using platform::widgets::CaptionedButton;
 using platform::widgets::Make;
@@ -27,7 +27,7 @@ constexpr int kTestWidth = 25000;
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kKindRole = Qt::UserRole + 1;
 
-QListWidgetItem* Item(const QString& text, form_Playlist_Selected::Entry_Kind kind,
+QListWidgetItem* Item(const QString& text, form_Playlist_Selected::EntryKind kind,
                       const QString& path) {
     auto* item = new QListWidgetItem(text);
     item->setData(kKindRole, static_cast<int>(kind));
@@ -142,12 +142,12 @@ QString form_Playlist_Selected::Entry(const QString& text, const QString& folder
 void form_Playlist_Selected::Add_Files(const QStringList& names, const QString& folder) {
     setUpdatesEnabled(false);
     for (const QString& name : names)
-        list_Playlist->addItem(Item(Entry(name, folder), Entry_Kind::File, folder + name));
+        list_Playlist->addItem(Item(Entry(name, folder), EntryKind::File, folder + name));
     setUpdatesEnabled(true);
 }
 
 void form_Playlist_Selected::Add_Chosen(const QString& path) {
-    list_Playlist->addItem(Item(Entry(path), Entry_Kind::Chosen, path));
+    list_Playlist->addItem(Item(Entry(path), EntryKind::Chosen, path));
 }
 
 void form_Playlist_Selected::Add_Plain(const QStringList& lines) {
@@ -162,14 +162,14 @@ QStringList form_Playlist_Selected::Entries() const {
     return entries;
 }
 
-form_Playlist_Selected::Entry_Kind form_Playlist_Selected::Kind(int row) const {
+form_Playlist_Selected::EntryKind form_Playlist_Selected::Kind(int row) const {
     const QVariant kind = list_Playlist->item(row)->data(kKindRole);
-    return kind.isValid() ? static_cast<Entry_Kind>(kind.toInt()) : Entry_Kind::Plain;
+    return kind.isValid() ? static_cast<EntryKind>(kind.toInt()) : EntryKind::Plain;
 }
 
 QString form_Playlist_Selected::Entry_Path(int row) const {
     const QListWidgetItem* item = list_Playlist->item(row);
-    return Kind(row) == Entry_Kind::Plain ? item->text().trimmed()
+    return Kind(row) == EntryKind::Plain ? item->text().trimmed()
                                           : item->data(kPathRole).toString();
 }
 
@@ -313,4 +313,4 @@ void form_NEW_Playlist_name::cmd_cancel_Click() {
     if (Cancelled) Cancelled();
 }
 
-} // namespace tunvera::app::playlist
+} // namespace tunvera::app::manager
