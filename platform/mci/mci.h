@@ -62,7 +62,7 @@ void Prepare(const std::filesystem::path& file);
 // Whether the file opened ahead is open, prerolled and unchanged, waiting at most `within` for
 // its preroll to end.
 bool PreparedReady(const std::filesystem::path& file,
-                    std::chrono::milliseconds within = std::chrono::milliseconds(0));
+                   std::chrono::milliseconds within = std::chrono::milliseconds(0));
 
 // Loads the sound system and the parts that play an MP3 on a thread of its own, so that a
 // program can build its window meanwhile and the first open does not wait for them. The
