@@ -207,6 +207,9 @@ private:
     // Both volume windows' sliders to half and one run of the four volume timers
     // (frmmain_volume.cpp).
     void Volume_Start_Up();
+    // The hidden volume window's twin and the label follow the slider; whether anything changed.
+    bool Follow_Slider1();
+    bool Follow_Slider2();
 
     // Tag editing (frmmain_tagedit.cpp).
     void Text_Change(QLineEdit* box);

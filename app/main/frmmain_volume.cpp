@@ -19,23 +19,42 @@ void frmMain::Volume_Start_Up() {
 }
 
 void frmMain::Slider1_Scroll() {
-    if (!volumeForm_->isVisible()) volumeForm_->Slider1->setValue(Slider1->value());
-    app::volume::Show_Volume(Slider1, label_MP3_Volume, "MP3 Volume: ", shownMp3Volume_);
+    Follow_Slider1();
     QCoreApplication::processEvents();
 }
 
 void frmMain::Slider2_Scroll() {
-    if (!volumeForm_->isVisible()) volumeForm_->Slider2->setValue(Slider2->value());
-    app::volume::Show_Volume(Slider2, label_System_Volume, "System Volume: ", shownSystemVolume_);
+    Follow_Slider2();
     QCoreApplication::processEvents();
 }
 
+// The timers' rounds let events run as a move does only when the round changed something:
+// ten times a second a round mostly finds everything as it was, and a pass of the event loop
+// for nothing costs more than the round itself.
 void frmMain::Timer6_Timer() {
-    Slider1_Scroll();
+    if (Follow_Slider1()) QCoreApplication::processEvents();
 }
 
 void frmMain::Timer7_Timer() {
-    Slider2_Scroll();
+    if (Follow_Slider2()) QCoreApplication::processEvents();
+}
+
+bool frmMain::Follow_Slider1() {
+    const bool twin =
+        !volumeForm_->isVisible() && volumeForm_->Slider1->value() != Slider1->value();
+    if (twin) volumeForm_->Slider1->setValue(Slider1->value());
+    const int shown = shownMp3Volume_;
+    app::volume::Show_Volume(Slider1, label_MP3_Volume, "MP3 Volume: ", shownMp3Volume_);
+    return twin || shown != shownMp3Volume_ || Slider1->isSliderDown();
+}
+
+bool frmMain::Follow_Slider2() {
+    const bool twin =
+        !volumeForm_->isVisible() && volumeForm_->Slider2->value() != Slider2->value();
+    if (twin) volumeForm_->Slider2->setValue(Slider2->value());
+    const int shown = shownSystemVolume_;
+    app::volume::Show_Volume(Slider2, label_System_Volume, "System Volume: ", shownSystemVolume_);
+    return twin || shown != shownSystemVolume_ || Slider2->isSliderDown();
 }
 
 } // namespace tunvera::app::main
