@@ -1,6 +1,7 @@
 // What the sound server's output plays of a file, recorded from its monitor: no other test may
 // play meanwhile.
 
+#include "pactl.h"
 #include "platform/mci/mci.h"
 #include "soundcapture.h"
 #include "testsupport.h"
@@ -16,6 +17,7 @@ namespace {
 using namespace tunvera::platform::mci;
 using tunvera::test::Eventually;
 using tunvera::test::MakeMp3;
+using tunvera::test::Pactl;
 using tunvera::test::TempDir;
 using tunvera::test::ToBytes;
 using tunvera::test::WriteBytes;
@@ -84,6 +86,10 @@ TEST(MciHeard, OnlyTheAudioBetweenTheTagsIsHeardWhateverTheTagsHold) {
     file.insert(file.end(), record.begin(), record.end());
     WriteBytes(dir / "tagged.mp3", file);
 
+    // The monitor records after the output's own volume, which earlier tests may have left
+    // anywhere.
+    Pactl({"set-sink-mute", "@DEFAULT_SINK@", "0"});
+    Pactl({"set-sink-volume", "@DEFAULT_SINK@", "100%"});
     tunvera::test::MonitorRecording recording(dir.path());
     ASSERT_EQ(Reply("open \"C:\\tagged.mp3\" alias med"), "1");
     EXPECT_NEAR(Number("status med length"), 1500, 90);
