@@ -239,7 +239,8 @@ shared=$(awk 'NR == FNR { a[$1] = $2; next } $1 in a { s += ($2 < a[$1] ? $2 : a
 
 awk -v s="$seconds" -v shared="$shared" '
     { name[NR] = $1; cpu[NR] = $2; peak[NR] = $3; sound[NR] = $4; shown[NR] = $5; row[$1] = NR }
-    function r(a, b) { return (b > 0) ? sprintf("%.2fx", a / b) : "-" }
+    # Three places: a goal'"'"'s edge may lie within a hundredth.
+    function r(a, b) { return (b > 0) ? sprintf("%.3fx", a / b) : "-" }
     END {
         printf "%s s of play, best of two runs each\n", s
         printf "%-15s %8s %9s %14s %10s\n", "", "CPU s", "peak MiB", "first sound ms", "window ms"
@@ -251,8 +252,8 @@ awk -v s="$seconds" -v shared="$shared" '
             "floor", cpu[g] + cpu[q], floor / 1024, shared / 1024
         t = row["tunvera"]; a = row["audacious"]; m = row["mpg123"]
         f = row["tunvera-flow"]; af = row["audacious-flow"]
-        printf "\ntunvera FILE / audacious FILE: first sound %s, window %s\n",
-            r(sound[t], sound[a]), r(shown[t], shown[a])
+        printf "\ntunvera FILE / audacious FILE: first sound %s, window %s, peak memory %s\n",
+            r(sound[t], sound[a]), r(shown[t], shown[a]), r(peak[t], peak[a])
         printf "tunvera FILE / mpg123: CPU %s, first sound %s\n", r(cpu[t], cpu[m]), r(sound[t], sound[m])
         printf "a person'"'"'s flow, tunvera / audacious: CPU %s, peak memory %s\n",
             r(cpu[f], cpu[af]), r(peak[f], peak[af])
@@ -260,6 +261,8 @@ awk -v s="$seconds" -v shared="$shared" '
         printf "a person'"'"'s flow, first sound after the pick: tunvera %s ms, audacious %s ms\n",
             sound[f], sound[af]
         p = row["tunvera-portal"]
+        printf "the portal'"'"'s flow, tunvera / audacious: CPU %s, peak memory %s\n",
+            r(cpu[p], cpu[af]), r(peak[p], peak[af])
         printf "tunvera'"'"'s flow, Qt'"'"'s dialog / the portal'"'"'s chooser: peak memory %.1f / %.1f MiB (%.1f MiB less)\n",
             peak[f] / 1024, peak[p] / 1024, (peak[f] - peak[p]) / 1024
     }' "$results"
