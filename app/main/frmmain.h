@@ -210,6 +210,8 @@ private:
     // The hidden volume window's twin and the label follow the slider; whether anything changed.
     bool Follow_Slider1();
     bool Follow_Slider2();
+    bool Follow_Slider(QSlider* slider, QSlider* twin, QLabel* label, const char* caption,
+                       int& shown);
 
     // Tag editing (frmmain_tagedit.cpp).
     void Text_Change(QLineEdit* box);

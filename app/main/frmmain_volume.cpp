@@ -40,21 +40,22 @@ void frmMain::Timer7_Timer() {
 }
 
 bool frmMain::Follow_Slider1() {
-    const bool twin =
-        !volumeForm_->isVisible() && volumeForm_->Slider1->value() != Slider1->value();
-    if (twin) volumeForm_->Slider1->setValue(Slider1->value());
-    const int shown = shownMp3Volume_;
-    app::volume::Show_Volume(Slider1, label_MP3_Volume, "MP3 Volume: ", shownMp3Volume_);
-    return twin || shown != shownMp3Volume_ || Slider1->isSliderDown();
+    return Follow_Slider(Slider1, volumeForm_->Slider1, label_MP3_Volume, "MP3 Volume: ",
+                         shownMp3Volume_);
 }
 
 bool frmMain::Follow_Slider2() {
-    const bool twin =
-        !volumeForm_->isVisible() && volumeForm_->Slider2->value() != Slider2->value();
-    if (twin) volumeForm_->Slider2->setValue(Slider2->value());
-    const int shown = shownSystemVolume_;
-    app::volume::Show_Volume(Slider2, label_System_Volume, "System Volume: ", shownSystemVolume_);
-    return twin || shown != shownSystemVolume_ || Slider2->isSliderDown();
+    return Follow_Slider(Slider2, volumeForm_->Slider2, label_System_Volume, "System Volume: ",
+                         shownSystemVolume_);
+}
+
+bool frmMain::Follow_Slider(QSlider* slider, QSlider* twin, QLabel* label, const char* caption,
+                            int& shown) {
+    const bool moved = !volumeForm_->isVisible() && twin->value() != slider->value();
+    if (moved) twin->setValue(slider->value());
+    const int before = shown;
+    app::volume::Show_Volume(slider, label, caption, shown);
+    return moved || before != shown || slider->isSliderDown();
 }
 
 } // namespace tunvera::app::main

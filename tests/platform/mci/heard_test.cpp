@@ -2,6 +2,7 @@
 // play meanwhile.
 
 #include "pactl.h"
+#include "mcireply.h"
 #include "platform/mci/mci.h"
 #include "soundcapture.h"
 #include "testsupport.h"
@@ -21,16 +22,6 @@ using tunvera::test::Pactl;
 using tunvera::test::TempDir;
 using tunvera::test::ToBytes;
 using tunvera::test::WriteBytes;
-
-std::string Reply(const std::string& command) {
-    const MciResult result = mciSendString(command);
-    EXPECT_EQ(result.code, 0) << command;
-    return result.reply;
-}
-
-int Number(const std::string& command) {
-    return std::stoi(Reply(command));
-}
 
 // Whole MP3 files of another tone hidden in the tags at both ends, as a tagger may keep a
 // sound clip or a second cover in them: only the audio between the tags is heard, all of it.

@@ -1,6 +1,7 @@
 // The MCI device table with real MP3 files playing into the sound server.
 
 #include "pactl.h"
+#include "mcireply.h"
 #include "platform/mci/mci.h"
 #include "platform/mci/mciport.h"
 #include "testsupport.h"
@@ -26,17 +27,6 @@ using tunvera::test::TempDir;
 using tunvera::test::ToBytes;
 using tunvera::test::WriteBytes;
 
-std::string Reply(const std::string& command) {
-    const MciResult result = mciSendString(command);
-    EXPECT_EQ(result.code, 0) << command;
-    return result.reply;
-}
-
-int Number(const std::string& command) {
-    return std::stoi(Reply(command));
-}
-
-// Waits, at most `seconds`, for something the player does by itself.
 // This process's streams on the sound server: their indexes, and whether each is corked.
 // pulsesink's momentary probes of the output's formats, made before a stream, are left out.
 struct ServerStream {
