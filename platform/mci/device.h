@@ -67,6 +67,7 @@ private:
     Device(std::unique_ptr<Stream> stream, const std::filesystem::path& file, std::int32_t length,
            double level);
     // Reads the heard position into position_ while playing.
+    std::optional<std::int32_t> HeardMs();
     void Sample();
     // Makes sure nothing sounds: the stream is paused where it is.
     void Halt();

@@ -94,4 +94,42 @@ TEST(MciHeard, OnlyTheAudioBetweenTheTagsIsHeardWhateverTheTagsHold) {
     EXPECT_NEAR(tunvera::test::ToneMs(tones, 440), 1500, 150);
 }
 
+// Two recordings joined byte for byte, as "cat" joins them: the first one's Info frame still
+// counts only its own frames, so the length told is a quarter of what the file holds. A host
+// that stops once the position reads the length, as every host does, still hears all of it.
+TEST(MciHeard, AFileLongerThanItsHeaderSaysIsHeardToItsEnd) {
+    TempDir dir("mci-heard");
+    setenv("TUNVERA_DRIVES", ("C=" + dir.path().string()).c_str(), 1);
+    MakeMp3(dir / "first.mp3", {.seconds = 1.0});
+    MakeMp3(dir / "second.mp3", {.seconds = 3.0, .infoFrame = false});
+    tunvera::test::Bytes joined = tunvera::test::ReadBytes(dir / "first.mp3");
+    const tunvera::test::Bytes second = tunvera::test::ReadBytes(dir / "second.mp3");
+    joined.insert(joined.end(), second.begin(), second.end());
+    WriteBytes(dir / "joined.mp3", joined);
+
+    Pactl({"set-sink-mute", "@DEFAULT_SINK@", "0"});
+    Pactl({"set-sink-volume", "@DEFAULT_SINK@", "100%"});
+    tunvera::test::MonitorRecording recording(dir.path());
+    ASSERT_EQ(Reply("open \"C:\\joined.mp3\" alias med"), "1");
+    const int length = Number("status med length");
+    ASSERT_LT(length, 2000);
+    Reply("play med");
+    // The window's poll, every 100 ms.
+    const bool ended = Eventually(
+        [&] {
+            const int position = Number("status med position");
+            EXPECT_LE(position, length);
+            return position == length;
+        },
+        std::chrono::seconds(8),
+        [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); });
+    Reply("stop med");
+    Reply("close all");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(ended);
+    const auto tones = tunvera::test::Tones(recording.Stop());
+    SCOPED_TRACE(tunvera::test::Describe(tones));
+    EXPECT_NEAR(tunvera::test::ToneMs(tones, 440), 4000, 150);
+}
+
 } // namespace
