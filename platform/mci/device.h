@@ -66,8 +66,9 @@ public:
 private:
     Device(std::unique_ptr<Stream> stream, const std::filesystem::path& file, std::int32_t length,
            double level);
-    // Reads the heard position into position_ while playing.
+    // Where the output's clock stands in the file, unbounded.
     std::optional<std::int32_t> HeardMs();
+    // Reads the heard position into position_ while playing, short of the length.
     void Sample();
     // Makes sure nothing sounds: the stream is paused where it is.
     void Halt();
