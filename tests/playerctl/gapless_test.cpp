@@ -46,10 +46,6 @@ protected:
         for (const auto& [name, hertz] : {std::pair{"a.mp3", 440}, {"b.mp3", 660}, {"c.mp3", 880}})
             MakeMp3(*dir / name, Mp3Shape{.seconds = 3.0, .hertz = hertz});
         setenv("TUNVERA_DRIVES", ("C=" + dir->path().string()).c_str(), 1);
-        // The monitor records after the output's own volume, which earlier tests may have
-        // left anywhere.
-        Pactl({"set-sink-mute", "@DEFAULT_SINK@", "0"});
-        Pactl({"set-sink-volume", "@DEFAULT_SINK@", "100%"});
     }
     static void TearDownTestSuite() {
         tunvera::playerctl::cPlayer(DeviceTablePort()).MediaReset();

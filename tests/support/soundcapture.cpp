@@ -1,5 +1,6 @@
 #include "soundcapture.h"
 
+#include "pactl.h"
 #include "testsupport.h"
 
 #include <csignal>
@@ -17,6 +18,8 @@ namespace tunvera::test {
 
 MonitorRecording::MonitorRecording(const std::filesystem::path& folder)
     : file_(folder / "monitor.raw") {
+    Pactl({"set-sink-mute", "@DEFAULT_SINK@", "0"});
+    Pactl({"set-sink-volume", "@DEFAULT_SINK@", "100%"});
     // A file left by an earlier recording would seem to grow at once.
     std::filesystem::remove(file_);
     const std::vector<std::string> argv = {"parec",

@@ -12,7 +12,9 @@ namespace tunvera::test {
 
 constexpr int kCaptureRate = 44100;
 
-// Records from construction until Stop (or destruction): 44.1 kHz, 16-bit, left channel.
+// Records from construction until Stop (or destruction): 44.1 kHz, 16-bit, left channel. The
+// monitor records after the output's own volume, which earlier tests may have left anywhere, so
+// the output is unmuted at 100% first.
 class MonitorRecording {
 public:
     explicit MonitorRecording(const std::filesystem::path& folder);

@@ -2,7 +2,6 @@
 // server's output played while the queue advanced (recorded from its monitor), and what the
 // window showed at each change of track.
 
-#include "pactl.h"
 #include "soundcapture.h"
 #include "testsupport.h"
 #include "windowfixture.h"
@@ -29,13 +28,6 @@ struct Shown {
 
 class GaplessWindowTest : public MainWindowTest {
 protected:
-    void SetUp() override {
-        // The monitor records after the output's own volume, which earlier tests may have
-        // left anywhere.
-        Pactl({"set-sink-mute", "@DEFAULT_SINK@", "0"});
-        Pactl({"set-sink-volume", "@DEFAULT_SINK@", "100%"});
-    }
-
     // C:\Tones\<name>.mp3: a steady tone of its own length, titled with its name.
     QString Tone(const std::string& name, int hertz, double seconds) {
         const std::string path = "C:\\Tones\\" + name + ".mp3";

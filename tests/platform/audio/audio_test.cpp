@@ -202,11 +202,6 @@ TEST(WaveOutVolume, ScalesWhatIsRenderedWhereTheOutputHasNoStreamVolume) {
         << "\" }\nctl.!default { type pulse server \"" << server << "\" }\n";
     tunvera::test::ScopedVariable alsa("ALSA_CONFIG_PATH", "/usr/share/alsa/alsa.conf:" +
                                                                (dir / "asound.conf").string());
-    // The monitor records after the output's own volume, which earlier tests may have left
-    // anywhere.
-    Pactl({"set-sink-mute", "@DEFAULT_SINK@", "0"});
-    Pactl({"set-sink-volume", "@DEFAULT_SINK@", "100%"});
-
     const auto loudest = [&](std::uint32_t volume) {
         MonitorRecording recording(dir.path());
         {

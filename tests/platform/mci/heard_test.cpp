@@ -1,7 +1,6 @@
 // What the sound server's output plays of a file, recorded from its monitor: no other test may
 // play meanwhile.
 
-#include "pactl.h"
 #include "mcireply.h"
 #include "platform/mci/mci.h"
 #include "soundcapture.h"
@@ -18,7 +17,6 @@ namespace {
 using namespace tunvera::platform::mci;
 using tunvera::test::Eventually;
 using tunvera::test::MakeMp3;
-using tunvera::test::Pactl;
 using tunvera::test::TempDir;
 using tunvera::test::ToBytes;
 using tunvera::test::WriteBytes;
@@ -77,10 +75,6 @@ TEST(MciHeard, OnlyTheAudioBetweenTheTagsIsHeardWhateverTheTagsHold) {
     file.insert(file.end(), record.begin(), record.end());
     WriteBytes(dir / "tagged.mp3", file);
 
-    // The monitor records after the output's own volume, which earlier tests may have left
-    // anywhere.
-    Pactl({"set-sink-mute", "@DEFAULT_SINK@", "0"});
-    Pactl({"set-sink-volume", "@DEFAULT_SINK@", "100%"});
     tunvera::test::MonitorRecording recording(dir.path());
     ASSERT_EQ(Reply("open \"C:\\tagged.mp3\" alias med"), "1");
     EXPECT_NEAR(Number("status med length"), 1500, 90);
@@ -107,8 +101,6 @@ TEST(MciHeard, AFileLongerThanItsHeaderSaysIsHeardToItsEnd) {
     joined.insert(joined.end(), second.begin(), second.end());
     WriteBytes(dir / "joined.mp3", joined);
 
-    Pactl({"set-sink-mute", "@DEFAULT_SINK@", "0"});
-    Pactl({"set-sink-volume", "@DEFAULT_SINK@", "100%"});
     tunvera::test::MonitorRecording recording(dir.path());
     ASSERT_EQ(Reply("open \"C:\\joined.mp3\" alias med"), "1");
     const int length = Number("status med length");
