@@ -146,8 +146,8 @@ void Device::Update() {
     // A file with one chained behind it ends without a message: when the next one is heard,
     // or when the clock has passed its length (the chained one failed, or it is a little late).
     if (mode_ != Mode::Playing || atEnd_ || !stream_->Chained()) return;
-    Sample();
-    if (!stream_->SuccessorHeard() && HeardMs().value_or(0) < length_) return;
+    const auto heard = Sample();
+    if (!stream_->SuccessorHeard() && heard.value_or(0) < length_) return;
     if (!stream_->Successor()) Halt();
     ReachEnd();
 }
@@ -173,18 +173,16 @@ void Device::HoldAt(std::int32_t position, Mode mode) {
     mode_ = mode;
 }
 
-std::optional<std::int32_t> Device::HeardMs() {
-    const auto heard = stream_->HeardPosition();
-    if (!heard) return std::nullopt;
-    return ToMilliseconds(*heard);
-}
-
 // The clock alone never reaches the length: the end is the output's own (its end of stream,
 // or the chained file heard), since a clock a little ahead would have the host stop the last
 // of the sound.
-void Device::Sample() {
-    if (mode_ != Mode::Playing) return;
-    if (const auto heard = HeardMs()) position_ = std::min(*heard, std::max(length_ - 1, 0));
+std::optional<std::int32_t> Device::Sample() {
+    if (mode_ != Mode::Playing) return std::nullopt;
+    const auto heard = stream_->HeardPosition();
+    if (!heard) return std::nullopt;
+    const std::int32_t ms = ToMilliseconds(*heard);
+    position_ = std::min(ms, std::max(length_ - 1, 0));
+    return ms;
 }
 
 std::int32_t Device::Position() {

@@ -66,10 +66,9 @@ public:
 private:
     Device(std::unique_ptr<Stream> stream, const std::filesystem::path& file, std::int32_t length,
            double level);
-    // Where the output's clock stands in the file, unbounded.
-    std::optional<std::int32_t> HeardMs();
-    // Reads the heard position into position_ while playing, short of the length.
-    void Sample();
+    // Reads the heard position into position_ while playing, short of the length; where the
+    // output's clock stands in the file, unbounded.
+    std::optional<std::int32_t> Sample();
     // Makes sure nothing sounds: the stream is paused where it is.
     void Halt();
     // A new stream for the file, standing at `milliseconds`; drops what the old one chained.
